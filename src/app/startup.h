@@ -1,0 +1,18 @@
+// Program frame: start-up of Allegro, the devices, the display, the cursor,
+// the built-in resource and fonts; the directories and names the editor
+// works with; and the shut-down that ends the process.
+#pragma once
+#include <cstdint>
+
+constexpr int DIR_BUFFER_SIZE = 128;
+
+extern char start_dir[DIR_BUFFER_SIZE];
+extern char picture_dir[DIR_BUFFER_SIZE];
+extern char picture_name[DIR_BUFFER_SIZE];
+
+// Returns 1. Brings up everything in the order the program relies on; when
+// Allegro, a device or the display cannot be started it says what failed on
+// standard error and exits with status 1.
+int start_up(int32_t mode);
+// Destroys the mouse sprite, shuts Allegro down and exits with status 0.
+[[noreturn]] void shut_down();

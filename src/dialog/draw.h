@@ -1,0 +1,18 @@
+// Drawing object trees: boxes, frames and texts by type and flags, the
+// formatted and edit-field displays, and the edit cursor line.
+#pragma once
+#include <array>
+#include <cstdint>
+
+struct ObjectNode;
+
+// End points x1, y1, x2, y2 of the edit cursor as last drawn.
+extern std::array<int16_t, 4> edit_cursor_line;
+// Cursor index within the text of the field being edited.
+extern int16_t edit_cursor_pos;
+
+void draw_box_text(int16_t x, int16_t y, int16_t w, int16_t h, int flags, const char* str);
+void edit_cursor(int show);
+void draw_object(ObjectNode* tree, int16_t index, int16_t depth, int16_t x, int16_t y);
+int redraw_object(ObjectNode* tree, int16_t start, int16_t depth, int16_t x, int16_t y,
+                  int16_t w, int16_t h);

@@ -1,0 +1,13 @@
+// The modal loop of every dialog: edit fields from the keyboard, Tab between
+// them, the text beam over them, Enter for the default object and a button
+// press on an exit object to end.
+#pragma once
+#include <cstdint>
+
+struct ObjectNode;
+
+// start: the edit field to activate first, or 0 for the tree's first one.
+// Returns the index of the object that ended the form (left selected).
+int16_t do_form(ObjectNode* tree, int16_t start);
+// Makes field the active field; writes its maximum text length.
+char* begin_edit(ObjectNode* field, int16_t* out_max);

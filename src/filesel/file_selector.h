@@ -1,0 +1,45 @@
+// The file selector: a directory read into a fixed table, sorted with the
+// directories first, filtered by extension and paged into the 32 list rows
+// of the file selector tree; and the modal dialog with its extension history.
+#pragma once
+#include <array>
+#include <cstdint>
+
+struct DirEntry {
+    char name[64];    // up to the last '.', or the whole name
+    char ext[8];      // after the last '.', or empty
+    int16_t is_dir;
+};
+
+constexpr int DIR_TABLE_SIZE = 400;
+constexpr int LIST_ROWS = 32;
+// Size of the callers' directory and file name buffers.
+constexpr int PATH_BUFFER_SIZE = 128;
+
+extern std::array<DirEntry, DIR_TABLE_SIZE> dir_entries;
+extern int16_t entry_count, dir_count;
+extern std::array<int16_t, DIR_TABLE_SIZE> visible;
+extern int16_t visible_count, first_row;
+extern char* dir_path;
+extern char* file_name;
+extern char file_pattern[128];
+extern std::array<int16_t, 4> dialog_rect;   // x, y, w, h
+
+void scan_directory(int redraw);
+void make_path_absolute();
+void filter_entries();
+void fill_rows(int redraw);
+void format_row(int16_t i, int16_t row);
+int compare_dir_first(const void* a, const void* b);
+int compare_names(const void* a, const void* b);
+
+// dir and name are the caller's PATH_BUFFER_SIZE-byte buffers. Returns 1;
+// *ok is 1 when a file was confirmed, 0 on "Cancel".
+int select_file(char* dir, char* name, int16_t* ok, const char* title);
+int select_file_default(char* dir, char* name, int16_t* ok);
+int remember_extension();
+int update_extension_buttons();
+int set_file_extension(const char* ext);
+
+// Tests: empty table and history back to "C  ", "H  ", "TXT", "DOC", "PCX".
+void reset_file_selector();

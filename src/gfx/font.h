@@ -1,0 +1,71 @@
+// GEM bitmap fonts: the in-memory font image (88-byte header, character
+// offset table, glyph strike), its conversion from Motorola byte order, the
+// list of up to eight fonts with the current one, and the three built-in
+// fonts (8x8, 8x16, 6x6) that start-up adds as fonts 0, 1 and 2.
+//
+// The image's three reference fields (offsets 72, 76, 84) are 32 bits wide;
+// references here are 64 bits, so they are kept beside the image in Font.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Byte offsets of the header words in a font image.
+namespace font_field {
+constexpr int font_id = 0, point_size = 2, face_name = 4, first_char = 36, last_char = 38,
+              top_distance = 40, ascent_distance = 42, half_distance = 44,
+              descent_distance = 46, bottom_distance = 48, widest_char = 50,
+              widest_cell = 52, left_offset = 54, right_offset = 56, thicken_width = 58,
+              underline_height = 60, lighten_mask = 62, skew_mask = 64, font_flags = 66,
+              hor_table_offset = 68, char_table_offset = 72, strike_offset = 76,
+              strike_row_bytes = 80, strike_rows = 82, next_font = 84;
+}
+constexpr int FONT_HEADER_SIZE = 88;
+constexpr int FONT_LIST_SIZE = 8;
+
+// Little-endian header words of an image (the machine's order once prepared).
+int16_t font_word(const uint8_t* image, int offset);
+void set_font_word(uint8_t* image, int offset, int16_t value);
+
+// A listed font: the image and the references the format keeps in its header.
+struct Font {
+    uint8_t* image = nullptr;        // header + offset table + strike, writable
+    size_t size = 0;                 // bytes of the image that may be read
+    const uint8_t* offsets = nullptr;   // offset table: last - first + 2 words
+    const uint8_t* strike = nullptr;
+    const Font* next_font = nullptr;    // the font added after this one
+    bool heap_owned = false;         // came from load_font_file: remove_font frees it
+
+    int16_t word(int offset) const { return font_word(image, offset); }
+    int16_t first_char() const { return word(font_field::first_char); }
+    int16_t last_char() const { return word(font_field::last_char); }
+    int16_t top_distance() const { return word(font_field::top_distance); }
+    int16_t strike_rows() const { return word(font_field::strike_rows); }
+    int16_t strike_row_bytes() const { return word(font_field::strike_row_bytes); }
+    int16_t widest_char() const { return word(font_field::widest_char); }
+    int16_t widest_cell() const { return word(font_field::widest_cell); }
+    // Entry k of the offset table, 0 <= k <= last - first + 1.
+    int16_t offset(int k) const;
+};
+
+// Appends and prepares an image of size bytes (byte order, references).
+// Returns its index, or -1 when eight fonts are listed or the image is
+// malformed (nothing it describes may reach outside its size bytes).
+int16_t add_font(int32_t handle, uint8_t* image, size_t size);
+int16_t select_font(int32_t handle, int16_t n);
+int16_t load_font_file(int32_t handle, const char* path);
+int16_t remove_font(int32_t handle, int16_t n);
+void font_metrics(int16_t* char_width, int16_t* char_height, int16_t* cell_width,
+                  int16_t* cell_height);
+
+const Font& current_font();
+extern int16_t current_font_index;
+int16_t font_list_count();
+const Font& listed_font(int16_t n);   // 0 <= n < font_list_count()
+
+// The built-in font images (static, writable).
+uint8_t* builtin_font_image(int n);   // 0: 8x8, 1: 8x16, 2: 6x6
+size_t builtin_font_size(int n);
+
+// Tests: empty list, no current font; heap images of the list are freed and
+// the built-in images put back to their pristine bytes.
+void reset_fonts();

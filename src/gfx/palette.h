@@ -1,0 +1,30 @@
+// The 256-entry palette (6-bit components in Allegro's layout) with the 16
+// system colours in entries 0 to 15, colour matching with allocation of
+// fresh entries, and the used-entry count. Colours cross this interface as
+// 8-bit components.
+#pragma once
+#include <array>
+#include <cstdint>
+
+using Rgb8 = std::array<uint8_t, 3>;
+
+// The system colours as 8-bit components; entries 0 and 1 follow the display mode.
+extern std::array<Rgb8, 16> system_colours;
+
+void apply_palette();
+// index 0..255: store and return index; index above 255: find or allocate.
+int32_t set_colour(int32_t index, const uint8_t* rgb);
+void set_colours(int32_t first, int32_t count, const uint8_t* table);
+int32_t match_colours(int32_t count, uint8_t* out, const uint8_t* table);
+void get_colour(int32_t index, uint8_t* out);
+int32_t get_colours(uint8_t* out);
+int32_t colours_used();
+int32_t set_colours_used(int32_t count);
+void reset_system_colours();
+
+// open_display's share: entries 0 and 1 of palette and system table by mode,
+// used-entry count and its reset value to 16. Does not send the palette.
+void set_mode_colours(int16_t mode);
+
+// Tests: the palette, system table and counts as before anything ran.
+void reset_palette();

@@ -1,0 +1,42 @@
+// Input polling: one global InputState sampled from the keyboard, the mouse
+// and the millisecond tick counter by poll_input, with the program's own key
+// codes and poll event bits, and the simple waits built on repeated polling.
+#pragma once
+#include <cstdint>
+
+struct InputState {
+    int16_t key_code = 0;      // translated key of this poll, 0 if none
+    int16_t shift_state = 0;   // 1 right Shift, 2 left Shift, 4 Control, 8 Alt
+    int16_t pointer_x = 0, pointer_y = 0;
+    int16_t buttons = 0;       // 1 left, 2 right
+    int16_t events = 0;        // POLL_ bits of this poll
+    int32_t ticks = 0;         // tick counter at the end of the poll
+};
+extern InputState input_state;
+
+constexpr int16_t POLL_MOVED = 0x01, POLL_LEFT_DOWN = 0x02, POLL_LEFT_UP = 0x04,
+                  POLL_RIGHT_DOWN = 0x08, POLL_RIGHT_UP = 0x10, POLL_KEY = 0x80;
+
+constexpr int16_t KC_TAB = 9, KC_RETURN = 13, KC_ESCAPE = 27, KC_SPACE = 32,
+                  KC_BACKSPACE = 127, KC_DELETE = 128, KC_F1 = 323, KC_F12 = 334,
+                  KC_UP = 354, KC_LEFT = 356, KC_RIGHT = 358, KC_DOWN = 360;
+
+int32_t poll_input();
+void tick_routine();
+int32_t tick_count();   // the counter as the timer left it
+
+using TimerRoutine = void (*)();
+int set_user_timer(int32_t handle, TimerRoutine routine, TimerRoutine* previous,
+                   int32_t milliseconds);
+void mouse_state(int32_t handle, int16_t* buttons, int16_t* x, int16_t* y);
+void get_shift_state(int32_t handle, int16_t* state);
+void get_key_code(int32_t handle, int16_t* code);
+int wait_key();
+int wait_clicks(int count, int mask, int state, int16_t* x, int16_t* y, int16_t* buttons,
+                int16_t* shift);
+int wait_ticks(int low, int high);
+int wait_pointer_rect(int leave, int x, int y, int w, int h, int16_t* px, int16_t* py,
+                      int16_t* buttons, int16_t* shift);
+
+// Tests: InputState, tick counter and user timer back to their start values.
+void reset_input();

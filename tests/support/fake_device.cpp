@@ -1,0 +1,129 @@
+#include "support/fake_device.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <stdexcept>
+
+#include "input/device.h"
+#include "input/input.h"
+
+namespace {
+
+struct FakeState {
+    int x = 0, y = 0, buttons = 0;
+    std::deque<int> keys;
+    std::array<bool, KEY_MAX> held{};
+    std::vector<fake_device::Step> script;
+    size_t next_step = 0;
+    long polls = 0;
+    long polls_past_end = 0;
+};
+FakeState state;
+
+constexpr long MAX_POLLS_PAST_SCRIPT = 200000;
+
+}  // namespace
+
+namespace fake_device {
+
+void reset() {
+    state = FakeState{};
+    if (screen) {
+        destroy_bitmap(screen);
+        screen = nullptr;
+    }
+}
+
+void set_pointer(int x, int y) {
+    state.x = x;
+    state.y = y;
+}
+void set_buttons(int buttons) { state.buttons = buttons; }
+void queue_key(int readkey_value) { state.keys.push_back(readkey_value); }
+void hold_key(int scancode, bool down) {
+    if (scancode >= 0 && scancode < KEY_MAX) state.held[scancode] = down;
+}
+int pointer_x() { return state.x; }
+int pointer_y() { return state.y; }
+
+Step move(int x, int y) {
+    return [x, y] { set_pointer(x, y); };
+}
+Step press(int buttons) {
+    return [buttons] { set_buttons(buttons); };
+}
+Step release() {
+    return [] { set_buttons(0); };
+}
+Step key(int scancode, int character) {
+    return [scancode, character] { queue_key(scancode << 8 | (character & 0xFF)); };
+}
+Step type_char(int character) { return key(0, character); }
+Step nothing() {
+    return [] {};
+}
+Step ticks(int count) {
+    return [count] {
+        for (int i = 0; i < count; ++i) tick_routine();
+    };
+}
+
+void run_script(std::vector<Step> steps) {
+    state.script = std::move(steps);
+    state.next_step = 0;
+    state.polls_past_end = 0;
+}
+bool script_done() { return state.next_step >= state.script.size(); }
+long poll_count() { return state.polls; }
+
+}  // namespace fake_device
+
+namespace device {
+
+const char* start() { return nullptr; }
+
+bool set_mode(int width, int height) {
+    if (screen) destroy_bitmap(screen);
+    screen = create_bitmap(width, height);
+    if (!screen) return false;
+    clear_to_color(screen, 0);
+    return true;
+}
+
+void begin_poll() {
+    ++state.polls;
+    if (state.next_step < state.script.size()) {
+        state.script[state.next_step++]();
+        return;
+    }
+    if (!state.script.empty() && ++state.polls_past_end > MAX_POLLS_PAST_SCRIPT) {
+        state.script.clear();
+        throw std::runtime_error("a loop kept polling after its script ended");
+    }
+}
+
+bool key_waiting() { return !state.keys.empty(); }
+
+int read_key() {
+    if (state.keys.empty()) return 0;
+    int value = state.keys.front();
+    state.keys.pop_front();
+    return value;
+}
+
+bool key_down(int scancode) {
+    return scancode >= 0 && scancode < KEY_MAX && state.held[scancode];
+}
+
+Mouse read_mouse() { return {state.x, state.y, state.buttons}; }
+
+void move_pointer(int x, int y) { fake_device::set_pointer(x, y); }
+
+int install_timer_routine(void (*)(), int) { return 0; }
+
+void idle() { tick_routine(); }
+
+}  // namespace device

@@ -1,0 +1,39 @@
+// Scripted stand-in for the Allegro device layer (src/input/device.h): a
+// memory screen in place of the graphics mode, and a keyboard, mouse and
+// timer that tests drive. A script is a list of steps; every poll runs the
+// next step before it samples the devices, so a modal loop can be driven
+// from start to end. Each idle call of a wait advances time by one tick.
+#pragma once
+#include <functional>
+#include <vector>
+
+namespace fake_device {
+
+// No keys, pointer at (0, 0), no buttons, empty script, no screen.
+void reset();
+
+// Immediate changes, seen by the next poll.
+void set_pointer(int x, int y);
+void set_buttons(int buttons);
+void queue_key(int readkey_value);      // scancode << 8 | character
+void hold_key(int scancode, bool down);
+
+int pointer_x();
+int pointer_y();
+
+using Step = std::function<void()>;
+Step move(int x, int y);
+Step press(int buttons);                // buttons down (1 left, 2 right, 3 both)
+Step release();                         // all buttons up
+Step key(int scancode, int character);  // one key into the buffer
+Step type_char(int character);          // a key whose scancode is irrelevant (0)
+Step nothing();                         // a poll without change
+Step ticks(int count);                  // time passes
+
+// Replaces the script. Polls past its end fail the test after a while (a
+// modal loop that never ends would otherwise hang the suite).
+void run_script(std::vector<Step> steps);
+bool script_done();
+long poll_count();
+
+}  // namespace fake_device

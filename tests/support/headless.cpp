@@ -1,0 +1,71 @@
+#include "support/headless.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/palette.h"
+#include "input/input.h"
+#include "support/fake_device.h"
+
+void init_headless_allegro() {
+    static bool done = false;
+    if (done) return;
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::fprintf(stderr, "Allegro could not start headless\n");
+        std::abort();
+    }
+    set_color_depth(8);
+    done = true;
+}
+
+void HeadlessTest::SetUp() {
+    init_headless_allegro();
+    fake_device::reset();
+    reset_display();
+    reset_palette();
+    reset_cursor();
+    reset_input();
+    open_display(-1, 1);
+    ASSERT_NE(screen, nullptr);
+}
+
+void HeadlessTest::TearDown() { fake_device::run_script({}); }
+
+int pixel(int x, int y) { return getpixel(screen, x, y); }
+int pixel(BITMAP* bmp, int x, int y) { return getpixel(bmp, x, y); }
+
+void fill_screen(int colour) { clear_to_color(screen, colour); }
+
+int count_colour(int x1, int y1, int x2, int y2, int c) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (getpixel(screen, x, y) == c) ++n;
+    return n;
+}
+
+bool save_screen_png(const char* path) {
+    std::string ppm = std::string(path) + ".ppm";
+    FILE* f = std::fopen(ppm.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", screen->w, screen->h);
+    PALETTE pal;
+    get_palette(pal);
+    for (int y = 0; y < screen->h; ++y)
+        for (int x = 0; x < screen->w; ++x) {
+            const RGB& c = pal[getpixel(screen, x, y)];
+            unsigned char rgb[3] = {static_cast<unsigned char>(c.r * 255 / 63),
+                                    static_cast<unsigned char>(c.g * 255 / 63),
+                                    static_cast<unsigned char>(c.b * 255 / 63)};
+            std::fwrite(rgb, 1, 3, f);
+        }
+    std::fclose(f);
+    std::string cmd = "/usr/bin/convert '" + ppm + "' '" + path + "' && rm -f '" + ppm + "'";
+    return std::system(cmd.c_str()) == 0;
+}
