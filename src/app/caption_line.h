@@ -1,0 +1,31 @@
+// The caption: one line typed by the user, drawn along the bottom of the
+// screen in the caption font and coloured across the colour run in stripes
+// or spots; its preview following the mouse over the picture; stamping it
+// into the picture and undoing the last stamp.
+#pragma once
+#include <cstdint>
+
+#include "gfx/raster.h"
+
+constexpr int CAPTION_SIZE = 128;   // 127 characters and the terminator
+constexpr int CAPTION_BASELINE = 468;
+
+extern char caption[CAPTION_SIZE];
+extern int16_t caption_width, caption_height;
+extern Corners caption_box;
+extern int16_t spotted;
+extern CopyCorners preview;
+extern CopyCorners undo_copy;
+extern RasterForm undo_form;
+
+void draw_caption();
+void caption_key(int code);
+void move_preview();
+void hide_preview();
+void stamp_caption();
+void undo_stamp();
+// Empties the undo record (a picture load does this).
+void forget_undo();
+
+// Tests: empty caption, striped, no preview, no undo record.
+void reset_caption_line();
