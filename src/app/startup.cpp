@@ -1,0 +1,58 @@
+#include "app/startup.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "dialog/tree.h"
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "input/device.h"
+#include "resource/resource.h"
+
+char start_dir[DIR_BUFFER_SIZE];
+char picture_dir[DIR_BUFFER_SIZE];
+char picture_name[DIR_BUFFER_SIZE];
+
+namespace {
+
+[[noreturn]] void give_up(const char* what) {
+    std::fprintf(stderr, "caption: %s\n", what);
+    if (system_driver) allegro_exit();
+    std::exit(1);
+}
+
+}  // namespace
+
+int start_up(int32_t mode) {
+    if (const char* failure = device::start()) give_up(failure);
+    open_display(-1, mode);
+    if (!display_is_open())
+        give_up("the 8-bit graphics mode could not be set (is there an X display?)");
+
+    mouse_sprite = create_bitmap(16, 16);
+    if (!mouse_sprite) give_up("out of memory for the mouse pointer");
+    apply_cursor_shape(builtin_cursor_shapes[CURSOR_ARROW]);
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    use_builtin_resource(builtin_resource);
+    get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree);
+    get_resource_address(RES_TREE, TREE_ALERT, &alert_tree);
+    get_resource_address(RES_TREE, TREE_INPUT, &input_tree);
+
+    for (int n = 0; n < 3; ++n)
+        add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
+    select_font(current_handle, 0);
+    return 1;
+}
+
+void shut_down() {
+    destroy_bitmap(mouse_sprite);
+    mouse_sprite = nullptr;
+    allegro_exit();
+    std::exit(0);
+}
