@@ -53,6 +53,10 @@ inline bool is_edit_field(const ObjectNode& o) {
     return o.type == type_edit || o.type == type_scroll_edit;
 }
 
+// Number of objects in the array: up to and including the first one that
+// carries flag_last. Every walk checks the links it follows against it.
+int16_t tree_size(const ObjectNode* tree);
+
 // Returns 1 and writes the absolute position when the object is reached
 // from the root, 0 (outputs untouched) otherwise.
 int object_offset(const ObjectNode* tree, int16_t index, int16_t* out_x, int16_t* out_y);
