@@ -23,5 +23,6 @@ int16_t font_at(int16_t y);
 void draw_swatch(int16_t colour);
 void pick_colour(int16_t colour, bool left);
 
-// Tests: three fonts, samples at 12, 32, 40, font 0, run 16..16, no directories.
+// Tests: three fonts, samples at 12, 32, 40, font 0, run 16..16, no
+// directories; frees the loaded font images, so reset the font list first.
 void reset_panels();

@@ -1,0 +1,215 @@
+#include "app/panels.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/caption_line.h"
+#include "app/startup.h"
+#include "filesel/file_selector.h"
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "gfx/raster.h"
+#include "gfx/text.h"
+
+int16_t font_count = 3;
+std::array<int16_t, EDITOR_FONT_LIMIT> sample_y{12, 32, 40};
+std::array<uint8_t*, EDITOR_FONT_LIMIT - 3> loaded_fonts{};
+int16_t current_font = 0;
+int16_t first_colour = 16, last_colour = 16;
+char font_dir[128];
+char font_name[128];
+
+namespace {
+
+constexpr const char* SAMPLE_TEXT = "Fernhollow Expeditions";
+constexpr const char* FONT_LABEL = "Selected Font";
+constexpr int SAMPLE_X = 320;
+constexpr int LABEL_X = 320;
+
+// Font files: an 88-byte header (layout A) or an 84-byte one without the
+// next_font field (layout B, told by a top_distance of 0).
+constexpr int SHORT_HEADER_SIZE = 84;
+constexpr long LARGEST_IMAGE = 32767;   // the image size is a signed 16-bit count
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct Image {
+    uint8_t* bytes = nullptr;
+    size_t size = 0;   // bytes that hold data from the file, header included
+};
+
+// Reads a font file into a newly allocated image; null bytes when the file
+// cannot be read or is too large.
+Image read_font_file(const char* name) {
+    File file{std::fopen(name, "rb")};
+    if (!file) return {};
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return {};
+    long length = std::ftell(file.get());
+    if (length < 0 || length + 4 > LARGEST_IMAGE) return {};
+    std::rewind(file.get());
+
+    size_t capacity = static_cast<size_t>(length) + 4;
+    auto* image = static_cast<uint8_t*>(std::calloc(capacity, 1));
+    if (!image) return {};
+    if (std::fread(image, 1, SHORT_HEADER_SIZE, file.get()) != SHORT_HEADER_SIZE) {
+        std::free(image);
+        return {};
+    }
+    if (font_word(image, font_field::top_distance) != 0) {
+        std::fseek(file.get(), FONT_HEADER_SIZE, SEEK_SET);
+    } else {
+        // Worked on the words as stored, whatever their byte order.
+        std::memcpy(image + font_field::top_distance, image + font_field::ascent_distance, 2);
+        set_font_word(image, font_field::bottom_distance,
+                      static_cast<int16_t>(font_word(image, font_field::strike_rows) -
+                                           font_word(image, font_field::top_distance) - 1));
+    }
+    size_t rest = capacity > FONT_HEADER_SIZE ? capacity - FONT_HEADER_SIZE : 0;
+    size_t got = std::fread(image + FONT_HEADER_SIZE, 1, rest, file.get());
+    return {image, FONT_HEADER_SIZE + got};
+}
+
+void draw_marker(int16_t colour, const char* mark) {
+    draw_text(current_handle, (colour % 16) * 20 + 4, (colour / 16) * 12 + 221, mark);
+}
+
+}  // namespace
+
+void load_font() {
+    if (font_count >= EDITOR_FONT_LIMIT) return;
+    // Should the directory be gone, the selector starts from the current one.
+    [[maybe_unused]] int moved = chdir(font_dir[0] ? font_dir : start_dir);
+    std::strcpy(font_name, "*.fnt");
+    int16_t ok = 0;
+    select_file(font_dir, font_name, &ok, "Pick a font");
+    if (!ok || chdir(font_dir) != 0) return;
+
+    Image image = read_font_file(font_name);
+    if (!image.bytes) return;
+    // The font list refuses a malformed image and leaves everything as it was.
+    int16_t n = add_font(current_handle, image.bytes, image.size);
+    if (n < 0) {
+        std::free(image.bytes);
+        return;
+    }
+    // n equals font_count: the editor's list and the font list grow together.
+    loaded_fonts[font_count - 3] = image.bytes;
+    sample_y[font_count] =
+        static_cast<int16_t>(sample_y[font_count - 1] + listed_font(n).strike_rows());
+    ++font_count;
+
+    select_font(current_handle, n);
+    set_cursor(CURSOR_HIDE);
+    set_text_colour(current_handle, 1);
+    draw_text(current_handle, SAMPLE_X, sample_y[n], SAMPLE_TEXT);
+    set_text_colour(current_handle, first_colour);
+    set_cursor(CURSOR_SHOW);
+}
+
+int16_t text_width(const char* text) {
+    size_t length = std::strlen(text);
+    if (current_font <= 1) return static_cast<int16_t>(8 * length);
+    if (current_font == 2) return static_cast<int16_t>(6 * length);
+    if (current_font >= font_list_count()) return 0;
+
+    const Font& font = listed_font(current_font);
+    int16_t first = font.first_char(), last = font.last_char();
+    int16_t width = 0;
+    for (size_t i = 0; i < length; ++i) {
+        // Characters the font lacks (codes 128 and up among them, as signed
+        // bytes) have no glyph and count for nothing.
+        auto c = static_cast<int8_t>(text[i]);
+        if (c < first || c > last) continue;
+        width = static_cast<int16_t>(width + font.offset(c - first + 1) - font.offset(c - first));
+    }
+    return width;
+}
+
+void choose_font(int16_t n) {
+    caption_box.x1 = caption[0] ? 0 : 320;
+    caption_box.x2 = static_cast<int16_t>(319 + text_width(FONT_LABEL));
+    fill_rect(current_handle, caption_box);
+
+    current_font = n;
+    select_font(current_handle, n);
+    const Font& font = listed_font(current_font_index);
+    caption_height = font.strike_rows();
+    caption_box.y1 = static_cast<int16_t>(CAPTION_BASELINE - font.top_distance());
+    caption_box.y2 = static_cast<int16_t>(caption_box.y1 + caption_height - 1);
+
+    set_text_colour(current_handle, first_colour);
+    draw_text(current_handle, LABEL_X, CAPTION_BASELINE, FONT_LABEL);
+    if (caption[0]) {
+        caption_width = text_width(caption);
+        draw_caption();
+    }
+}
+
+int16_t font_at(int16_t y) {
+    int16_t i = font_count;
+    while (i > 0 && y <= sample_y[i - 1]) --i;
+    return i;
+}
+
+void draw_swatch(int16_t colour) {
+    Corners swatch;
+    swatch.x1 = static_cast<int16_t>((colour % 16) * 20);
+    swatch.y1 = static_cast<int16_t>(212 + (colour / 16) * 12);
+    swatch.x2 = static_cast<int16_t>(swatch.x1 + 19);
+    swatch.y2 = static_cast<int16_t>(swatch.y1 + 11);
+    set_fill_colour(current_handle, colour);
+    fill_rect(current_handle, swatch);
+    set_fill_colour(current_handle, 0);
+}
+
+void pick_colour(int16_t colour, bool left) {
+    select_font(current_handle, 0);
+    set_text_colour(current_handle, 255);
+    set_cursor(CURSOR_HIDE);
+    if (left && colour != first_colour) {
+        draw_swatch(first_colour);
+        if (last_colour == first_colour) {
+            last_colour = colour;
+        } else if (colour > last_colour) {
+            draw_swatch(last_colour);
+            last_colour = colour;
+        }
+        set_text_colour(current_handle, 1);
+        draw_marker(colour, "B");
+        first_colour = colour;
+    } else if (!left && colour != last_colour) {
+        if (last_colour != first_colour) draw_swatch(last_colour);
+        last_colour = colour > first_colour ? colour : first_colour;
+        // An "E" below the run is drawn in colour 255, the "B" staying put.
+        if (colour > first_colour) set_text_colour(current_handle, 1);
+        draw_marker(colour, "E");
+    }
+
+    select_font(current_handle, current_font);
+    set_text_colour(current_handle, first_colour);
+    draw_text(current_handle, LABEL_X, CAPTION_BASELINE, FONT_LABEL);
+    if (caption[0]) draw_caption();
+    set_cursor(CURSOR_SHOW);
+}
+
+void reset_panels() {
+    font_count = 3;
+    sample_y = {12, 32, 40};
+    for (uint8_t*& image : loaded_fonts) {
+        std::free(image);
+        image = nullptr;
+    }
+    current_font = 0;
+    first_colour = 16;
+    last_colour = 16;
+    font_dir[0] = '\0';
+    font_name[0] = '\0';
+}

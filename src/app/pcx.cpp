@@ -1,0 +1,187 @@
+#include "app/pcx.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/caption_line.h"
+#include "app/panels.h"
+#include "app/startup.h"
+#include "dialog/alert.h"
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "gfx/palette.h"
+#include "gfx/text.h"
+
+std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> picture;
+RasterForm picture_form{picture.data(), PICTURE_WIDTH, PICTURE_HEIGHT};
+const CopyCorners picture_copy{{0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1},
+                               {0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1}};
+std::array<uint8_t, 128> pcx_header;
+std::array<uint8_t, 768> pcx_palette;
+
+namespace {
+
+constexpr int PALETTE_BYTES = 768;
+constexpr int PICTURE_PALETTE_BYTES = 720;   // file entries 0..239, screen 16..255
+constexpr int PALETTE_MARK = 12;
+constexpr int RUN_FLAG = 192;
+constexpr int LONGEST_RUN = 63;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Screen index to file index and back: file index k is screen index k + 16.
+uint8_t to_file(uint8_t pixel) { return static_cast<uint8_t>(pixel - 16); }
+uint8_t to_screen(int byte) { return static_cast<uint8_t>(byte + 16); }
+
+void show_picture() {
+    set_cursor(CURSOR_HIDE);
+    copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
+    for (int16_t c = 16; c <= 255; ++c) draw_swatch(c);
+    select_font(current_handle, 0);
+    set_text_colour(current_handle, 1);
+    draw_text(current_handle, 6, 232, "B");
+    choose_font(1);
+    set_cursor(CURSOR_SHOW);
+}
+
+// Mode for a new picture file: the old file's when there is one, else what
+// fopen would give.
+mode_t mode_for(const char* path) {
+    struct stat old {};
+    if (stat(path, &old) == 0) return old.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+void write_picture(std::FILE* file) {
+    std::fwrite(pcx_header.data(), 1, pcx_header.size(), file);
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+        const uint8_t* row = picture.data() + y * PICTURE_WIDTH;
+        int next = y + 1 < PICTURE_HEIGHT ? row[PICTURE_WIDTH] : -1;
+        write_pcx_row(file, row, next);
+    }
+    std::fputc(PALETTE_MARK, file);
+    std::fwrite(pcx_palette.data(), 1, PICTURE_PALETTE_BYTES, file);
+    const std::array<uint8_t, PALETTE_BYTES - PICTURE_PALETTE_BYTES> unused{};
+    std::fwrite(unused.data(), 1, unused.size(), file);
+}
+
+// Writes the picture into a fresh file beside the target and renames it over
+// the target only once every byte is on the disk, so a failed save never
+// leaves a cut-off picture where a good one was.
+bool write_picture_file(const char* target) {
+    std::string path = target;
+    size_t slash = path.rfind('/');
+    size_t base = slash == std::string::npos ? 0 : slash + 1;
+    std::string temp = path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";
+
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, mode_for(target)) == 0;
+    std::FILE* file = ok ? fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    write_picture(file);
+    ok = !std::ferror(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    ok = std::fclose(file) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), target) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace
+
+void read_pcx_row(std::FILE* file, uint8_t* row) {
+    int p = 0;
+    while (p < PICTURE_WIDTH) {
+        // Past the end of the file fgetc gives -1: a literal pixel of 15.
+        int b = std::fgetc(file);
+        if (b < RUN_FLAG) {
+            row[p++] = to_screen(b);
+            continue;
+        }
+        int n = b & LONGEST_RUN;
+        uint8_t v = to_screen(std::fgetc(file));
+        // A run reaching past the row's end is cut there; its rest is lost.
+        for (; n > 0 && p < PICTURE_WIDTH; --n) row[p++] = v;
+    }
+}
+
+void write_pcx_row(std::FILE* file, const uint8_t* row, int next_row_first) {
+    auto follower = [&](int i) { return i + 1 < PICTURE_WIDTH ? row[i + 1] : next_row_first; };
+    int i = 0;
+    while (i < PICTURE_WIDTH) {
+        // A stretch of L equal pixels becomes a run of L - 1: the last pixel
+        // of the stretch has no equal follower and starts the next step.
+        int n = 0;
+        while (n < LONGEST_RUN && i + n < PICTURE_WIDTH && row[i + n] == follower(i + n)) ++n;
+        uint8_t value = to_file(row[i]);
+        if (n > 0) {
+            std::fputc(RUN_FLAG + n, file);
+            std::fputc(value, file);
+            i += n;
+        } else {
+            if (value >= RUN_FLAG) std::fputc(RUN_FLAG + 1, file);
+            std::fputc(value, file);
+            ++i;
+        }
+    }
+}
+
+bool load_picture() {
+    File file{std::fopen(picture_name, "rb")};
+    std::array<uint8_t, 128> header{};
+    // A read error (a directory, an unreadable device) counts as a failed
+    // open; a short file does not: its missing bytes read as -1.
+    if (file) {
+        std::fread(header.data(), 1, header.size(), file.get());
+        if (std::ferror(file.get())) file.reset();
+    }
+    if (!file) {
+        show_alert(1, "[1][Can't open picture!][OK]");
+        return false;
+    }
+
+    first_colour = 16;
+    last_colour = 16;
+    pcx_header = header;
+    for (int y = 0; y < PICTURE_HEIGHT; ++y)
+        read_pcx_row(file.get(), picture.data() + y * PICTURE_WIDTH);
+    // A file too short to hold a palette keeps the palette it had.
+    std::array<uint8_t, PICTURE_PALETTE_BYTES> colours;
+    if (std::fseek(file.get(), -PALETTE_BYTES, SEEK_END) == 0 &&
+        std::fread(colours.data(), 1, colours.size(), file.get()) == colours.size())
+        std::copy(colours.begin(), colours.end(), pcx_palette.begin());
+    file.reset();
+
+    forget_undo();
+    set_colours(16, 240, pcx_palette.data());
+    show_picture();
+    return true;
+}
+
+bool save_picture() {
+    if (write_picture_file(picture_name)) return true;
+    show_alert(1, "[1][Can't save picture!][OK]");
+    return false;
+}
+
+void reset_picture() {
+    picture.fill(0);
+    pcx_header.fill(0);
+    pcx_palette.fill(0);
+}
