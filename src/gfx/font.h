@@ -57,7 +57,8 @@ int16_t remove_font(int32_t handle, int16_t n);
 void font_metrics(int16_t* char_width, int16_t* char_height, int16_t* cell_width,
                   int16_t* cell_height);
 
-const Font& current_font();
+// The font draw_text uses (an empty Font while none is listed).
+const Font& selected_font();
 extern int16_t current_font_index;
 int16_t font_list_count();
 const Font& listed_font(int16_t n);   // 0 <= n < font_list_count()
