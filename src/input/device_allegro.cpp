@@ -22,7 +22,6 @@ void mouse_handler(int flags) {
     if (flags & MOUSE_FLAG_RIGHT_DOWN) pressed |= 2;
     if (pressed) latched_presses.fetch_or(pressed);
 }
-END_OF_FUNCTION(mouse_handler)
 
 }  // namespace
 
@@ -34,7 +33,6 @@ const char* start() {
     if (install_mouse() < 0) return "the mouse could not be installed";
     if (install_timer() != 0) return "the timer could not be installed";
     if (install_int(tick_routine, 1) != 0) return "the millisecond timer could not be installed";
-    LOCK_FUNCTION(mouse_handler);
     mouse_callback = mouse_handler;
     return nullptr;
 }

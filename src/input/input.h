@@ -38,5 +38,11 @@ int wait_ticks(int low, int high);
 int wait_pointer_rect(int leave, int x, int y, int w, int h, int16_t* px, int16_t* py,
                       int16_t* buttons, int16_t* shift);
 
+// The POLL_ button bits that a wait counts for a button mask (1 left, 2 right)
+// and state (a set bit wants the press, a clear one the release).
+int16_t wanted_button_bits(int mask, int state);
+// Whether the last polled pointer lies in the columns x..x+w-1 and rows y..y+h-1.
+bool pointer_in_rect(int x, int y, int w, int h);
+
 // Tests: InputState, tick counter and user timer back to their start values.
 void reset_input();

@@ -14,12 +14,14 @@ namespace {
 
 struct FakeState {
     int x = 0, y = 0, buttons = 0;
+    int latched = 0;   // released presses the next mouse read still reports
     std::deque<int> keys;
     std::array<bool, KEY_MAX> held{};
     std::vector<fake_device::Step> script;
     size_t next_step = 0;
     long polls = 0;
     long polls_past_end = 0;
+    long idles = 0;
 };
 FakeState state;
 
@@ -58,6 +60,9 @@ Step press(int buttons) {
 Step release() {
     return [] { set_buttons(0); };
 }
+Step short_press(int buttons) {
+    return [buttons] { state.latched |= buttons & 3; };
+}
 Step key(int scancode, int character) {
     return [scancode, character] { queue_key(scancode << 8 | (character & 0xFF)); };
 }
@@ -78,6 +83,7 @@ void run_script(std::vector<Step> steps) {
 }
 bool script_done() { return state.next_step >= state.script.size(); }
 long poll_count() { return state.polls; }
+long idle_count() { return state.idles; }
 
 }  // namespace fake_device
 
@@ -118,12 +124,19 @@ bool key_down(int scancode) {
     return scancode >= 0 && scancode < KEY_MAX && state.held[scancode];
 }
 
-Mouse read_mouse() { return {state.x, state.y, state.buttons}; }
+Mouse read_mouse() {
+    Mouse m{state.x, state.y, state.buttons | state.latched};
+    state.latched = 0;
+    return m;
+}
 
 void move_pointer(int x, int y) { fake_device::set_pointer(x, y); }
 
 int install_timer_routine(void (*)(), int) { return 0; }
 
-void idle() { tick_routine(); }
+void idle() {
+    ++state.idles;
+    tick_routine();
+}
 
 }  // namespace device

@@ -2,7 +2,8 @@
 // memory screen in place of the graphics mode, and a keyboard, mouse and
 // timer that tests drive. A script is a list of steps; every poll runs the
 // next step before it samples the devices, so a modal loop can be driven
-// from start to end. Each idle call of a wait advances time by one tick.
+// from start to end. Each device::idle call (a poll after one that saw
+// nothing) advances time by one tick.
 #pragma once
 #include <functional>
 #include <vector>
@@ -25,6 +26,9 @@ using Step = std::function<void()>;
 Step move(int x, int y);
 Step press(int buttons);                // buttons down (1 left, 2 right, 3 both)
 Step release();                         // all buttons up
+// Buttons pressed and released again before the next poll, as the real
+// device layer reports them: down at the next read, up at the one after.
+Step short_press(int buttons);
 Step key(int scancode, int character);  // one key into the buffer
 Step type_char(int character);          // a key whose scancode is irrelevant (0)
 Step nothing();                         // a poll without change
@@ -35,5 +39,6 @@ Step ticks(int count);                  // time passes
 void run_script(std::vector<Step> steps);
 bool script_done();
 long poll_count();
+long idle_count();   // device::idle calls since reset
 
 }  // namespace fake_device
