@@ -9,5 +9,15 @@ extern char save_dir[128];
 void draw_static_screen();
 void run_editor();
 
+// One pass of the editor loop: one wait, the preview, a key, a press.
+// Returns false when "Quit" was pressed.
+bool editor_pass();
+
+// The program between start-up and shut-down: asks for the first picture
+// (again while the chosen one cannot be loaded), draws the editor screen and
+// runs the editor until "Quit". Returns at once when the first selector is
+// cancelled.
+void run_session();
+
 // Tests: position, buttons and save directory back to their start values.
 void reset_editor();
