@@ -5,16 +5,30 @@
 #include <array>
 #include <cstdint>
 
-struct DirEntry {
-    char name[64];    // up to the last '.', or the whole name
-    char ext[8];      // after the last '.', or empty
-    int16_t is_dir;
-};
-
 constexpr int DIR_TABLE_SIZE = 400;
 constexpr int LIST_ROWS = 32;
 // Size of the callers' directory and file name buffers.
 constexpr int PATH_BUFFER_SIZE = 128;
+constexpr int ROW_CHARS = 18;   // a list row's text; its buffer holds 19 bytes
+
+// Objects of the file selector tree that the selector acts on.
+namespace selector_node {
+constexpr int16_t title = 1, dir_field = 2, parent = 3, name_field = 4, list_box = 5,
+                  first_row = 6, last_row = 37, select = 38, cancel = 39, all_files = 40,
+                  first_extension = 41, last_extension = 45, page_back = 46,
+                  page_forward = 47;
+}
+
+struct DirEntry {
+    char name[64];    // up to the last '.', or the whole name (cut to 63)
+    char ext[8];      // after the last '.', or empty (cut to 7)
+    int16_t is_dir;
+    // The real name as the directory holds it: name and ext may be cut, and
+    // a name ending in '.' cannot be rebuilt from them. Descending, choosing
+    // and matching use this; names longer than 127 are not listed, since no
+    // caller's buffer could take them.
+    char full_name[PATH_BUFFER_SIZE];
+};
 
 extern std::array<DirEntry, DIR_TABLE_SIZE> dir_entries;
 extern int16_t entry_count, dir_count;
@@ -29,9 +43,14 @@ void scan_directory(int redraw);
 void make_path_absolute();
 void filter_entries();
 void fill_rows(int redraw);
+// row: 0..31, the list row (node 6 + row) to write.
 void format_row(int16_t i, int16_t row);
 int compare_dir_first(const void* a, const void* b);
 int compare_names(const void* a, const void* b);
+// Ends path just after the '/' before its last component ("/a/b/" and
+// "/a/b" both become "/a/"). Returns 0, leaving it alone, when path has
+// fewer than two characters.
+int cut_last_component(char* path);
 
 // dir and name are the caller's PATH_BUFFER_SIZE-byte buffers. Returns 1;
 // *ok is 1 when a file was confirmed, 0 on "Cancel".

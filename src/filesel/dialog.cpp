@@ -1,0 +1,260 @@
+// The file selector dialog: opening over the caller's two buffers, the pass
+// loop on do_form's result, and the history of extensions kept in the
+// texts of the five extension buttons.
+#include "filesel/file_selector.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "dialog/draw.h"
+#include "dialog/form.h"
+#include "dialog/frame.h"
+#include "dialog/tree.h"
+#include "gfx/display.h"
+#include "input/input.h"
+#include "resource/resource.h"
+
+namespace {
+
+constexpr int HISTORY_SIZE = 5;
+constexpr int HISTORY_TEXT_SIZE = 4;   // three characters and the terminator
+constexpr const char* INITIAL_HISTORY[HISTORY_SIZE] = {"C  ", "H  ", "TXT", "DOC", "PCX"};
+
+char* node_text(int16_t node) { return selector_tree[node].spec.string; }
+
+void redraw_node(int16_t node, int16_t depth) {
+    redraw_object(selector_tree, node, depth, dialog_rect[0], dialog_rect[1], dialog_rect[2],
+                  dialog_rect[3]);
+}
+
+void redraw_name_field() {
+    edit_cursor(0);
+    redraw_node(selector_node::name_field, 1);
+}
+
+void copy_text(char* dst, const char* src) {
+    std::snprintf(dst, PATH_BUFFER_SIZE, "%s", src);
+}
+
+// The working directory at entry, held open so that it can be re-entered
+// whatever the length of its name.
+struct HomeDirectory {
+    int fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ~HomeDirectory() {
+        if (fd < 0) return;
+        // Should the directory have gone, there is nowhere better to go back to.
+        [[maybe_unused]] int gone = fchdir(fd);
+        close(fd);
+    }
+};
+
+// Step 8 of the opening: a caller that gave no name. The pattern comes from
+// an extension in the last component of dir, which is then cut off; a
+// directory text without one is listed whole with every file shown.
+void pattern_from_directory(char* dir) {
+    size_t len = std::strlen(dir);
+    char* slash = std::strrchr(dir, '/');
+    char* dot = std::strrchr(dir, '.');
+    if (len > 0 && dir[len - 1] != '/' && dot && dot > dir && (!slash || dot > slash)) {
+        std::snprintf(file_pattern, sizeof file_pattern, "*%s", dot);
+        if (slash) *slash = 0;
+        return;
+    }
+    std::strcpy(file_pattern, "*.*");
+}
+
+void descend(char* dir, const DirEntry& e) {
+    size_t len = std::strlen(dir);
+    // A typed directory text may lack the closing '/'.
+    const char* separator = len > 0 && dir[len - 1] == '/' ? "" : "/";
+    // Refused when the longer text would not fit the caller's buffer.
+    if (len + std::strlen(separator) + std::strlen(e.full_name) + 1 >= PATH_BUFFER_SIZE)
+        return;
+    std::snprintf(dir + len, PATH_BUFFER_SIZE - len, "%s%s/", separator, e.full_name);
+    scan_directory(1);
+    fill_rows(1);
+}
+
+void apply_pattern_change() {
+    update_extension_buttons();
+    filter_entries();
+    if (first_row >= visible_count) first_row = 0;
+    fill_rows(1);
+}
+
+}  // namespace
+
+int select_file(char* dir, char* name, int16_t* ok, const char* title) {
+    ObjectNode* tree = selector_tree;
+    int16_t last_file_row = -1;
+
+    ObjectNode& title_node = tree[selector_node::title];
+    title_node.spec.string = const_cast<char*>(title);
+    title_node.w = static_cast<int16_t>(8 * std::strlen(title));
+    title_node.x = static_cast<int16_t>(160 - title_node.w / 2);
+
+    std::snprintf(file_pattern, sizeof file_pattern, "%s", name);
+    remember_extension();
+
+    // The fields edit the callers' buffers, so they may hold no more.
+    TextFieldInfo* dir_field = tree[selector_node::dir_field].spec.field;
+    TextFieldInfo* name_field = tree[selector_node::name_field].spec.field;
+    dir_field->text = dir;
+    dir_field->length = PATH_BUFFER_SIZE;
+    name_field->text = name;
+    name_field->length = PATH_BUFFER_SIZE;
+    dir_path = dir;
+    file_name = name;
+
+    HomeDirectory home;
+    if (dir[0] == 0) {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
+        std::snprintf(dir, PATH_BUFFER_SIZE - 1, "%s", cwd);
+        std::strcat(dir, "/");
+    }
+    make_path_absolute();
+    if (file_pattern[0] == 0) pattern_from_directory(dir);
+
+    int16_t x, y, w, h;
+    centre_form(tree, &x, &y, &w, &h);
+    dialog_rect = {x, y, w, h};
+    form_frame(0, 0, 0, 0, 0, x, y, w, h);
+    scan_directory(0);
+    fill_rows(0);
+    redraw_object(tree, 0, 8, x, y, w, h);
+
+    char dir_before[PATH_BUFFER_SIZE];
+    char name_before[PATH_BUFFER_SIZE];
+    bool done = false;
+    while (!done) {
+        copy_text(dir_before, dir);
+        copy_text(name_before, name);
+        int16_t r = do_form(tree, selector_node::name_field);
+        if (r < 0 || r > selector_node::page_forward) continue;
+        tree[r].flags &= static_cast<uint8_t>(~flag_selected);
+        int16_t buttons, px, py;
+        mouse_state(current_handle, &buttons, &px, &py);
+
+        if (r >= selector_node::first_row && r <= selector_node::last_row) {
+            int16_t k = static_cast<int16_t>(first_row + r - selector_node::first_row);
+            if (k >= visible_count) continue;
+            const DirEntry& e = dir_entries[visible[k]];
+            if (k < dir_count) {
+                descend(dir, e);
+            } else {
+                copy_text(name, e.full_name);
+                copy_text(file_pattern, name);
+                update_extension_buttons();
+                // A second press on the same row, or a right click, takes the file.
+                if (r == last_file_row || buttons == 2) {
+                    *ok = 1;
+                    done = true;
+                } else {
+                    redraw_name_field();
+                    last_file_row = r;
+                }
+            }
+        } else if (r == selector_node::page_back) {
+            if (first_row != 0) {
+                first_row = static_cast<int16_t>(first_row - LIST_ROWS / 2);
+                fill_rows(1);
+            }
+        } else if (r == selector_node::page_forward) {
+            first_row = static_cast<int16_t>(first_row + LIST_ROWS / 2);
+            fill_rows(1);
+        } else if (r == selector_node::cancel) {
+            *ok = 0;
+            done = true;
+        } else if (r == selector_node::select) {
+            bool dir_same = std::strcmp(dir, dir_before) == 0;
+            bool name_same = std::strcmp(name, name_before) == 0;
+            if (dir_same && name_same) {
+                *ok = 1;
+                done = true;
+            } else if (!dir_same) {
+                make_path_absolute();
+                scan_directory(1);
+                fill_rows(1);
+            } else {
+                copy_text(file_pattern, name);
+                apply_pattern_change();
+            }
+        } else if (r == selector_node::parent) {
+            if (cut_last_component(dir)) {
+                scan_directory(1);
+                fill_rows(1);
+            }
+        } else if (r >= selector_node::all_files && r <= selector_node::last_extension) {
+            std::snprintf(file_pattern, sizeof file_pattern, "*.%s", node_text(r));
+            copy_text(name, file_pattern);
+            redraw_name_field();
+            apply_pattern_change();
+        }
+    }
+
+    form_frame(3, 0, 0, 0, 0, x, y, w, h);
+    return 1;
+}
+
+int select_file_default(char* dir, char* name, int16_t* ok) {
+    return select_file(dir, name, ok, "Select a file");
+}
+
+int remember_extension() {
+    const char* dot = std::strrchr(file_pattern, '.');
+    if (!dot) return 0;
+    const char* e = dot + 1;
+    // A pattern ending in '.' names no extension either.
+    if (e[0] == '*' || e[0] == 0) return 0;
+    char key[HISTORY_TEXT_SIZE] = {};
+    if (std::strlen(e) < HISTORY_TEXT_SIZE)
+        std::strcpy(key, e);
+    else
+        std::snprintf(key, sizeof key, "%c%c*", e[0], e[1]);
+
+    int place = HISTORY_SIZE + 1;
+    for (int i = 1; i <= HISTORY_SIZE; ++i)
+        if (std::strcmp(node_text(static_cast<int16_t>(selector_node::all_files + i)), key) == 0) {
+            place = i;
+            break;
+        }
+    int moved = place > HISTORY_SIZE ? HISTORY_SIZE : place;
+    for (int j = moved; j >= 2; --j)
+        std::memcpy(node_text(static_cast<int16_t>(selector_node::all_files + j)),
+                    node_text(static_cast<int16_t>(selector_node::all_files + j - 1)),
+                    HISTORY_TEXT_SIZE);
+    std::memcpy(node_text(selector_node::first_extension), key, HISTORY_TEXT_SIZE);
+    return 1;
+}
+
+int update_extension_buttons() {
+    int remembered = remember_extension();
+    if (remembered)
+        for (int16_t n = selector_node::first_extension; n <= selector_node::last_extension; ++n)
+            redraw_node(n, 1);
+    return remembered;
+}
+
+int set_file_extension(const char* ext) {
+    std::snprintf(file_pattern, sizeof file_pattern, "*.%s", ext);
+    return remember_extension();
+}
+
+void reset_file_selector() {
+    dir_entries = {};
+    entry_count = dir_count = 0;
+    visible = {};
+    visible_count = first_row = 0;
+    dir_path = file_name = nullptr;
+    file_pattern[0] = 0;
+    dialog_rect = {};
+    if (!selector_tree) return;
+    for (int i = 0; i < HISTORY_SIZE; ++i)
+        std::memcpy(node_text(static_cast<int16_t>(selector_node::first_extension + i)),
+                    INITIAL_HISTORY[i], HISTORY_TEXT_SIZE);
+}

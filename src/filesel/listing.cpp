@@ -1,0 +1,203 @@
+// Directory listing of the file selector: reading the directory into the
+// fixed table, sorting, filtering by extension and filling the list rows.
+#include "filesel/file_selector.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dialog/draw.h"
+#include "dialog/tree.h"
+#include "gfx/cursor.h"
+#include "resource/resource.h"
+
+std::array<DirEntry, DIR_TABLE_SIZE> dir_entries{};
+int16_t entry_count = 0, dir_count = 0;
+std::array<int16_t, DIR_TABLE_SIZE> visible{};
+int16_t visible_count = 0, first_row = 0;
+char* dir_path = nullptr;
+char* file_name = nullptr;
+char file_pattern[128] = "";
+std::array<int16_t, 4> dialog_rect{};
+
+namespace {
+
+// Copies at most count bytes of src and terminates the copy.
+void copy_cut(char* dst, const char* src, size_t count) {
+    size_t n = strnlen(src, count);
+    std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+void read_entry(const char* full, DirEntry& e) {
+    struct stat st;
+    // A name that cannot be examined (a dangling link) is listed as a file.
+    e.is_dir = stat(full, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+    const char* dot = std::strrchr(full, '.');
+    size_t name_len = dot ? static_cast<size_t>(dot - full) : std::strlen(full);
+    copy_cut(e.name, full, std::min(name_len, sizeof e.name - 1));
+    copy_cut(e.ext, dot ? dot + 1 : "", sizeof e.ext - 1);
+    copy_cut(e.full_name, full, sizeof e.full_name - 1);
+}
+
+// Enters dir_path, or failing that its nearest ancestor that can be entered,
+// cutting dir_path to match. A text that cannot be cut further (empty, or
+// relative and used up) falls back to the root.
+void enter_directory() {
+    while (chdir(dir_path) != 0) {
+        if (!cut_last_component(dir_path)) {
+            std::strcpy(dir_path, "/");
+            if (chdir(dir_path) != 0) return;
+            break;
+        }
+    }
+}
+
+void read_directory() {
+    first_row = 0;
+    entry_count = 0;
+    DIR* dir = opendir("./");
+    // A directory that can be entered but not read lists as empty.
+    if (!dir) return;
+    while (const dirent* d = readdir(dir)) {
+        if (d->d_name[0] == '.') continue;
+        if (std::strlen(d->d_name) >= sizeof dir_entries[0].full_name) continue;
+        read_entry(d->d_name, dir_entries[entry_count]);
+        if (++entry_count == DIR_TABLE_SIZE) break;
+    }
+    closedir(dir);
+}
+
+void sort_entries() {
+    std::qsort(dir_entries.data(), entry_count, sizeof(DirEntry), compare_dir_first);
+    dir_count = 0;
+    while (dir_count < entry_count && dir_entries[dir_count].is_dir) ++dir_count;
+    if (dir_count > 0) std::qsort(dir_entries.data(), dir_count, sizeof(DirEntry), compare_names);
+    if (entry_count > dir_count)
+        std::qsort(dir_entries.data() + dir_count, entry_count - dir_count, sizeof(DirEntry),
+                   compare_names);
+}
+
+// An empty pattern shows every file; one without a '.' is matched against
+// the whole name; otherwise its part after the last '.' is matched against
+// the real extension (the stored one may be cut).
+bool pattern_matches(const DirEntry& e) {
+    if (file_pattern[0] == 0) return true;
+    const char* dot = std::strrchr(file_pattern, '.');
+    if (!dot) return fnmatch(file_pattern, e.full_name, 0) == 0;
+    const char* ext = std::strrchr(e.full_name, '.');
+    return fnmatch(dot + 1, ext ? ext + 1 : "", 0) == 0;
+}
+
+void set_disabled(int16_t node, bool disabled) {
+    if (disabled)
+        selector_tree[node].flags |= flag_disabled;
+    else
+        selector_tree[node].flags &= static_cast<uint8_t>(~flag_disabled);
+}
+
+void redraw_node(int16_t node, int16_t depth) {
+    redraw_object(selector_tree, node, depth, dialog_rect[0], dialog_rect[1], dialog_rect[2],
+                  dialog_rect[3]);
+}
+
+}  // namespace
+
+int cut_last_component(char* path) {
+    int i = static_cast<int>(std::strlen(path)) - 2;
+    if (i < 0) return 0;
+    while (i > 0 && path[i] != '/') --i;
+    path[i + 1] = 0;
+    return 1;
+}
+
+void scan_directory(int redraw) {
+    set_cursor(CURSOR_BUSY);
+    enter_directory();
+    read_directory();
+    sort_entries();
+    filter_entries();
+    if (redraw) {
+        edit_cursor(0);
+        redraw_node(selector_node::dir_field, 1);
+    }
+    set_cursor(CURSOR_ARROW);
+}
+
+void make_path_absolute() {
+    if (dir_path[0] == '/') return;
+    char cwd[PATH_MAX];
+    // No working directory to name: the text is taken from the root.
+    if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
+    char joined[PATH_MAX + PATH_BUFFER_SIZE + 1];
+    std::snprintf(joined, sizeof joined, "%s/%s", cwd, dir_path);
+    // Cut to the buffer; the scan then backs up to a directory that exists.
+    copy_cut(dir_path, joined, PATH_BUFFER_SIZE - 1);
+}
+
+void filter_entries() {
+    visible_count = 0;
+    for (int16_t k = 0; k < dir_count; ++k) visible[visible_count++] = k;
+    for (int16_t k = dir_count; k < entry_count; ++k)
+        if (pattern_matches(dir_entries[k])) visible[visible_count++] = k;
+}
+
+void fill_rows(int redraw) {
+    set_disabled(selector_node::page_back, first_row == 0);
+    set_disabled(selector_node::page_forward, !(first_row < visible_count - LIST_ROWS));
+    int16_t i = first_row;
+    for (int16_t r = 0; r < LIST_ROWS; ++r) {
+        std::memset(selector_tree[selector_node::first_row + r].spec.string, ' ', ROW_CHARS);
+        if (i < visible_count) format_row(i++, r);
+    }
+    if (redraw) {
+        redraw_node(selector_node::list_box, 2);
+        redraw_node(selector_node::page_back, 2);
+        redraw_node(selector_node::page_forward, 2);
+    }
+}
+
+void format_row(int16_t i, int16_t row) {
+    if (i < 0 || i >= visible_count || row < 0 || row >= LIST_ROWS) return;
+    int16_t k = visible[i];
+    if (k < 0 || k >= entry_count) return;
+    const DirEntry& e = dir_entries[k];
+    ObjectNode& node = selector_tree[selector_node::first_row + row];
+    node.colours = static_cast<uint8_t>(e.is_dir + 1);
+    char* text = node.spec.string;
+    size_t n = std::strlen(e.ext);
+    size_t name_len = std::strlen(e.name);
+    if (n == 0) {
+        copy_cut(text, e.name, ROW_CHARS);
+    } else if (name_len < ROW_CHARS - n) {
+        std::memcpy(text, e.name, name_len);
+        text[name_len] = '.';
+        copy_cut(text + name_len + 1, e.ext, n);
+    } else {
+        // The '~' stands for the dot and the part of the name that is cut off.
+        size_t keep = ROW_CHARS - 1 - n;
+        std::memcpy(text, e.name, keep);
+        text[keep] = '~';
+        copy_cut(text + keep + 1, e.ext, n);
+    }
+}
+
+int compare_dir_first(const void* a, const void* b) {
+    return static_cast<const DirEntry*>(b)->is_dir - static_cast<const DirEntry*>(a)->is_dir;
+}
+
+int compare_names(const void* a, const void* b) {
+    const auto* x = static_cast<const DirEntry*>(a);
+    const auto* y = static_cast<const DirEntry*>(b);
+    if (int c = std::strcmp(x->name, y->name)) return c;
+    if (int c = std::strcmp(x->ext, y->ext)) return c;
+    // Names that agree in their kept parts still get a fixed order.
+    return std::strcmp(x->full_name, y->full_name);
+}
