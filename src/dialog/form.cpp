@@ -1,0 +1,225 @@
+#include "dialog/form.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dialog/draw.h"
+#include "dialog/frame.h"
+#include "dialog/tree.h"
+#include "gfx/cursor.h"
+#include "input/input.h"
+
+namespace {
+
+// Edit buffers are worked on as texts of at most this many characters.
+constexpr int MAX_TEXT = 255;
+
+// An edit field needs its text record, text buffer and template to be edited.
+bool editable(const ObjectNode& o) {
+    return is_edit_field(o) && o.spec.field && o.spec.field->text && o.spec.field->templ;
+}
+
+// The text's length; a text that fills its whole buffer without a terminator
+// is cut to fit, so that editing never reads or writes past the buffer.
+int text_length(TextFieldInfo& field) {
+    if (field.length <= 0) return static_cast<int>(std::strlen(field.text));
+    int n = static_cast<int>(strnlen(field.text, field.length));
+    if (n == field.length) field.text[--n] = '\0';
+    return n;
+}
+
+bool accepts(int16_t validation, int ch, int cursor) {
+    bool digit = ch >= '0' && ch <= '9';
+    switch (validation) {
+    case '9':
+        return digit || (ch == '-' && cursor == 0);
+    case 'A':
+        return digit || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+    default:
+        return true;
+    }
+}
+
+// The state of one do_form call.
+struct Form {
+    ObjectNode* tree;
+    int16_t size;
+    int16_t active = -1;       // the edit field being edited, -1 for none
+    char* text = nullptr;      // its text buffer, edited in place
+    int16_t max_length = 0;
+    int16_t default_object = -1;
+    int16_t result = -1;
+    int16_t hovered = 0;
+    bool beam = false;
+};
+
+void activate(Form& f, int16_t index) {
+    f.active = index;
+    f.text = begin_edit(&f.tree[index], &f.max_length);
+}
+
+void store_char(Form& f, char ch, int length) {
+    char* t = f.text;
+    int c = edit_cursor_pos;
+    int m = f.max_length;
+    if (c < m) {
+        if (c == length) {
+            t[length] = ch;
+            t[length + 1] = '\0';
+        } else {
+            // A full field drops its last character to make room; a text
+            // longer than the field (as the caller set it up) keeps its length.
+            if (length >= m) t[--length] = '\0';
+            std::memmove(t + c + 1, t + c, length - c + 1);
+            t[c] = ch;
+        }
+        ++edit_cursor_pos;
+    } else if (c > 0) {
+        // A full field with the cursor at its end keeps taking the last character.
+        t[c - 1] = ch;
+    }
+}
+
+void next_field(Form& f) {
+    int16_t i = f.active;
+    for (int steps = 0; steps < f.size; ++steps) {
+        i = (f.tree[i].flags & flag_last) ? 1 : static_cast<int16_t>(i + 1);
+        if (i == f.active) return;
+        const ObjectNode& o = f.tree[i];
+        if (editable(o) && !(o.flags & flag_hidden)) break;
+    }
+    if (i == f.active) return;
+    f.tree[f.active].flags &= ~flag_selected;
+    redraw_object(f.tree, f.active, 1, 0, 0, 0, 0);
+    activate(f, i);
+}
+
+void edit_key(Form& f, int key) {
+    char* t = f.text;
+    TextFieldInfo& field = *f.tree[f.active].spec.field;
+    int length = text_length(field);
+    // The cursor is shared with drawing; keep it within the text.
+    edit_cursor_pos = static_cast<int16_t>(std::clamp<int>(edit_cursor_pos, 0, length));
+    int c = edit_cursor_pos;
+    switch (key) {
+    case KC_BACKSPACE:
+    case KC_DELETE:
+        if (c > 0) {
+            std::memmove(t + c - 1, t + c, length - c + 1);
+            --edit_cursor_pos;
+        }
+        break;
+    case KC_TAB:
+        next_field(f);
+        break;
+    case KC_LEFT:
+        if (c > 0) --edit_cursor_pos;
+        break;
+    case KC_RIGHT:
+        if (c < length) ++edit_cursor_pos;
+        break;
+    case KC_ESCAPE:
+        t[0] = '\0';
+        edit_cursor_pos = 0;
+        break;
+    default:
+        // Code 0 would end the text in the middle of the buffer.
+        if (key > 0 && key <= 255 && accepts(field.validation, key, c))
+            store_char(f, static_cast<char>(key), length);
+        break;
+    }
+}
+
+void track_pointer(Form& f) {
+    // The open dialog is where the top saved area is; without one, where its root is.
+    int16_t sx = f.tree[0].x, sy = f.tree[0].y;
+    if (save_stack.depth >= 0) {
+        sx = save_stack.entries[save_stack.depth].x;
+        sy = save_stack.entries[save_stack.depth].y;
+    }
+    int16_t found = 0;
+    hit_test(f.tree, &found, static_cast<int16_t>(input_state.pointer_x - sx),
+             static_cast<int16_t>(input_state.pointer_y - sy));
+    if (found < 0) return;
+    f.hovered = found;
+    bool over_field = is_edit_field(f.tree[found]);
+    if (!f.beam && over_field) {
+        set_cursor(CURSOR_TEXT_BEAM);
+        f.beam = true;
+    } else if (f.beam && !over_field) {
+        set_cursor(CURSOR_ARROW);
+        f.beam = false;
+    }
+}
+
+void press(Form& f) {
+    ObjectNode& o = f.tree[f.hovered];
+    if (o.flags & flag_exit) f.result = f.hovered;
+    if (editable(o) && f.hovered != f.active) {
+        edit_cursor(0);
+        if (f.active >= 0) f.tree[f.active].flags &= ~flag_selected;
+        activate(f, f.hovered);
+        redraw_object(f.tree, f.active, 1, 0, 0, 0, 0);
+    }
+}
+
+int16_t first_with(const Form& f, int16_t from, bool (*wanted)(const ObjectNode&)) {
+    for (int16_t i = from; i < f.size; ++i)
+        if (wanted(f.tree[i])) return i;
+    return -1;
+}
+
+}  // namespace
+
+char* begin_edit(ObjectNode* field, int16_t* out_max) {
+    field->flags |= flag_selected;
+    TextFieldInfo& info = *field->spec.field;
+    int m = 0;
+    if (field->type == type_scroll_edit)
+        m = info.length - 1;
+    else
+        m = static_cast<int>(std::count(info.templ, info.templ + strnlen(info.templ, MAX_TEXT), '_'));
+    // Never more than the buffer holds, nor than a work buffer.
+    if (info.length > 0) m = std::min(m, info.length - 1);
+    *out_max = static_cast<int16_t>(std::clamp(m, 0, MAX_TEXT));
+    edit_cursor_pos = static_cast<int16_t>(text_length(info));
+    return info.text;
+}
+
+int16_t do_form(ObjectNode* tree, int16_t start) {
+    Form f{tree, tree_size(tree)};
+    const int16_t shape = current_cursor_shape;
+
+    int16_t first = start;
+    if (first <= 0 || first >= f.size || !editable(tree[first]))
+        first = first_with(f, 1, [](const ObjectNode& o) { return editable(o); });
+    if (first > 0) {
+        activate(f, first);
+        redraw_object(tree, f.active, 1, 0, 0, 0, 0);
+    }
+    f.default_object =
+        first_with(f, 0, [](const ObjectNode& o) { return (o.flags & flag_default) != 0; });
+    track_pointer(f);
+
+    while (f.result == -1) {
+        poll_input();
+        const int16_t events = input_state.events;
+        if (events & POLL_KEY) {
+            const int key = input_state.key_code;
+            if (key == KC_RETURN) {
+                f.result = f.default_object;
+            } else if (f.active >= 0) {
+                edit_cursor(0);
+                edit_key(f, key);
+                redraw_object(tree, f.active, 1, 0, 0, 0, 0);
+            }
+        }
+        if (events & POLL_MOVED) track_pointer(f);
+        if (events & (POLL_LEFT_DOWN | POLL_RIGHT_DOWN)) press(f);
+    }
+
+    if (f.active >= 0) tree[f.active].flags &= ~flag_selected;
+    tree[f.result].flags |= flag_selected;
+    set_cursor(shape);
+    return f.result;
+}
