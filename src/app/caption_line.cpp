@@ -22,6 +22,7 @@ int16_t spotted;
 CopyCorners preview;
 CopyCorners undo_copy;
 RasterForm undo_form;
+void* (*undo_allocate)(size_t bytes) = std::malloc;
 
 namespace {
 
@@ -135,7 +136,7 @@ void stamp_caption() {
     if (width > 0 && height > 0) {
         // Without room for the undo raster the stamp still goes ahead, with
         // nothing to undo.
-        auto* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height));
+        auto* pixels = static_cast<uint8_t*>(undo_allocate(static_cast<size_t>(width) * height));
         if (pixels) {
             undo_form = {pixels, static_cast<int16_t>(width), static_cast<int16_t>(height)};
             undo_copy.source = area;
@@ -168,4 +169,5 @@ void reset_caption_line() {
     spotted = 0;
     preview = {};
     forget_undo();
+    undo_allocate = std::malloc;
 }

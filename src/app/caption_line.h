@@ -3,6 +3,7 @@
 // or spots; its preview following the mouse over the picture; stamping it
 // into the picture and undoing the last stamp.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx/raster.h"
@@ -27,5 +28,9 @@ void undo_stamp();
 // Empties the undo record (a picture load does this).
 void forget_undo();
 
-// Tests: empty caption, striped, no preview, no undo record.
+// Where the undo raster's memory comes from: std::malloc, or a failing
+// stand-in in tests. A stamp without memory for it leaves nothing to undo.
+extern void* (*undo_allocate)(size_t bytes);
+
+// Tests: empty caption, striped, no preview, no undo record, std::malloc.
 void reset_caption_line();

@@ -1,0 +1,333 @@
+#include "app/caption_line.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/editor_fixture.h"
+#include "gfx/text.h"
+#include "input/input.h"
+
+namespace {
+
+std::vector<int> snapshot(int x1, int y1, int x2, int y2) {
+    std::vector<int> pixels;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) pixels.push_back(pixel(x, y));
+    return pixels;
+}
+
+std::vector<int> whole_screen() { return snapshot(0, 0, 639, 479); }
+
+struct Band {
+    int from, to, colour;
+};
+
+struct StripeCase {
+    const char* name;
+    int width;   // caption width in pixels, in a block font 2 pixels wide
+    int first, last;
+    std::vector<Band> bands;
+};
+
+class CaptionLineTest : public EditorFixture {};
+
+// Every pixel of a block-font caption is ink, so each column shows its colour.
+TEST_F(CaptionLineTest, StripesStepThroughTheRunFromLeftToRight) {
+    std::vector<Band> one_per_column;
+    for (int x = 0; x < 6; ++x) one_per_column.push_back({x, x, 16 + x});
+    const StripeCase cases[] = {
+        {"100 pixels over 4 colours", 100, 16, 19,
+         {{0, 24, 16}, {25, 49, 17}, {50, 74, 18}, {75, 99, 19}}},
+        {"10 pixels over 3 colours", 10, 16, 18, {{0, 3, 16}, {4, 7, 17}, {8, 9, 18}}},
+        {"8 pixels over 3 colours", 8, 40, 42, {{0, 2, 40}, {3, 5, 41}, {6, 7, 42}}},
+        {"a run longer than the caption is wide", 6, 16, 25, one_per_column},
+    };
+    use_block_font(2, 6, 5);
+    for (const StripeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        first_colour = static_cast<int16_t>(c.first);
+        last_colour = static_cast<int16_t>(c.last);
+        set_text_colour(current_handle, first_colour);
+        caption_key(KC_ESCAPE);
+        type(std::string(c.width / 2, 'x').c_str());
+        ASSERT_EQ(caption_width, c.width);
+        for (const Band& band : c.bands)
+            for (int x = band.from; x <= band.to; ++x)
+                for (int y = caption_box.y1; y <= caption_box.y2; ++y)
+                    ASSERT_EQ(pixel(x, y), band.colour) << "column " << x << " row " << y;
+        EXPECT_EQ(pixel(c.width, caption_box.y1), 0);
+    }
+}
+
+TEST_F(CaptionLineTest, SpotsTakeRandomColoursOfTheRunButColumnZeroKeepsTheFirst) {
+    use_block_font(2, 6, 5);
+    first_colour = 30;
+    last_colour = 33;
+    set_text_colour(current_handle, first_colour);
+    spotted = 1;
+    std::srand(7);
+    type(std::string(50, 'x').c_str());
+    std::array<int, 4> seen{};
+    for (int y = caption_box.y1; y <= caption_box.y2; ++y) {
+        EXPECT_EQ(pixel(0, y), 30);
+        for (int x = 1; x < 100; ++x) {
+            const int c = pixel(x, y);
+            ASSERT_GE(c, 30);
+            ASSERT_LE(c, 33);
+            ++seen[c - 30];
+        }
+    }
+    for (int n : seen) EXPECT_GT(n, 0);
+}
+
+TEST_F(CaptionLineTest, ASingleColourRunIsDrawnWithoutTheShadowBuffer) {
+    use_block_font(2, 6, 5);
+    first_colour = last_colour = 50;
+    set_text_colour(current_handle, first_colour);
+    shadow_pixels()[0] = 77;
+    type("abc");
+    EXPECT_EQ(shadow_pixels()[0], 77);
+    EXPECT_EQ(count_colour(0, caption_box.y1, 5, caption_box.y2, 50), 6 * 6);
+}
+
+TEST_F(CaptionLineTest, RecolouringLeavesRowsOutsideTheScreenAlone) {
+    use_block_font(2, 6, 5);
+    first_colour = 16;
+    last_colour = 19;
+    set_text_colour(current_handle, first_colour);
+    type("abcd");
+    // A box reaching below the screen: the rows still on it are recoloured.
+    rectfill(screen, 0, 476, 7, 479, 5);
+    caption_box.y1 = 476;
+    draw_caption();
+    for (int x = 1; x < 8; ++x) EXPECT_EQ(pixel(x, 479), 16 + x / 2) << x;
+    EXPECT_EQ(pixel(0, 479), 5);
+    // And one reaching above it.
+    rectfill(screen, 0, 0, 7, 2, 5);
+    caption_box.y1 = -3;
+    draw_caption();
+    for (int x = 1; x < 8; ++x) EXPECT_EQ(pixel(x, 2), 16 + x / 2) << x;
+}
+
+TEST_F(CaptionLineTest, TypingAppendsMeasuresAndDraws) {
+    type("AB");
+    EXPECT_STREQ(caption, "AB");
+    EXPECT_EQ(caption_width, 16);
+    EXPECT_EQ(caption_box.y1, 455);
+    EXPECT_GT(count_colour(0, 455, 15, 470, 16), 0);
+    EXPECT_EQ(count_colour(16, 455, 40, 470, 16), 0);
+    EXPECT_EQ(cursor_hide_count, 0);
+}
+
+TEST_F(CaptionLineTest, BackspaceAndDeleteDropTheLastCharacterAndClearItsCells) {
+    for (int code : {int{KC_BACKSPACE}, int{KC_DELETE}}) {
+        SCOPED_TRACE(code);
+        caption_key(KC_ESCAPE);
+        type("AW");
+        caption_key(code);
+        EXPECT_STREQ(caption, "A");
+        EXPECT_EQ(caption_width, 8);
+        EXPECT_EQ(count_colour(8, 455, 15, 470, 0), 8 * 16);
+        EXPECT_GT(count_colour(0, 455, 7, 470, 16), 0);
+        EXPECT_EQ(cursor_hide_count, 0);
+    }
+}
+
+TEST_F(CaptionLineTest, EscapeEmptiesTheCaptionAndClearsItsLine) {
+    type("WWW");
+    caption_key(KC_ESCAPE);
+    EXPECT_STREQ(caption, "");
+    EXPECT_EQ(caption_width, 0);
+    EXPECT_EQ(count_colour(0, 455, 23, 470, 0), 24 * 16);
+}
+
+TEST_F(CaptionLineTest, KeysOnAnEmptyCaptionThatChangeNothingDrawNothing) {
+    const std::vector<int> before = whole_screen();
+    for (int code : {int{KC_BACKSPACE}, int{KC_DELETE}, int{KC_ESCAPE}}) {
+        caption_key(code);
+        EXPECT_STREQ(caption, "");
+        EXPECT_EQ(whole_screen(), before) << code;
+    }
+}
+
+TEST_F(CaptionLineTest, ACharacterWiderThanTheSpaceLeftIsIgnoredWithoutARedraw) {
+    // Font 1 is 8 pixels a character: 39 fit in 319 pixels, a 40th would reach 320.
+    type(std::string(39, 'W').c_str());
+    ASSERT_EQ(caption_width, 312);
+    putpixel(screen, 3, 460, 9);
+    caption_key('W');
+    EXPECT_EQ(std::strlen(caption), 39u);
+    EXPECT_EQ(caption_width, 312);
+    EXPECT_EQ(pixel(3, 460), 9);
+}
+
+TEST_F(CaptionLineTest, TheCaptionHoldsAtMost127Characters) {
+    use_block_font(2, 6, 5);
+    type(std::string(130, 'i').c_str());
+    EXPECT_EQ(std::strlen(caption), 127u);
+    EXPECT_EQ(caption_width, 254);
+}
+
+TEST_F(CaptionLineTest, KeyCodeZeroAddsNothingButRedraws) {
+    type("A");
+    putpixel(screen, 3, 460, 9);
+    caption_key(0);
+    EXPECT_STREQ(caption, "A");
+    EXPECT_NE(pixel(3, 460), 9);
+}
+
+TEST_F(CaptionLineTest, CursorAndFunctionKeysAddNothingAndDrawNothing) {
+    type("A");
+    putpixel(screen, 3, 460, 9);
+    for (int code : {int{KC_LEFT}, int{KC_UP}, int{KC_F1}, int{KC_F12}, 511}) {
+        caption_key(code);
+        EXPECT_STREQ(caption, "A") << code;
+        EXPECT_EQ(pixel(3, 460), 9) << code;
+    }
+}
+
+class PreviewTest : public CaptionLineTest {
+protected:
+    // A caption 100 pixels wide and 16 high, in stripes over 16..19.
+    void SetUp() override {
+        CaptionLineTest::SetUp();
+        use_block_font(2, 16, 13);
+        first_colour = 16;
+        last_colour = 19;
+        set_text_colour(current_handle, first_colour);
+        type(std::string(50, 'x').c_str());
+    }
+    void move_to(int x, int y) {
+        editor_x = static_cast<int16_t>(x);
+        editor_y = static_cast<int16_t>(y);
+        move_preview();
+    }
+    // The caption line's pixel that shows at screen (x, y) with the preview at (px, py).
+    static int caption_pixel(int px, int py, int x, int y) {
+        return pixel(x - px, caption_box.y1 + y - py);
+    }
+};
+
+TEST_F(PreviewTest, TheStatusLineGivesThePositionAndTheCentringPosition) {
+    move_to(10, 20);
+    const std::vector<int> shown = snapshot(30, 202, 230, 209);
+    rectfill(screen, 30, 202, 230, 209, 0);
+    select_font(current_handle, 0);
+    set_text_colour(current_handle, 1);
+    draw_text(current_handle, 30, 208, "x  10 y  20 h 110 v  92");
+    EXPECT_EQ(snapshot(30, 202, 230, 209), shown);
+    EXPECT_EQ(current_font_index, current_font);
+    EXPECT_EQ(text_colour, first_colour);
+}
+
+TEST_F(PreviewTest, ThePreviewShowsTheCaptionOverThePicture) {
+    move_to(40, 30);
+    for (int y = 30; y < 46; ++y)
+        for (int x = 40; x < 140; ++x) ASSERT_EQ(pixel(x, y), caption_pixel(40, 30, x, y));
+    EXPECT_EQ(pixel(140, 30), picture_pattern(140, 30));
+    EXPECT_EQ(pixel(40, 46), picture_pattern(40, 46));
+}
+
+TEST_F(PreviewTest, ThePreviewIsCutAtThePictureEdges) {
+    rectfill(screen, 320, 0, 420, 199, 3);
+    rectfill(screen, 0, 200, 319, 206, 3);
+    move_to(300, 190);
+    for (int y = 190; y < 200; ++y)
+        for (int x = 300; x < 320; ++x) ASSERT_EQ(pixel(x, y), caption_pixel(300, 190, x, y));
+    EXPECT_EQ(count_colour(320, 0, 420, 199, 3), 101 * 200);
+    EXPECT_EQ(count_colour(0, 200, 319, 206, 3), 320 * 7);
+}
+
+TEST_F(PreviewTest, TheBackgroundOfTheCaptionLetsThePictureShowThrough) {
+    // Font 1 glyphs have background pixels between their strokes.
+    choose_font(1);
+    move_to(50, 60);
+    int background = 0;
+    for (int y = 60; y < 76; ++y)
+        for (int x = 50; x < 50 + caption_width; ++x) {
+            const int c = caption_pixel(50, 60, x, y);
+            if (c == 0) ++background;
+            ASSERT_EQ(pixel(x, y), c == 0 ? picture_pattern(x, y) : c);
+        }
+    EXPECT_GT(background, 0);
+}
+
+TEST_F(PreviewTest, MovingOrHidingThePreviewPutsThePictureBack) {
+    move_to(40, 30);
+    move_to(200, 100);
+    for (int y = 30; y < 46; ++y)
+        for (int x = 40; x < 140; ++x) ASSERT_EQ(pixel(x, y), picture_pattern(x, y));
+    hide_preview();
+    EXPECT_TRUE(picture_is(original));
+}
+
+TEST_F(PreviewTest, AStampEntersThePictureAndUndoTakesItBackRepeatedly) {
+    move_to(40, 30);
+    const std::vector<int> shown = snapshot(0, 0, 319, 199);
+    stamp_caption();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(picture[y * 320 + x], shown[y * 320 + x]);
+    EXPECT_NE(picture, original);
+    undo_stamp();
+    EXPECT_TRUE(picture_is(original));
+    undo_stamp();
+    EXPECT_TRUE(picture_is(original));
+}
+
+TEST_F(PreviewTest, AStampAtTheCornerSavesOnlyWhatItCovers) {
+    move_to(300, 190);
+    stamp_caption();
+    EXPECT_EQ(undo_form.width, 20);
+    EXPECT_EQ(undo_form.height, 10);
+    undo_stamp();
+    EXPECT_TRUE(picture_is(original));
+}
+
+TEST_F(PreviewTest, AStampWithAnEmptyCaptionReplacesTheUndoRecordWithAnUnchangedArea) {
+    move_to(40, 30);
+    stamp_caption();
+    auto stamped = picture;
+    move_to(150, 120);
+    hide_preview();
+    caption_key(KC_ESCAPE);
+    stamp_caption();
+    EXPECT_TRUE(picture_is(stamped));
+    undo_stamp();
+    EXPECT_TRUE(picture_is(stamped));
+}
+
+TEST_F(PreviewTest, UndoBeforeAnyStampOrAfterTheRecordIsForgottenDoesNothing) {
+    undo_stamp();
+    EXPECT_TRUE(picture_is(original));
+    move_to(40, 30);
+    stamp_caption();
+    auto stamped = picture;
+    forget_undo();
+    undo_stamp();
+    EXPECT_TRUE(picture_is(stamped));
+}
+
+void* no_memory(size_t) { return nullptr; }
+
+TEST_F(PreviewTest, AStampWithoutMemoryForUndoStillCommitsAndLeavesNothingToUndo) {
+    move_to(40, 30);
+    stamp_caption();
+    move_to(100, 100);
+    undo_allocate = no_memory;
+    const std::vector<int> shown = snapshot(0, 0, 319, 199);
+    stamp_caption();
+    auto stamped = picture;
+    EXPECT_EQ(undo_form.pixels, nullptr);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(picture[y * 320 + x], shown[y * 320 + x]);
+    undo_stamp();
+    EXPECT_TRUE(picture_is(stamped));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Shared set-up of the caption line and editor tests: the editor's modules
+// back at their start values, the three built-in fonts listed, a patterned
+// picture in the buffer and on the screen, and a font of solid blocks in
+// which every pixel of a caption is a glyph pixel.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/caption_line.h"
+#include "app/editor.h"
+#include "app/panels.h"
+#include "app/pcx.h"
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "support/headless.h"
+
+// A picture pixel that is never 0, so transparent copies show it.
+inline uint8_t picture_pattern(int x, int y) {
+    return static_cast<uint8_t>(16 + (x * 7 + y * 3) % 240);
+}
+
+// Printable characters 32..126, each `width` pixels of solid ink over a cell
+// of `rows` rows whose baseline lies `top` rows below its top.
+inline std::vector<uint8_t> block_font(int width, int rows, int top) {
+    constexpr int first = 32, last = 126, count = last - first + 1;
+    const int row_bytes = (count * width + 7) / 8;
+    std::vector<uint8_t> image(FONT_HEADER_SIZE + (count + 1) * 2 + row_bytes * rows, 0);
+    uint8_t* p = image.data();
+    set_font_word(p, font_field::first_char, first);
+    set_font_word(p, font_field::last_char, last);
+    set_font_word(p, font_field::top_distance, static_cast<int16_t>(top));
+    set_font_word(p, font_field::ascent_distance, static_cast<int16_t>(top));
+    set_font_word(p, font_field::widest_char, static_cast<int16_t>(width));
+    set_font_word(p, font_field::widest_cell, static_cast<int16_t>(width));
+    set_font_word(p, font_field::strike_row_bytes, static_cast<int16_t>(row_bytes));
+    set_font_word(p, font_field::strike_rows, static_cast<int16_t>(rows));
+    for (int k = 0; k <= count; ++k)
+        set_font_word(p, FONT_HEADER_SIZE + 2 * k, static_cast<int16_t>(k * width));
+    std::fill(image.begin() + FONT_HEADER_SIZE + (count + 1) * 2, image.end(), 0xFF);
+    return image;
+}
+
+class EditorFixture : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        reset_fonts();
+        reset_panels();
+        reset_picture();
+        reset_caption_line();
+        reset_editor();
+        for (int n = 0; n < 3; ++n)
+            add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
+        for (int y = 0; y < PICTURE_HEIGHT; ++y)
+            for (int x = 0; x < PICTURE_WIDTH; ++x)
+                picture[y * PICTURE_WIDTH + x] = picture_pattern(x, y);
+        original = picture;
+        copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
+        choose_font(1);
+    }
+    void TearDown() override {
+        reset_caption_line();
+        reset_fonts();
+        reset_panels();
+        HeadlessTest::TearDown();
+    }
+
+    // Lists a block font (index 3) and makes it the caption font.
+    void use_block_font(int width, int rows, int top) {
+        block = block_font(width, rows, top);
+        ASSERT_EQ(add_font(current_handle, block.data(), block.size()), 3);
+        choose_font(3);
+    }
+
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c) caption_key(static_cast<unsigned char>(*c));
+    }
+
+    // The picture buffer and the screen's picture area against `expected`.
+    bool picture_is(const std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT>& expected) const {
+        if (picture != expected) return false;
+        for (int y = 0; y < PICTURE_HEIGHT; ++y)
+            for (int x = 0; x < PICTURE_WIDTH; ++x)
+                if (pixel(x, y) != expected[y * PICTURE_WIDTH + x]) return false;
+        return true;
+    }
+
+    std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> original{};
+    std::vector<uint8_t> block;
+};
