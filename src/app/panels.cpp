@@ -91,14 +91,18 @@ void load_font() {
     int16_t ok = 0;
     select_file(font_dir, font_name, &ok, "Pick a font");
     if (!ok || chdir(font_dir) != 0) return;
+    add_font_file(font_name);
+}
 
-    Image image = read_font_file(font_name);
-    if (!image.bytes) return;
+int16_t add_font_file(const char* name) {
+    if (font_count >= EDITOR_FONT_LIMIT) return -1;
+    Image image = read_font_file(name);
+    if (!image.bytes) return -1;
     // The font list refuses a malformed image and leaves everything as it was.
     int16_t n = add_font(current_handle, image.bytes, image.size);
     if (n < 0) {
         std::free(image.bytes);
-        return;
+        return -1;
     }
     // n equals font_count: the editor's list and the font list grow together.
     loaded_fonts[font_count - 3] = image.bytes;
@@ -112,6 +116,7 @@ void load_font() {
     draw_text(current_handle, SAMPLE_X, sample_y[n], SAMPLE_TEXT);
     set_text_colour(current_handle, first_colour);
     set_cursor(CURSOR_SHOW);
+    return n;
 }
 
 int16_t text_width(const char* text) {

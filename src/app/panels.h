@@ -17,6 +17,11 @@ extern char font_dir[128];
 extern char font_name[128];
 
 void load_font();
+// The part of load_font after the selector: reads the named font file (in
+// the working directory), adds it to the list and draws its sample. Returns
+// the new font's number, or -1 with nothing changed when the list is full or
+// the file cannot be read, is too large or is malformed.
+int16_t add_font_file(const char* name);
 int16_t text_width(const char* text);
 void choose_font(int16_t n);
 int16_t font_at(int16_t y);
