@@ -25,7 +25,9 @@ constexpr int CURSOR_ARROW = 0, CURSOR_TEXT_BEAM = 1, CURSOR_BUSY = 2, CURSOR_PO
 extern int16_t cursor_shown;
 extern int16_t cursor_hide_count;
 extern int16_t current_cursor_shape;
-extern BITMAP* mouse_sprite;   // made by start-up, destroyed by shut-down
+// Made by start-up, destroyed by shut-down. The name is Allegro's own
+// variable for the installed sprite (C linkage), so this is that variable.
+extern "C" BITMAP* mouse_sprite;
 extern const std::array<CursorShape, 8> builtin_cursor_shapes;
 
 // Returns 1 for codes 0..7, 255, 256, 257; 0 (nothing done) otherwise.

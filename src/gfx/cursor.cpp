@@ -1,0 +1,107 @@
+// The mouse pointer: the sprite built from a cursor form, the built-in shape
+// in use, and whether the pointer is on the screen. Allegro draws the sprite
+// from its own mouse handler; this module only switches it on and off and
+// replaces it while it is off.
+#include "gfx/cursor.h"
+
+#include <allegro.h>
+
+#include "gfx/display.h"
+#include "gfx/palette.h"
+
+int16_t cursor_shown = 0;
+int16_t cursor_hide_count = 0;
+int16_t current_cursor_shape = 0;
+
+namespace {
+
+int16_t cursor_hot_x = 0, cursor_hot_y = 0;
+
+constexpr int CURSOR_SIZE = 16;
+
+bool bit_at(uint16_t row, int column) { return (row >> (15 - column)) & 1; }
+
+}  // namespace
+
+int set_cursor(int code, const CursorShape* shape) {
+    if (code >= CURSOR_ARROW && code <= CURSOR_OUTLINE_CROSS) {
+        hide_pointer();
+        current_cursor_shape = static_cast<int16_t>(code);
+        apply_cursor_shape(builtin_cursor_shapes[code]);
+        show_pointer();
+        return 1;
+    }
+    switch (code) {
+        case CURSOR_USER:
+            if (!shape) return 0;
+            hide_pointer();
+            apply_cursor_shape(*shape);
+            show_pointer();
+            return 1;
+        case CURSOR_HIDE:
+            if (++cursor_hide_count == 1) hide_pointer();
+            return 1;
+        case CURSOR_SHOW:
+            // The pointer comes back at the next input poll once the count is 0.
+            if (cursor_hide_count > 0) --cursor_hide_count;
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void show_pointer() {
+    // Never in the middle of buffered drawing: the screen is not up to date.
+    if (cursor_shown != 0 || current_handle > 3) return;
+    show_mouse(screen);
+    cursor_shown = 1;
+}
+
+void hide_pointer() {
+    if (cursor_shown != 1) return;
+    show_mouse(nullptr);
+    cursor_shown = 0;
+}
+
+void apply_cursor_shape(const CursorShape& shape) {
+    hide_pointer();
+    cursor_hot_x = shape.hot_x;
+    cursor_hot_y = shape.hot_y;
+    int32_t mask_colour = shape.mask_colour;
+    if (mask_colour == 0) {
+        mask_colour = set_colour(256, system_colours[0].data());
+        apply_palette();
+    }
+    const auto mask_pixel = static_cast<uint8_t>(mask_colour);
+    const auto image_pixel = static_cast<uint8_t>(shape.image_colour);
+    if (!mouse_sprite || mouse_sprite->w < CURSOR_SIZE || mouse_sprite->h < CURSOR_SIZE) return;
+
+    clear_to_color(mouse_sprite, 0);
+    for (int r = 0; r < CURSOR_SIZE; ++r)
+        for (int c = 0; c < CURSOR_SIZE; ++c)
+            if (bit_at(shape.mask[r], c)) mouse_sprite->line[r][c] = mask_pixel;
+    // Image pixels win over mask pixels.
+    for (int r = 0; r < CURSOR_SIZE; ++r)
+        for (int c = 0; c < CURSOR_SIZE; ++c)
+            if (bit_at(shape.image[r], c)) mouse_sprite->line[r][c] = image_pixel;
+    set_mouse_sprite(mouse_sprite);
+    set_mouse_sprite_focus(cursor_hot_x, cursor_hot_y);
+}
+
+void cursor_hide_nested() {
+    if (cursor_hide_count == 0) hide_pointer();
+    ++cursor_hide_count;
+}
+
+void cursor_show_nested(int32_t, int one_level) {
+    if (cursor_hide_count == 0) return;
+    cursor_hide_count = one_level ? static_cast<int16_t>(cursor_hide_count - 1) : int16_t{0};
+    if (cursor_hide_count == 0) show_pointer();
+}
+
+void reset_cursor() {
+    cursor_shown = 0;
+    cursor_hide_count = 0;
+    current_cursor_shape = 0;
+    cursor_hot_x = cursor_hot_y = 0;
+}

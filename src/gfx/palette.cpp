@@ -1,0 +1,140 @@
+// The palette in memory, the system colour table and colour matching. Only
+// apply_palette sends anything to the hardware.
+#include "gfx/palette.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array<Rgb8, 16> initial_system_colours{{
+    {255, 255, 255}, {0, 0, 0},       {255, 0, 0},     {0, 255, 0},
+    {0, 0, 255},     {0, 255, 255},   {255, 255, 0},   {255, 0, 255},
+    {127, 127, 127}, {63, 63, 63},    {255, 127, 127}, {127, 255, 127},
+    {127, 127, 255}, {127, 255, 255}, {255, 255, 127}, {255, 127, 255},
+}};
+
+constexpr RGB six_bit(const Rgb8& c) {
+    return RGB{static_cast<unsigned char>(c[0] >> 2), static_cast<unsigned char>(c[1] >> 2),
+               static_cast<unsigned char>(c[2] >> 2), 0};
+}
+
+constexpr std::array<RGB, 256> initial_palette() {
+    std::array<RGB, 256> p{};
+    for (size_t i = 0; i < initial_system_colours.size(); ++i)
+        p[i] = six_bit(initial_system_colours[i]);
+    return p;
+}
+
+// 63 cubed: more than any distance between two 6-bit colours.
+constexpr int32_t NO_DISTANCE = 250047;
+constexpr int32_t SHARE_DISTANCE = 3;
+constexpr int32_t PALETTE_SIZE = 256;
+constexpr int32_t SYSTEM_COUNT = 16;
+
+std::array<RGB, 256> palette = initial_palette();
+int32_t used_count = 0;
+int32_t used_reset_value = 0;
+
+void store(int32_t index, const uint8_t* rgb) {
+    palette[index] = six_bit(Rgb8{rgb[0], rgb[1], rgb[2]});
+    if (index >= used_count) used_count = index + 1;
+}
+
+int32_t find_or_allocate(const uint8_t* rgb) {
+    const RGB want = six_bit(Rgb8{rgb[0], rgb[1], rgb[2]});
+    int32_t best = NO_DISTANCE;
+    int32_t nearest = 0;
+    // Entry 0 is never a candidate; the first match within the share
+    // distance wins even when a later entry is nearer.
+    for (int32_t i = 1; i < used_count; ++i) {
+        const int32_t dr = palette[i].r - want.r, dg = palette[i].g - want.g,
+                      db = palette[i].b - want.b;
+        const int32_t d = dr * dr + dg * dg + db * db;
+        if (d <= SHARE_DISTANCE) return i;
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    if (used_count < PALETTE_SIZE) {
+        store(used_count, rgb);
+        return used_count - 1;
+    }
+    return nearest;
+}
+
+}  // namespace
+
+std::array<Rgb8, 16> system_colours = initial_system_colours;
+
+void apply_palette() { set_palette(palette.data()); }
+
+int32_t set_colour(int32_t index, const uint8_t* rgb) {
+    if (index > 255) return find_or_allocate(rgb);
+    if (index < 0) return -1;
+    store(index, rgb);
+    return index;
+}
+
+void set_colours(int32_t first, int32_t count, const uint8_t* table) {
+    const int64_t n = std::min<int64_t>(count, int64_t{PALETTE_SIZE} - first);
+    for (int64_t i = 0; i < n; ++i)
+        if (first + i >= 0) set_colour(static_cast<int32_t>(first + i), table + 3 * i);
+    apply_palette();
+}
+
+int32_t match_colours(int32_t count, uint8_t* out, const uint8_t* table) {
+    if (count < 1) return 1;
+    for (int32_t i = 1; i < count; ++i) out[i] = static_cast<uint8_t>(set_colour(256, table + 3 * i));
+    return count;
+}
+
+void get_colour(int32_t index, uint8_t* out) {
+    if (index < 0 || index >= PALETTE_SIZE) {
+        std::fill_n(out, 3, 0);
+        return;
+    }
+    out[0] = static_cast<uint8_t>(palette[index].r << 2);
+    out[1] = static_cast<uint8_t>(palette[index].g << 2);
+    out[2] = static_cast<uint8_t>(palette[index].b << 2);
+}
+
+int32_t get_colours(uint8_t* out) {
+    for (int32_t i = 0; i < used_count; ++i) get_colour(i, out + 3 * i);
+    return used_count;
+}
+
+int32_t colours_used() { return used_count; }
+
+int32_t set_colours_used(int32_t count) {
+    // The count bounds every scan of the palette, so it never leaves 0..256.
+    used_count = count == PALETTE_SIZE ? used_reset_value : std::clamp(count, 0, PALETTE_SIZE);
+    return used_count;
+}
+
+void reset_system_colours() {
+    std::array<uint8_t, 3 * SYSTEM_COUNT> table;
+    for (int32_t i = 0; i < SYSTEM_COUNT; ++i)
+        std::copy(system_colours[i].begin(), system_colours[i].end(), table.begin() + 3 * i);
+    set_colours(0, SYSTEM_COUNT, table.data());
+    used_count = SYSTEM_COUNT;
+}
+
+void set_mode_colours(int16_t mode) {
+    const Rgb8 white{255, 255, 255}, black{0, 0, 0};
+    system_colours[0] = mode != 0 ? white : black;
+    system_colours[1] = mode != 0 ? black : white;
+    palette[0] = six_bit(system_colours[0]);
+    palette[1] = six_bit(system_colours[1]);
+    used_count = SYSTEM_COUNT;
+    used_reset_value = SYSTEM_COUNT;
+}
+
+void reset_palette() {
+    palette = initial_palette();
+    system_colours = initial_system_colours;
+    used_count = 0;
+    used_reset_value = 0;
+}
