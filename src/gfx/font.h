@@ -66,6 +66,8 @@ const Font& listed_font(int16_t n);   // 0 <= n < font_list_count()
 // The built-in font images (static, writable).
 uint8_t* builtin_font_image(int n);   // 0: 8x8, 1: 8x16, 2: 6x6
 size_t builtin_font_size(int n);
+// Puts the pristine bytes back into the three built-in images.
+void restore_builtin_fonts();
 
 // Tests: empty list, no current font; heap images of the list are freed and
 // the built-in images put back to their pristine bytes.

@@ -1,0 +1,180 @@
+// The font list: up to eight GEM font images with the current one, their
+// preparation (Motorola byte order, references to the offset table and the
+// strike) and font files read whole into memory.
+#include "gfx/font.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace {
+
+std::array<Font, FONT_LIST_SIZE> font_list;   // slots at and above the count stay empty
+int16_t listed_count = 0;
+const Font* current = &font_list[0];
+
+// Font files of this size or more are refused.
+constexpr long FONT_FILE_LIMIT = 32768;
+// Bit 2 of the flag word read big-endian, that is bit 10 read little-endian.
+constexpr int MOTOROLA_FLAG = 0x0400;
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+struct MemoryFree {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+
+int16_t read_word(const uint8_t* p, bool big_endian) {
+    const int value = big_endian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+    return static_cast<int16_t>(value);
+}
+
+// Where the offset table and the strike of an image lie, when everything its
+// header describes fits inside its size bytes.
+struct ImageLayout {
+    bool valid = false;
+    bool motorola = false;
+    int table_entries = 0;   // last_char - first_char + 2
+};
+
+ImageLayout check_image(const uint8_t* image, size_t size) {
+    ImageLayout layout;
+    if (image == nullptr || size < static_cast<size_t>(FONT_HEADER_SIZE)) return layout;
+    layout.motorola = (read_word(image + font_field::font_flags, false) & MOTOROLA_FLAG) != 0;
+    auto word = [&](int offset) { return read_word(image + offset, layout.motorola); };
+    const int first = word(font_field::first_char), last = word(font_field::last_char);
+    const long row_bytes = word(font_field::strike_row_bytes);
+    const long rows = word(font_field::strike_rows);
+    if (first > last || row_bytes <= 0 || rows <= 0) return layout;
+    layout.table_entries = last - first + 2;
+    const size_t table_end = FONT_HEADER_SIZE + 2 * static_cast<size_t>(layout.table_entries);
+    if (table_end > size || static_cast<size_t>(rows * row_bytes) > size - table_end)
+        return layout;
+    // Offsets never run backwards nor past the strike's right edge, so every
+    // glyph lies inside its strike row.
+    const long strike_width = row_bytes * 8;
+    long previous = 0;
+    for (int k = 0; k < layout.table_entries; ++k) {
+        const long offset = word(FONT_HEADER_SIZE + 2 * k);
+        if (offset < previous || offset > strike_width) return layout;
+        previous = offset;
+    }
+    layout.valid = true;
+    return layout;
+}
+
+void swap_words(uint8_t* image, int offset, int count) {
+    for (int i = 0; i < count; ++i) std::swap(image[offset + 2 * i], image[offset + 2 * i + 1]);
+}
+
+void swap_from_motorola(uint8_t* image, int table_entries) {
+    swap_words(image, font_field::font_id, 1);
+    swap_words(image, font_field::point_size, 1);
+    swap_words(image, font_field::first_char, 16);   // first_char to font_flags
+    swap_words(image, font_field::strike_row_bytes, 1);
+    swap_words(image, font_field::strike_rows, 1);
+    swap_words(image, FONT_HEADER_SIZE, table_entries);
+}
+
+// next_font of each listed font refers to the one after it.
+void link_fonts() {
+    for (int i = 0; i < listed_count; ++i)
+        font_list[i].next_font = i + 1 < listed_count ? &font_list[i + 1] : nullptr;
+}
+
+}  // namespace
+
+int16_t current_font_index = 0;
+
+int16_t font_word(const uint8_t* image, int offset) { return read_word(image + offset, false); }
+
+void set_font_word(uint8_t* image, int offset, int16_t value) {
+    image[offset] = static_cast<uint8_t>(value & 0xFF);
+    image[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+int16_t Font::offset(int k) const { return font_word(offsets, 2 * k); }
+
+int16_t add_font(int32_t, uint8_t* image, size_t size) {
+    if (listed_count >= FONT_LIST_SIZE) return -1;
+    const ImageLayout layout = check_image(image, size);
+    if (!layout.valid) return -1;
+    if (layout.motorola) swap_from_motorola(image, layout.table_entries);
+    Font& font = font_list[listed_count];
+    font = Font{};
+    font.image = image;
+    font.size = size;
+    font.offsets = image + FONT_HEADER_SIZE;
+    font.strike = font.offsets + 2 * layout.table_entries;
+    ++listed_count;
+    link_fonts();
+    return static_cast<int16_t>(listed_count - 1);
+}
+
+int16_t select_font(int32_t, int16_t n) {
+    if (n < 0 || n >= listed_count) n = 0;
+    current = &font_list[n];
+    current_font_index = n;
+    return n;
+}
+
+int16_t load_font_file(int32_t handle, const char* path) {
+    if (listed_count >= FONT_LIST_SIZE) return -1;
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file) return -1;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return -1;
+    const long length = std::ftell(file.get());
+    if (length < FONT_HEADER_SIZE || length >= FONT_FILE_LIMIT) return -1;
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0) return -1;
+    std::unique_ptr<uint8_t, MemoryFree> block(static_cast<uint8_t*>(std::malloc(length)));
+    if (!block) return -1;
+    const size_t size = static_cast<size_t>(length);
+    if (std::fread(block.get(), 1, size, file.get()) != size) return -1;
+    file.reset();
+    const int16_t n = add_font(handle, block.get(), size);
+    if (n < 0) return -1;
+    font_list[n].heap_owned = true;
+    block.release();
+    return n;
+}
+
+int16_t remove_font(int32_t handle, int16_t n) {
+    if (n < 3 || n >= listed_count) return 0;
+    if (font_list[n].heap_owned) std::free(font_list[n].image);
+    for (int i = n; i + 1 < listed_count; ++i) font_list[i] = font_list[i + 1];
+    --listed_count;
+    font_list[listed_count] = Font{};
+    link_fonts();
+    if (n <= current_font_index)
+        select_font(handle, static_cast<int16_t>(current_font_index == 3 ? 0 : current_font_index - 1));
+    return listed_count;
+}
+
+void font_metrics(int16_t* char_width, int16_t* char_height, int16_t* cell_width,
+                  int16_t* cell_height) {
+    const Font& font = selected_font();
+    const bool listed = font.image != nullptr;
+    *char_width = listed ? font.widest_char() : 0;
+    *char_height = listed ? font.strike_rows() : 0;
+    *cell_width = listed ? font.widest_cell() : 0;
+    *cell_height = listed ? font.strike_rows() : 0;
+}
+
+const Font& selected_font() { return *current; }
+
+int16_t font_list_count() { return listed_count; }
+
+const Font& listed_font(int16_t n) { return font_list[n >= 0 && n < listed_count ? n : 0]; }
+
+void reset_fonts() {
+    for (int i = 0; i < listed_count; ++i)
+        if (font_list[i].heap_owned) std::free(font_list[i].image);
+    font_list.fill(Font{});
+    listed_count = 0;
+    current = &font_list[0];
+    current_font_index = 0;
+    restore_builtin_fonts();
+}
