@@ -1,19 +1,31 @@
-// Shared set-up of the caption line and editor tests: the editor's modules
-// back at their start values, the three built-in fonts listed, a patterned
-// picture in the buffer and on the screen, and a font of solid blocks in
-// which every pixel of a caption is a glyph pixel.
+// Shared set-up of the caption line and editor tests: what start-up provides
+// (the built-in resource and its trees, the three built-in fonts), the
+// editor's modules back at their start values, a patterned picture in the
+// buffer and on the screen, caption font 1, and a temporary directory that
+// is removed afterwards (the working directory is put back). Also a font of
+// solid blocks, in which every pixel of a caption is a glyph pixel.
 #pragma once
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/caption_line.h"
 #include "app/editor.h"
 #include "app/panels.h"
 #include "app/pcx.h"
+#include "dialog/frame.h"
+#include "filesel/file_selector.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
+#include "resource/resource.h"
 #include "support/headless.h"
 
 // A picture pixel that is never 0, so transparent copies show it.
@@ -51,6 +63,19 @@ protected:
         reset_picture();
         reset_caption_line();
         reset_editor();
+        reset_save_stack();
+        reset_file_selector();
+        reset_resource();
+        use_builtin_resource(builtin_resource);
+        get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree);
+        get_resource_address(RES_TREE, TREE_ALERT, &alert_tree);
+        get_resource_address(RES_TREE, TREE_INPUT, &input_tree);
+        char cwd[PATH_MAX];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        home = cwd;
+        char pattern[] = "/tmp/editor_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        tmp = pattern;
         for (int n = 0; n < 3; ++n)
             add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
         for (int y = 0; y < PICTURE_HEIGHT; ++y)
@@ -61,9 +86,13 @@ protected:
         choose_font(1);
     }
     void TearDown() override {
+        EXPECT_EQ(chdir(home.c_str()), 0);
+        std::filesystem::remove_all(tmp);
         reset_caption_line();
         reset_fonts();
         reset_panels();
+        reset_file_selector();
+        reset_save_stack();
         HeadlessTest::TearDown();
     }
 
@@ -89,4 +118,6 @@ protected:
 
     std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> original{};
     std::vector<uint8_t> block;
+    std::string home;
+    std::string tmp;
 };

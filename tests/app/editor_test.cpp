@@ -1,0 +1,350 @@
+#include "app/editor.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/editor_fixture.h"
+#include "app/startup.h"
+#include "dialog/tree.h"
+#include "gfx/text.h"
+#include "input/input.h"
+#include "support/fake_device.h"
+
+namespace {
+
+using fake_device::Step;
+using Steps = std::vector<Step>;
+
+Steps operator+(Steps a, const Steps& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The pointer onto (x, y), then the buttons down and up again.
+Steps click(int x, int y, int buttons = 1) {
+    return {fake_device::move(x, y), fake_device::press(buttons), fake_device::release()};
+}
+
+// Polls without change, enough for the editor's 4 ms wait to end at least once.
+Steps settle() { return Steps(8, fake_device::nothing()); }
+
+Steps keys(const std::string& text) {
+    Steps steps;
+    for (char c : text) steps.push_back(fake_device::type_char(static_cast<unsigned char>(c)));
+    return steps;
+}
+
+Step enter() { return fake_device::key(KEY_ENTER, 13); }
+
+// "Quit", the last thing every script of the editor loop does.
+Steps quit() { return {fake_device::move(320, 408), fake_device::press(1)}; }
+
+std::vector<int> whole_screen() {
+    std::vector<int> pixels;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) pixels.push_back(pixel(x, y));
+    return pixels;
+}
+
+std::string working_directory() {
+    char cwd[PATH_MAX];
+    return getcwd(cwd, sizeof cwd) ? cwd : "";
+}
+
+class EditorTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        first_colour = 16;
+        last_colour = 19;
+        set_text_colour(current_handle, first_colour);
+    }
+
+    // Notes the title of the file selector that is open when this step runs.
+    Step note_selector() {
+        return [this] { dialogs.emplace_back(selector_tree[selector_node::title].spec.string); };
+    }
+    // Presses a button of the open file selector.
+    Steps selector_button(int16_t node) {
+        Step aim = [node] {
+            int16_t x = 0, y = 0;
+            object_offset(selector_tree, node, &x, &y);
+            fake_device::set_pointer(x + 4, y + 4);
+        };
+        return {note_selector(), aim, fake_device::press(1), fake_device::release()};
+    }
+    Steps cancel_selector() { return selector_button(selector_node::cancel); }
+    // Types a file name into the open selector and confirms it (Enter applies
+    // the typed name, a second Enter takes it).
+    Steps choose_in_selector(const std::string& name) {
+        return Steps{note_selector(), fake_device::key(KEY_ESC, 27)} + keys(name) +
+               Steps{enter(), enter()};
+    }
+    Step check(std::function<void()> f) { return [f] { f(); }; }
+
+    // Runs the editor loop on the script, which must end with "Quit".
+    void run_editor_on(const Steps& steps) {
+        fake_device::run_script(steps);
+        run_editor();
+        EXPECT_TRUE(fake_device::script_done());
+    }
+
+    // A PCX file of the patterned picture in the temporary directory.
+    void write_picture_file(const char* name) {
+        picture_name[0] = '\0';
+        std::strcpy(picture_name, name);
+        ASSERT_EQ(chdir(tmp.c_str()), 0);
+        ASSERT_TRUE(save_picture());
+    }
+
+    std::vector<std::string> dialogs;
+};
+
+struct ZoneCase {
+    const char* name;
+    int x, y, buttons;
+    const char* dialog;      // title of the file selector the press opens, or null
+    bool screen_unchanged;   // nothing drawn, or all of it taken away again
+    std::function<void()> expect;
+};
+
+TEST_F(EditorTest, APressActsByTheZoneItFallsIn) {
+    auto nothing_else = [] {};
+    const ZoneCase cases[] = {
+        {"(479, 360) loads a picture", 479, 360, 1, "Pick a PCX", true, nothing_else},
+        {"(480, 360) saves the picture", 480, 360, 1, "Saving", true, nothing_else},
+        {"(540, 380) loads a font", 540, 380, 1, "Pick a font", true, nothing_else},
+        {"(639, 369) loads a font", 639, 369, 1, "Pick a font", true, nothing_else},
+        {"(448, 380) switches the mode", 448, 380, 1, nullptr, false, [] { EXPECT_EQ(spotted, 1); }},
+        {"(539, 380) switches the mode", 539, 380, 1, nullptr, false, [] { EXPECT_EQ(spotted, 1); }},
+        {"(447, 380) is Undo Text", 447, 380, 1, nullptr, true, [] { EXPECT_EQ(spotted, 0); }},
+        {"(320, 409) is nothing", 320, 409, 1, nullptr, true, nothing_else},
+        {"(100, 223) is nothing", 100, 223, 1, nullptr, true, nothing_else},
+        {"(100, 404) is nothing", 100, 404, 1, nullptr, true, nothing_else},
+        {"(319, 200) is nothing", 319, 200, 1, nullptr, true, nothing_else},
+        {"(100, 208) on the status line is nothing", 100, 208, 1, nullptr, true, nothing_else},
+        {"(400, 20) on the caption font's sample", 400, 20, 1, nullptr, true,
+         [] { EXPECT_EQ(current_font, 1); }},
+        {"(400, 348) below the last sample", 400, 348, 1, nullptr, true,
+         [] { EXPECT_EQ(current_font, 1); }},
+        {"(320, 36) chooses font 2", 320, 36, 1, nullptr, false, [] { EXPECT_EQ(current_font, 2); }},
+        {"(639, 0) chooses font 0", 639, 0, 1, nullptr, false, [] { EXPECT_EQ(current_font, 0); }},
+        {"(319, 224) picks colour 31 first", 319, 224, 1, nullptr, false,
+         [] { EXPECT_EQ(first_colour, 31); }},
+        {"(0, 403) picks colour 240 first", 0, 403, 1, nullptr, false,
+         [] { EXPECT_EQ(first_colour, 240); }},
+        {"both buttons pick the first colour", 0, 403, 3, nullptr, false,
+         [] { EXPECT_EQ(first_colour, 240); }},
+        {"the right button picks the last colour", 100, 300, 2, nullptr, false, [] {
+             EXPECT_EQ(first_colour, 16);
+             EXPECT_EQ(last_colour, 117);
+         }},
+    };
+    for (const ZoneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        first_colour = 16;
+        last_colour = 19;
+        spotted = 0;
+        choose_font(1);
+        dialogs.clear();
+        const std::vector<int> before = whole_screen();
+        Steps steps = click(c.x, c.y, c.buttons);
+        if (c.dialog) steps = steps + cancel_selector();
+        run_editor_on(steps + quit());
+        if (c.dialog) {
+            EXPECT_EQ(dialogs, std::vector<std::string>{c.dialog});
+        } else {
+            EXPECT_TRUE(dialogs.empty());
+        }
+        if (c.screen_unchanged) {
+            EXPECT_EQ(whole_screen(), before);
+        }
+        c.expect();
+    }
+}
+
+TEST_F(EditorTest, QuitEndsTheLoopAtOnce) {
+    for (auto [x, y] : {std::pair{320, 408}, std::pair{639, 389}}) {
+        fake_device::run_script(click(x, y) + click(0, 403));
+        run_editor();
+        EXPECT_FALSE(fake_device::script_done());
+        EXPECT_EQ(first_colour, 16);
+    }
+}
+
+TEST_F(EditorTest, TheCaptionFollowsThePointerAndAPressStampsItUntilUndone) {
+    std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> stamped{};
+    run_editor_on(keys("Hi") + settle() + Steps{fake_device::move(50, 50)} + settle() +
+                  Steps{check([this] {
+                      EXPECT_EQ(cursor_hide_count, 1);
+                      EXPECT_EQ(preview.dest.x1, 50);
+                      EXPECT_EQ(preview.dest.y1, 50);
+                      EXPECT_TRUE(picture == original);
+                  })} +
+                  click(50, 50) + settle() +
+                  Steps{check([&] { stamped = picture; }), fake_device::move(400, 300)} + settle() +
+                  Steps{check([this, &stamped] {
+                      EXPECT_EQ(cursor_hide_count, 0);
+                      EXPECT_TRUE(picture_is(stamped));
+                  })} +
+                  click(400, 380) + settle() + quit());
+    EXPECT_NE(stamped, original);
+    EXPECT_TRUE(picture_is(original));
+}
+
+TEST_F(EditorTest, WithoutACaptionThePointerStaysOverThePicture) {
+    run_editor_on(Steps{fake_device::move(50, 50)} + settle() + Steps{fake_device::move(60, 70)} +
+                  settle() + Steps{check([this] {
+                      EXPECT_EQ(cursor_hide_count, 0);
+                      EXPECT_TRUE(picture_is(original));
+                  })} +
+                  quit());
+}
+
+TEST_F(EditorTest, ACaptionEmptiedOverThePictureTakesItsPreviewAwayAndGivesThePointerBack) {
+    auto no_preview = [this] {
+        EXPECT_EQ(cursor_hide_count, 0);
+        EXPECT_TRUE(picture_is(original));
+    };
+    run_editor_on(keys("Hi") + Steps{fake_device::move(50, 50)} + settle() +
+                  Steps{fake_device::key(KEY_ESC, 27)} + settle() + Steps{check(no_preview)} +
+                  Steps{fake_device::move(80, 90)} + settle() + Steps{check(no_preview)} +
+                  // Typed again over the picture: the next move shows the preview.
+                  keys("A") + Steps{fake_device::move(70, 70)} + settle() +
+                  Steps{check([this] {
+                      EXPECT_EQ(cursor_hide_count, 1);
+                      EXPECT_FALSE(picture_is(original));
+                      EXPECT_TRUE(picture == original);
+                  })} +
+                  Steps{fake_device::move(400, 300)} + settle() + Steps{check(no_preview)} +
+                  // Emptied by Backspace this time.
+                  Steps{fake_device::move(70, 70)} + settle() +
+                  Steps{fake_device::key(KEY_BACKSPACE, 8)} + settle() + Steps{check(no_preview)} +
+                  quit());
+    EXPECT_STREQ(caption, "");
+}
+
+TEST_F(EditorTest, EnterChangesNothing) {
+    std::vector<int> before;
+    run_editor_on(keys("A") + settle() + Steps{check([&] { before = whole_screen(); }), enter()} +
+                  settle() + Steps{check([&] { EXPECT_EQ(whole_screen(), before); })} + quit());
+    EXPECT_STREQ(caption, "A");
+}
+
+TEST_F(EditorTest, TheModeButtonChangesOnlyItsLabel) {
+    auto label_shows = [](const char* text) {
+        std::vector<int> shown;
+        for (int y = 375; y < 391; ++y)
+            for (int x = 452; x < 452 + 56; ++x) shown.push_back(pixel(x, y));
+        BITMAP* saved = create_bitmap(640, 480);
+        blit(screen, saved, 0, 0, 0, 0, 640, 480);
+        select_font(current_handle, 1);
+        set_text_colour(current_handle, 1);
+        draw_text(current_handle, 452, 388, text);
+        std::vector<int> expected;
+        for (int y = 375; y < 391; ++y)
+            for (int x = 452; x < 452 + 56; ++x) expected.push_back(pixel(x, y));
+        blit(saved, screen, 0, 0, 0, 0, 640, 480);
+        destroy_bitmap(saved);
+        return shown == expected;
+    };
+    std::vector<int> caption_line;
+    auto caption_pixels = [] {
+        std::vector<int> pixels;
+        for (int y = 455; y < 471; ++y)
+            for (int x = 0; x < 16; ++x) pixels.push_back(pixel(x, y));
+        return pixels;
+    };
+    draw_static_screen();
+    run_editor_on(keys("Hi") + settle() + Steps{check([&] { caption_line = caption_pixels(); })} +
+                  click(500, 380) + settle() + Steps{check([&] {
+                      EXPECT_EQ(spotted, 1);
+                      EXPECT_TRUE(label_shows("Spotted"));
+                      EXPECT_EQ(caption_pixels(), caption_line);
+                      EXPECT_EQ(cursor_hide_count, 0);
+                  })} +
+                  click(500, 380) + settle() + quit());
+    EXPECT_EQ(spotted, 0);
+    EXPECT_TRUE(label_shows("Striped"));
+}
+
+TEST_F(EditorTest, TheFirstSaveOffersThePictureDirectoryAndLaterOnesTheLastSaveDirectory) {
+    const std::string pictures = tmp + "/pictures/", saves = tmp + "/saves/";
+    ASSERT_EQ(mkdir(pictures.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(saves.c_str(), 0755), 0);
+    std::strcpy(picture_dir, pictures.c_str());
+    ASSERT_EQ(chdir(pictures.c_str()), 0);
+
+    run_editor_on(click(480, 360) + choose_in_selector("first.pcx") + settle() +
+                  Steps{check([&] {
+                      EXPECT_EQ(std::string(save_dir), pictures);
+                      EXPECT_EQ(working_directory() + "/", pictures);
+                      std::strcpy(save_dir, saves.c_str());
+                  })} +
+                  click(480, 360) + choose_in_selector("second.pcx") + settle() + quit());
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Saving", "Saving"}));
+    EXPECT_TRUE(std::filesystem::exists(pictures + "first.pcx"));
+    EXPECT_TRUE(std::filesystem::exists(saves + "second.pcx"));
+    EXPECT_EQ(working_directory() + "/", pictures);
+}
+
+TEST_F(EditorTest, LoadPictureReadsTheChosenFileFromItsDirectory) {
+    write_picture_file("other.pcx");
+    picture.fill(20);
+    copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
+    ASSERT_EQ(chdir(home.c_str()), 0);
+    std::strcpy(picture_dir, (tmp + "/").c_str());
+    run_editor_on(click(479, 349) + choose_in_selector("other.pcx") + settle() + quit());
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Pick a PCX"});
+    EXPECT_TRUE(picture_is(original));
+    EXPECT_EQ(working_directory(), tmp);
+}
+
+class SessionTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        fill_screen(0);
+        ASSERT_EQ(chdir(tmp.c_str()), 0);
+    }
+};
+
+TEST_F(SessionTest, CancellingTheFirstSelectorEndsAtOnceWithoutDrawingTheEditor) {
+    fake_device::run_script(cancel_selector());
+    run_session();
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Pick a Pcx"});
+    EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 640 * 480);
+    EXPECT_EQ(std::string(start_dir), tmp);
+    EXPECT_EQ(std::string(picture_dir), tmp + "/");
+}
+
+TEST_F(SessionTest, APictureThatCannotBeLoadedSendsTheUserBackToTheSelector) {
+    // The alert after the failed load is dismissed with Enter.
+    fake_device::run_script(choose_in_selector("missing.pcx") + Steps{enter()} + cancel_selector());
+    run_session();
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Pick a Pcx", "Pick a Pcx"}));
+    EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 640 * 480);
+}
+
+TEST_F(SessionTest, TheChosenPictureIsShownWithTheEditorUntilQuit) {
+    write_picture_file("start.pcx");
+    picture.fill(0);
+    fill_screen(0);
+    fake_device::run_script(choose_in_selector("start.pcx") + settle() + quit());
+    run_session();
+    EXPECT_TRUE(fake_device::script_done());
+    EXPECT_TRUE(picture_is(original));
+    EXPECT_EQ(current_font, 1);
+    // The labels of the static screen are there, "Quit" among them.
+    EXPECT_GT(count_colour(464, 395, 495, 410, 1), 0);
+    EXPECT_GT(count_colour(320, 0, 639, 40, 1), 0);
+}
+
+}  // namespace
