@@ -64,19 +64,6 @@ mode_t mode_for(const char* path) {
     return 0666 & ~mask;
 }
 
-void write_picture(std::FILE* file) {
-    std::fwrite(pcx_header.data(), 1, pcx_header.size(), file);
-    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
-        const uint8_t* row = picture.data() + y * PICTURE_WIDTH;
-        int next = y + 1 < PICTURE_HEIGHT ? row[PICTURE_WIDTH] : -1;
-        write_pcx_row(file, row, next);
-    }
-    std::fputc(PALETTE_MARK, file);
-    std::fwrite(pcx_palette.data(), 1, PICTURE_PALETTE_BYTES, file);
-    const std::array<uint8_t, PALETTE_BYTES - PICTURE_PALETTE_BYTES> unused{};
-    std::fwrite(unused.data(), 1, unused.size(), file);
-}
-
 // Writes the picture into a fresh file beside the target and renames it over
 // the target only once every byte is on the disk, so a failed save never
 // leaves a cut-off picture where a good one was.
@@ -142,32 +129,45 @@ void write_pcx_row(std::FILE* file, const uint8_t* row, int next_row_first) {
     }
 }
 
+bool read_picture(std::FILE* file) {
+    std::array<uint8_t, 128> header{};
+    std::fread(header.data(), 1, header.size(), file);
+    // A read error (a directory, an unreadable device) refuses the file; a
+    // short file does not: its missing bytes read as -1.
+    if (std::ferror(file)) return false;
+    pcx_header = header;
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) read_pcx_row(file, picture.data() + y * PICTURE_WIDTH);
+    // A file too short to hold a palette keeps the palette it had.
+    std::array<uint8_t, PICTURE_PALETTE_BYTES> colours;
+    if (std::fseek(file, -PALETTE_BYTES, SEEK_END) == 0 &&
+        std::fread(colours.data(), 1, colours.size(), file) == colours.size())
+        std::copy(colours.begin(), colours.end(), pcx_palette.begin());
+    return true;
+}
+
+void write_picture(std::FILE* file) {
+    std::fwrite(pcx_header.data(), 1, pcx_header.size(), file);
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+        const uint8_t* row = picture.data() + y * PICTURE_WIDTH;
+        int next = y + 1 < PICTURE_HEIGHT ? row[PICTURE_WIDTH] : -1;
+        write_pcx_row(file, row, next);
+    }
+    std::fputc(PALETTE_MARK, file);
+    std::fwrite(pcx_palette.data(), 1, PICTURE_PALETTE_BYTES, file);
+    const std::array<uint8_t, PALETTE_BYTES - PICTURE_PALETTE_BYTES> unused{};
+    std::fwrite(unused.data(), 1, unused.size(), file);
+}
+
 bool load_picture() {
     File file{std::fopen(picture_name, "rb")};
-    std::array<uint8_t, 128> header{};
-    // A read error (a directory, an unreadable device) counts as a failed
-    // open; a short file does not: its missing bytes read as -1.
-    if (file) {
-        std::fread(header.data(), 1, header.size(), file.get());
-        if (std::ferror(file.get())) file.reset();
-    }
-    if (!file) {
+    if (!file || !read_picture(file.get())) {
         show_alert(1, "[1][Can't open picture!][OK]");
         return false;
     }
+    file.reset();
 
     first_colour = 16;
     last_colour = 16;
-    pcx_header = header;
-    for (int y = 0; y < PICTURE_HEIGHT; ++y)
-        read_pcx_row(file.get(), picture.data() + y * PICTURE_WIDTH);
-    // A file too short to hold a palette keeps the palette it had.
-    std::array<uint8_t, PICTURE_PALETTE_BYTES> colours;
-    if (std::fseek(file.get(), -PALETTE_BYTES, SEEK_END) == 0 &&
-        std::fread(colours.data(), 1, colours.size(), file.get()) == colours.size())
-        std::copy(colours.begin(), colours.end(), pcx_palette.begin());
-    file.reset();
-
     forget_undo();
     set_colours(16, 240, pcx_palette.data());
     show_picture();

@@ -25,6 +25,12 @@ bool load_picture();
 // when the file was written whole.
 bool save_picture();
 
+// The whole file on an open file: header, rows and palette into the buffers
+// (false, nothing changed, when the file cannot be read at all), and the
+// buffers out as a picture file (errors show in ferror).
+bool read_picture(std::FILE* file);
+void write_picture(std::FILE* file);
+
 // Row coders on an open file: 320 pixels a row.
 void read_pcx_row(std::FILE* file, uint8_t* row);
 // next_row_first: the pixel after position 319, or -1 for the last row.

@@ -10,7 +10,7 @@
 
 #include "app/startup.h"
 #include "gfx/text.h"
-#include "started_editor.h"
+#include "editor_fixture.h"
 #include "support/fake_device.h"
 
 namespace {
@@ -93,22 +93,11 @@ void write_file(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-class PanelsTest : public StartedEditorTest {
+class PanelsTest : public EditorFixture {
 protected:
-    std::filesystem::path dir;
-    std::filesystem::path old_dir;
-
     void SetUp() override {
-        StartedEditorTest::SetUp();
-        old_dir = std::filesystem::current_path();
-        char pattern[] = "/tmp/panels_test_XXXXXX";
-        dir = mkdtemp(pattern);
-        std::filesystem::current_path(dir);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_dir);
-        std::filesystem::remove_all(dir);
-        StartedEditorTest::TearDown();
+        EditorFixture::SetUp();
+        ASSERT_EQ(chdir(tmp.c_str()), 0);
     }
 
     int16_t load(const FontFile& font, const char* name = "f.fnt") {
@@ -255,7 +244,6 @@ TEST_F(PanelsTest, ChoosingAFontMovesTheCaptionLine) {
 }
 
 TEST_F(PanelsTest, ChoosingAFontRedrawsTheCaption) {
-    choose_font(1);
     std::strcpy(caption, "Hello");
     caption_width = text_width(caption);
     draw_caption();
@@ -277,16 +265,16 @@ TEST_F(PanelsTest, SwatchesFillTheirCellAndLeaveTheFillColourAtZero) {
     EXPECT_EQ(fill_colour, 0);
 }
 
-// The palette panel after a picture load: every swatch, "B" at (6, 232).
-class PalettePanelTest : public StartedEditorTest {
+// The palette panel after a picture load: every swatch, "B" at (6, 232),
+// caption font 1.
+class PalettePanelTest : public EditorFixture {
 protected:
     void SetUp() override {
-        StartedEditorTest::SetUp();
+        EditorFixture::SetUp();
         for (int16_t c = 16; c <= 255; ++c) draw_swatch(c);
         select_font(current_handle, 0);
         set_text_colour(current_handle, 1);
         draw_text(current_handle, 6, 232, "B");
-        choose_font(1);
     }
 
     static std::vector<int> swatch(int16_t c) {

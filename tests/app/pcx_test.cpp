@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "started_editor.h"
+#include "editor_fixture.h"
 #include "support/fake_device.h"
 
 namespace {
@@ -191,22 +191,11 @@ void write_file(const std::string& path, const Bytes& bytes) {
 }
 
 // The editor after start-up, working in a fresh temporary directory.
-class PictureFileTest : public StartedEditorTest {
+class PictureFileTest : public EditorFixture {
 protected:
-    std::filesystem::path dir;
-    std::filesystem::path old_dir;
-
     void SetUp() override {
-        StartedEditorTest::SetUp();
-        old_dir = std::filesystem::current_path();
-        char pattern[] = "/tmp/pcx_test_XXXXXX";
-        dir = mkdtemp(pattern);
-        std::filesystem::current_path(dir);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_dir);
-        std::filesystem::remove_all(dir);
-        StartedEditorTest::TearDown();
+        EditorFixture::SetUp();
+        ASSERT_EQ(chdir(tmp.c_str()), 0);
     }
 
     static void name(const char* file) { std::strcpy(picture_name, file); }
@@ -218,7 +207,7 @@ protected:
 
     std::vector<std::string> files() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir))
+        for (const auto& e : std::filesystem::directory_iterator(tmp))
             names.push_back(e.path().filename().string());
         return names;
     }
@@ -231,6 +220,7 @@ TEST_F(PictureFileTest, LoadFillsPictureHeaderPaletteAndScreen) {
     std::strcpy(caption, "Hi");
     first_colour = 40;
     last_colour = 50;
+    choose_font(2);
     name("a.pcx");
 
     ASSERT_TRUE(load_picture());
