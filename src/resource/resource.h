@@ -26,9 +26,12 @@ constexpr int STORED_TEXT_INFO_SIZE = 12;
 
 constexpr int RES_TREE = 0, RES_NODE = 1, RES_TEXT_INFO = 2;
 
-// The compiled-in resource: file selector, alert and input trees.
+// The compiled-in resource: file selector, alert and input trees. Writable:
+// its placeholder strings are the dialogs' text buffers.
 constexpr size_t BUILTIN_RESOURCE_SIZE = 2556;
 extern uint8_t builtin_resource[BUILTIN_RESOURCE_SIZE];
+// Puts the image back to its bytes as compiled.
+void restore_builtin_resource();
 constexpr int TREE_FILE_SELECTOR = 0, TREE_ALERT = 1, TREE_INPUT = 2;
 
 // The three trees, looked up once by start-up.
@@ -36,14 +39,26 @@ extern ObjectNode* selector_tree;
 extern ObjectNode* alert_tree;
 extern ObjectNode* input_tree;
 
+// Installs an image (header, then body_size bytes of body) compiled into the
+// program. Returns 1, or 0 with nothing installed when its areas, offsets or
+// tree links reach outside the body.
 int use_builtin_resource(uint8_t* image);
+// Reads and installs a resource file. Returns 1, or 0 with nothing installed
+// when the file is short or malformed, or its body cannot be allocated. A file
+// that cannot be opened is reported with an alert and ends the program.
 int load_resource_file(const char* path);
 // kind RES_TREE: *(ObjectNode**)out = the tree's root; RES_NODE: copies the
 // node into *(ObjectNode*)out; RES_TEXT_INFO: copies into *(TextFieldInfo*)out.
 // Returns 1, or 0 with nothing written for a bad kind or index.
 int get_resource_address(int kind, int index, void* out);
+// Releases the current resource if it was read from a file (trees looked up
+// from it are then gone); the built-in one stays.
 void free_resource();
+// Builds the in-memory records of the current resource from its stored bytes,
+// which it leaves as they are. Returns 1, or 0 when there is no current
+// resource or its stored form reaches outside the body.
 int relocate_resource();
 
-// Tests: no current resource; the built-in image back to its pristine bytes.
+// Tests: no current resource, no trees looked up; the built-in image back to
+// its bytes as compiled.
 void reset_resource();

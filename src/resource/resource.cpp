@@ -1,0 +1,281 @@
+// The current resource: its stored header and body, and the in-memory records
+// relocation builds from them (nodes and text records whose references point
+// into the body). The stored bytes are never rewritten by relocation, so the
+// built-in image can be installed again after a reset.
+#include "resource/resource.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "app/startup.h"
+#include "dialog/alert.h"
+#include "dialog/tree.h"
+
+ObjectNode* selector_tree = nullptr;
+ObjectNode* alert_tree = nullptr;
+ObjectNode* input_tree = nullptr;
+
+namespace {
+
+// One installed resource. The vectors' element addresses are what trees and
+// node specs refer to, so a Resource may be moved but its vectors never grown.
+struct Resource {
+    ResourceHeader header;
+    uint8_t* body = nullptr;
+    int is_builtin = 0;
+    std::unique_ptr<uint8_t[]> owned_body;   // a body read from a file
+    std::vector<TextFieldInfo> text_infos;
+    std::vector<ObjectNode> nodes;
+    std::vector<ObjectNode*> trees;
+};
+
+// The current resource; no body means none is installed.
+Resource current_resource;
+// Resources (or record sets) replaced while callers may still hold trees
+// that point into them; released by reset_resource only.
+std::vector<Resource> retired_resources;
+
+constexpr char OPEN_FAILED_ALERT[] = "[1][Can't open resource!][Bummer]";
+
+uint16_t read_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+int16_t read_s16(const uint8_t* p) { return static_cast<int16_t>(read_u16(p)); }
+uint32_t read_u32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+ResourceHeader read_header(const uint8_t* p) {
+    ResourceHeader h;
+    h.body_size = read_u16(p);
+    h.text_info_start = read_u16(p + 2);
+    h.node_start = read_u16(p + 4);
+    h.tree_index_start = read_u16(p + 6);
+    h.text_info_count = read_s16(p + 8);
+    h.node_count = read_s16(p + 10);
+    h.tree_count = read_s16(p + 12);
+    return h;
+}
+
+// A count of 0 or less holds nothing.
+size_t records_of(int16_t count) { return count > 0 ? static_cast<size_t>(count) : 0; }
+
+bool area_inside(uint32_t start, size_t count, size_t record_size, uint32_t body_size) {
+    return start <= body_size && count * record_size <= body_size - start;
+}
+
+// The string at offset, if it starts and ends (with its zero) inside the body.
+char* string_at(uint8_t* body, uint32_t body_size, uint32_t offset) {
+    if (offset >= body_size || !std::memchr(body + offset, 0, body_size - offset)) return nullptr;
+    return reinterpret_cast<char*>(body + offset);
+}
+
+// Index of the record of the given size that starts exactly at offset, or -1.
+long record_at(uint32_t offset, uint32_t area_start, size_t count, size_t record_size) {
+    if (offset < area_start || (offset - area_start) % record_size != 0) return -1;
+    const size_t index = (offset - area_start) / record_size;
+    return index < count ? static_cast<long>(index) : -1;
+}
+
+// A tree runs from its root to the first node carrying flag_last, and the
+// tree walks know nothing of its size: every link must stay inside that run,
+// and every chain of children must lead back to its parent without meeting a
+// node twice (so each node has one parent and every walk ends).
+bool tree_is_sound(const std::vector<ObjectNode>& nodes, size_t root) {
+    size_t last = root;
+    while (last < nodes.size() && !(nodes[last].flags & flag_last)) ++last;
+    if (last == nodes.size()) return false;
+    const ObjectNode* tree = &nodes[root];
+    const int size = static_cast<int>(last - root + 1);
+    auto inside = [size](int16_t link) { return link >= -1 && link < size; };
+    for (int i = 0; i < size; ++i)
+        if (!inside(tree[i].next) || !inside(tree[i].first_child) ||
+            !inside(tree[i].last_child))
+            return false;
+
+    std::vector<bool> seen(static_cast<size_t>(size), false);
+    seen[0] = true;
+    std::vector<int16_t> parents{0};
+    while (!parents.empty()) {
+        const int16_t p = parents.back();
+        parents.pop_back();
+        if (tree[p].first_child == -1) continue;
+        for (int16_t c = tree[p].first_child; c != p; c = tree[c].next) {
+            if (c < 0 || seen[static_cast<size_t>(c)]) return false;
+            seen[static_cast<size_t>(c)] = true;
+            parents.push_back(c);
+        }
+    }
+    return true;
+}
+
+// Builds r's in-memory records from its stored header and body. Refuses
+// (false, r untouched) any area, offset or link that reaches outside.
+bool build_records(Resource& r) {
+    const ResourceHeader& h = r.header;
+    uint8_t* body = r.body;
+    const size_t text_count = records_of(h.text_info_count);
+    const size_t node_count = records_of(h.node_count);
+    const size_t tree_count = records_of(h.tree_count);
+    if (!area_inside(h.text_info_start, text_count, STORED_TEXT_INFO_SIZE, h.body_size) ||
+        !area_inside(h.node_start, node_count, STORED_NODE_SIZE, h.body_size) ||
+        !area_inside(h.tree_index_start, tree_count, 4, h.body_size))
+        return false;
+
+    std::vector<TextFieldInfo> text_infos(text_count);
+    for (size_t i = 0; i < text_count; ++i) {
+        const uint8_t* stored = body + h.text_info_start + STORED_TEXT_INFO_SIZE * i;
+        TextFieldInfo& info = text_infos[i];
+        info.text = string_at(body, h.body_size, read_u32(stored));
+        info.templ = string_at(body, h.body_size, read_u32(stored + 4));
+        if (!info.text || !info.templ) return false;
+        info.validation = read_s16(stored + 8);
+        info.length = read_s16(stored + 10);
+    }
+
+    std::vector<ObjectNode> nodes(node_count);
+    for (size_t i = 0; i < node_count; ++i) {
+        const uint8_t* stored = body + h.node_start + STORED_NODE_SIZE * i;
+        ObjectNode& n = nodes[i];
+        n.next = read_s16(stored);
+        n.first_child = read_s16(stored + 2);
+        n.last_child = read_s16(stored + 4);
+        n.type = stored[6];
+        n.flags = stored[7];
+        n.colours = stored[8];
+        n.font = stored[9];
+        n.border = stored[10];
+        n.fill = stored[11];
+        n.x = read_s16(stored + 16);
+        n.y = read_s16(stored + 18);
+        n.w = read_s16(stored + 20);
+        n.h = read_s16(stored + 22);
+        const uint32_t spec = read_u32(stored + 12);
+        if (n.type == type_formatted || n.type == type_edit || n.type == type_scroll_edit) {
+            const long index = record_at(spec, h.text_info_start, text_count, STORED_TEXT_INFO_SIZE);
+            if (index < 0) return false;
+            n.spec.field = &text_infos[static_cast<size_t>(index)];
+        } else if (n.type > type_char_box) {
+            n.spec.string = string_at(body, h.body_size, spec);
+            if (!n.spec.string) return false;
+        } else {
+            // Types up to 27 keep their four stored bytes (inline characters).
+            std::memcpy(n.spec.chars, stored + 12, sizeof n.spec.chars);
+        }
+    }
+
+    std::vector<ObjectNode*> trees(tree_count);
+    for (size_t i = 0; i < tree_count; ++i) {
+        const long root = record_at(read_u32(body + h.tree_index_start + 4 * i), h.node_start,
+                                    node_count, STORED_NODE_SIZE);
+        if (root < 0 || !tree_is_sound(nodes, static_cast<size_t>(root))) return false;
+        trees[i] = &nodes[static_cast<size_t>(root)];
+    }
+
+    r.text_infos = std::move(text_infos);
+    r.nodes = std::move(nodes);
+    r.trees = std::move(trees);
+    return true;
+}
+
+// Makes candidate the current resource once its records are built; the one
+// it replaces is kept, as trees looked up from it may still be in use.
+int install(Resource candidate) {
+    std::swap(current_resource, candidate);
+    if (!relocate_resource()) {
+        std::swap(current_resource, candidate);
+        return 0;
+    }
+    if (candidate.body) retired_resources.push_back(std::move(candidate));
+    return 1;
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+int relocate_resource() {
+    if (!current_resource.body) return 0;
+    Resource rebuilt;
+    rebuilt.header = current_resource.header;
+    rebuilt.body = current_resource.body;
+    if (!build_records(rebuilt)) return 0;
+    if (!current_resource.nodes.empty() || !current_resource.text_infos.empty()) {
+        Resource old_records;
+        std::swap(old_records.text_infos, current_resource.text_infos);
+        std::swap(old_records.nodes, current_resource.nodes);
+        retired_resources.push_back(std::move(old_records));
+    }
+    current_resource.text_infos = std::move(rebuilt.text_infos);
+    current_resource.nodes = std::move(rebuilt.nodes);
+    current_resource.trees = std::move(rebuilt.trees);
+    return 1;
+}
+
+int use_builtin_resource(uint8_t* image) {
+    Resource candidate;
+    candidate.header = read_header(image);
+    candidate.body = image + RESOURCE_HEADER_SIZE;
+    candidate.is_builtin = 1;
+    return install(std::move(candidate));
+}
+
+int load_resource_file(const char* path) {
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file) {
+        show_alert(1, OPEN_FAILED_ALERT);
+        shut_down();
+    }
+    uint8_t stored_header[RESOURCE_HEADER_SIZE];
+    if (std::fread(stored_header, 1, sizeof stored_header, file.get()) != sizeof stored_header)
+        return 0;
+    Resource candidate;
+    candidate.header = read_header(stored_header);
+    candidate.owned_body.reset(new (std::nothrow) uint8_t[candidate.header.body_size]);
+    if (!candidate.owned_body) return 0;
+    candidate.body = candidate.owned_body.get();
+    if (std::fread(candidate.body, 1, candidate.header.body_size, file.get()) !=
+        candidate.header.body_size)
+        return 0;
+    file.reset();
+    return install(std::move(candidate));
+}
+
+int get_resource_address(int kind, int index, void* out) {
+    if (index < 0) return 0;
+    const size_t i = static_cast<size_t>(index);
+    switch (kind) {
+    case RES_TREE:
+        if (i >= current_resource.trees.size()) return 0;
+        *static_cast<ObjectNode**>(out) = current_resource.trees[i];
+        return 1;
+    case RES_NODE:
+        if (i >= current_resource.nodes.size()) return 0;
+        *static_cast<ObjectNode*>(out) = current_resource.nodes[i];
+        return 1;
+    case RES_TEXT_INFO:
+        if (i >= current_resource.text_infos.size()) return 0;
+        *static_cast<TextFieldInfo*>(out) = current_resource.text_infos[i];
+        return 1;
+    default: return 0;
+    }
+}
+
+void free_resource() {
+    if (!current_resource.body || current_resource.is_builtin) return;
+    current_resource = Resource{};
+}
+
+void reset_resource() {
+    current_resource = Resource{};
+    retired_resources.clear();
+    restore_builtin_resource();
+    selector_tree = nullptr;
+    alert_tree = nullptr;
+    input_tree = nullptr;
+}
