@@ -74,7 +74,9 @@ void descend(char* dir, const DirEntry& e) {
     // Refused when the longer text would not fit the caller's buffer.
     if (len + std::strlen(separator) + std::strlen(e.full_name) + 1 >= PATH_BUFFER_SIZE)
         return;
-    std::snprintf(dir + len, PATH_BUFFER_SIZE - len, "%s%s/", separator, e.full_name);
+    std::strcat(dir, separator);
+    std::strcat(dir, e.full_name);
+    std::strcat(dir, "/");
     scan_directory(1);
     fill_rows(1);
 }

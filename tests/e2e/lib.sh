@@ -1,0 +1,222 @@
+# Shared functions for the end-to-end tests: the real program in an Xvfb
+# server, driven with xdotool and looked at through screenshots.
+#
+# A script sources this file and calls e2e_init with its two arguments (the
+# caption binary and the artifact directory), then e2e_start_x, then
+# e2e_start_program. Every wait is bounded; whatever was started is stopped
+# by the exit trap, and the work directory is removed.
+
+set -uo pipefail
+
+E2E_CAPTION=""          # the program under test
+E2E_ARTIFACTS=""        # screenshots and logs worth keeping
+E2E_WORK=""             # temporary directory, removed at exit
+E2E_NAME=""             # the script's name, prefixes artifacts
+E2E_XVFB_PID=""
+E2E_PROGRAM_PID=""
+E2E_WINDOW=""           # X window id of the program
+E2E_WIN_X=0             # window origin on the root, for clicks and pixels
+E2E_WIN_Y=0
+E2E_SHOT=""             # path of the last screenshot
+E2E_EXIT_STATUS=""      # the program's exit status, once it has ended
+
+e2e_log() { echo "[e2e ${E2E_NAME}] $*" >&2; }
+
+e2e_fail() {
+    e2e_log "FAIL: $*"
+    exit 1
+}
+
+# e2e_init CAPTION ARTIFACT_DIR
+e2e_init() {
+    [[ $# -eq 2 ]] || { echo "usage: $0 <caption-binary> <artifact-dir>" >&2; exit 2; }
+    E2E_CAPTION=$(realpath "$1")
+    [[ -x "$E2E_CAPTION" ]] || { echo "not an executable: $1" >&2; exit 2; }
+    mkdir -p "$2"
+    E2E_ARTIFACTS=$(realpath "$2")
+    E2E_NAME=$(basename "$0" .sh)
+    E2E_WORK=$(mktemp -d "/tmp/e2e_${E2E_NAME}_XXXXXX")
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+}
+
+e2e_stop_pid() {   # PID: TERM, a short grace, then KILL
+    local pid=$1 i
+    [[ -n "$pid" ]] || return 0
+    kill -0 "$pid" 2>/dev/null || return 0
+    kill -TERM "$pid" 2>/dev/null
+    for ((i = 0; i < 20; i++)); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+e2e_cleanup() {
+    local status=$?
+    e2e_stop_pid "$E2E_PROGRAM_PID"
+    e2e_stop_pid "$E2E_XVFB_PID"
+    [[ -n "$E2E_WORK" && -d "$E2E_WORK" ]] && rm -rf "$E2E_WORK"
+    if ((status == 0)); then e2e_log "passed"; fi
+    exit $status
+}
+
+# Starts Xvfb on a free display (it picks one and writes its number to fd 3)
+# and exports DISPLAY.
+e2e_start_x() {
+    local fdfile="$E2E_WORK/display" i
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$fdfile" \
+        >"$E2E_ARTIFACTS/${E2E_NAME}_xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    for ((i = 0; i < 100; i++)); do
+        [[ -s "$fdfile" ]] && break
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start"
+        sleep 0.1
+    done
+    [[ -s "$fdfile" ]] || e2e_fail "Xvfb named no display within 10 s"
+    export DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
+    for ((i = 0; i < 50; i++)); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    e2e_fail "display $DISPLAY does not answer"
+}
+
+# e2e_start_program DIR: runs the program with DIR as its working directory.
+e2e_start_program() {
+    local dir=$1
+    (cd "$dir" && exec "$E2E_CAPTION") \
+        >"$E2E_ARTIFACTS/${E2E_NAME}_stdout.log" 2>"$E2E_ARTIFACTS/${E2E_NAME}_stderr.log" &
+    E2E_PROGRAM_PID=$!
+}
+
+# e2e_wait_window [TIMEOUT_S]: waits for the program's first visible window
+# of at least 640x480 and records its id and origin.
+e2e_wait_window() {
+    local timeout=${1:-20} deadline id geometry
+    deadline=$((SECONDS + timeout))
+    while ((SECONDS < deadline)); do
+        kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program ended before it showed a window"
+        for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+            geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
+            local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
+            eval "$geometry"
+            if ((WIDTH >= 640 && HEIGHT >= 480)); then
+                E2E_WINDOW=$id
+                E2E_WIN_X=$X
+                E2E_WIN_Y=$Y
+                e2e_log "window $id at ($X, $Y), ${WIDTH}x${HEIGHT}"
+                return 0
+            fi
+        done
+        sleep 0.2
+    done
+    e2e_fail "no 640x480 window within ${timeout} s"
+}
+
+# e2e_screenshot NAME: the whole screen into the artifact dir, as E2E_SHOT.
+e2e_screenshot() {
+    E2E_SHOT="$E2E_ARTIFACTS/${E2E_NAME}_$1.png"
+    import -window root "$E2E_SHOT" 2>/dev/null || e2e_fail "screenshot $1 failed"
+}
+
+# e2e_pixel FILE X Y: prints "R G B" (0..255) of the pixel at window
+# coordinates X, Y.
+e2e_pixel() {
+    local file=$1 x=$(($2 + E2E_WIN_X)) y=$(($3 + E2E_WIN_Y))
+    /usr/bin/convert "$file" -crop "1x1+${x}+${y}" +repage -depth 8 txt:- |
+        awk -F'[(),]' 'NR == 2 { printf "%d %d %d\n", $2, $3, $4 }'
+}
+
+# e2e_count_colour FILE X Y W H R G B: pixels of the window area within 40
+# of the colour in every component.
+e2e_count_colour() {
+    local file=$1 x=$(($2 + E2E_WIN_X)) y=$(($3 + E2E_WIN_Y)) w=$4 h=$5
+    /usr/bin/convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- |
+        awk -F'[(),]' -v r="$6" -v g="$7" -v b="$8" '
+            function near(a, c) { return a - c <= 40 && c - a <= 40 }
+            NR > 1 && near($2, r) && near($3, g) && near($4, b) { n++ }
+            END { print n + 0 }'
+}
+
+# e2e_expect_pixel FILE X Y R G B WHAT: fails unless the pixel is within 40
+# of the colour in every component.
+e2e_expect_pixel() {
+    local got r g b
+    got=$(e2e_pixel "$1" "$2" "$3")
+    read -r r g b <<<"$got"
+    if ((r - $4 > 40 || $4 - r > 40 || g - $5 > 40 || $5 - g > 40 || b - $6 > 40 || $6 - b > 40)); then
+        e2e_fail "$7: pixel ($2, $3) is ($got), expected ($4 $5 $6)"
+    fi
+}
+
+# e2e_wait_pixel X Y R G B [TIMEOUT_S]: waits until the screen shows that
+# colour at window coordinates X, Y.
+e2e_wait_pixel() {
+    local deadline=$((SECONDS + ${6:-20})) file="$E2E_WORK/poll.png" got r g b
+    while ((SECONDS < deadline)); do
+        kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program ended while waiting for ($1, $2)"
+        if import -window root "$file" 2>/dev/null; then
+            got=$(e2e_pixel "$file" "$1" "$2")
+            read -r r g b <<<"$got"
+            if ((r - $3 <= 40 && $3 - r <= 40 && g - $4 <= 40 && $4 - g <= 40 &&
+                 b - $5 <= 40 && $5 - b <= 40)); then
+                return 0
+            fi
+        fi
+        sleep 0.2
+    done
+    e2e_fail "pixel ($1, $2) did not become ($3 $4 $5) within ${6:-20} s (last: ${got:-none})"
+}
+
+# e2e_wait_screen CHECK [TIMEOUT_S]: takes screenshots until the function
+# CHECK, given the screenshot's path, succeeds.
+e2e_wait_screen() {
+    local deadline=$((SECONDS + ${2:-20})) file="$E2E_WORK/poll.png"
+    while ((SECONDS < deadline)); do
+        kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program ended while waiting for $1"
+        if import -window root "$file" 2>/dev/null && "$1" "$file"; then return 0; fi
+        sleep 0.2
+    done
+    e2e_fail "the screen did not satisfy $1 within ${2:-20} s"
+}
+
+# e2e_click X Y [BUTTON]: press and release at window coordinates; button 1
+# is the left one, 3 the right one.
+e2e_click() {
+    local button=${3:-1}
+    xdotool mousemove "$(($1 + E2E_WIN_X))" "$(($2 + E2E_WIN_Y))"
+    sleep 0.05
+    xdotool mousedown "$button"
+    sleep 0.08
+    xdotool mouseup "$button"
+    sleep 0.1
+}
+
+# e2e_type TEXT: types the text into the program's window.
+e2e_type() {
+    xdotool type --delay 40 "$1"
+}
+
+# e2e_key NAME...: X key names such as Return, Escape, BackSpace.
+e2e_key() {
+    xdotool key --delay 40 "$@"
+}
+
+# e2e_wait_exit [TIMEOUT_S]: waits for the program to end and sets
+# E2E_EXIT_STATUS; fails when it is still running at the deadline.
+e2e_wait_exit() {
+    local deadline=$((SECONDS + ${1:-20}))
+    while ((SECONDS < deadline)); do
+        if ! kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; then
+            wait "$E2E_PROGRAM_PID"
+            E2E_EXIT_STATUS=$?
+            E2E_PROGRAM_PID=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "the program did not end within ${1:-20} s"
+}

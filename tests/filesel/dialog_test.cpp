@@ -1,0 +1,376 @@
+#include <allegro.h>
+
+#include "filesel/selector_fixture.h"
+#include "support/fake_device.h"
+
+namespace fd = fake_device;
+
+namespace {
+
+// Where a 320x200 dialog lands on the 640x480 screen.
+constexpr int16_t ROOT_X = 160, ROOT_Y = 140;
+
+struct Point {
+    int x, y;
+};
+
+// The middle of an object as do_form measures the pointer: against the top
+// save_stack entry, one pixel up and left of the root.
+Point centre_of(int16_t node) {
+    selector_tree[0].x = ROOT_X;
+    selector_tree[0].y = ROOT_Y;
+    int16_t x = 0, y = 0;
+    object_offset(selector_tree, node, &x, &y);
+    return {x - 1 + selector_tree[node].w / 2, y - 1 + selector_tree[node].h / 2};
+}
+
+// Pointer onto the object, buttons down (seen by do_form), still down at the
+// selector's own read of the buttons, then up.
+std::vector<fd::Step> click(int16_t node, int buttons = 1) {
+    Point p = centre_of(node);
+    return {fd::move(p.x, p.y), fd::press(buttons), fd::nothing(), fd::release()};
+}
+int16_t row(int r) { return static_cast<int16_t>(selector_node::first_row + r); }
+
+std::vector<fd::Step> typed(const std::string& text) {
+    std::vector<fd::Step> steps;
+    for (char c : text) steps.push_back(fd::type_char(static_cast<unsigned char>(c)));
+    return steps;
+}
+fd::Step enter() { return fd::key(KEY_ENTER, 13); }
+fd::Step escape() { return fd::type_char(27); }
+
+std::vector<fd::Step> operator+(std::vector<fd::Step> a, const std::vector<fd::Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+std::vector<fd::Step> operator+(std::vector<fd::Step> a, fd::Step b) {
+    a.push_back(std::move(b));
+    return a;
+}
+
+std::vector<std::string> history() {
+    std::vector<std::string> out;
+    for (int16_t n = selector_node::first_extension; n <= selector_node::last_extension; ++n)
+        out.push_back(selector_tree[n].spec.string);
+    return out;
+}
+
+}  // namespace
+
+class Dialog : public SelectorTest {
+protected:
+    void SetUp() override {
+        SelectorTest::SetUp();
+        make_dirs({"sub"});
+        make_files({"a.pcx", "b.pcx", "notes.doc", "readme", "sub/inner.pcx"});
+        std::snprintf(dir, sizeof dir, "%s/", tmp.c_str());
+        std::strcpy(name, "*.pcx");
+    }
+
+    // Runs the selector to its end on the script; returns ok.
+    int16_t run(std::vector<fd::Step> script, const char* title = "Pick a Pcx") {
+        fd::run_script(std::move(script));
+        int16_t ok = -1;
+        EXPECT_EQ(select_file(dir, name, &ok, title), 1);
+        EXPECT_TRUE(fd::script_done());
+        return ok;
+    }
+};
+
+TEST_F(Dialog, OpensCentredWithTheListingAndCancelKeepsTheWorkingDirectory) {
+    fill_screen(9);
+    auto look = [this] {
+        // The dialog as do_form sees it: box framed in colour 1 at (160, 140).
+        save_screen_png((::testing::TempDir() + "file_selector.png").c_str());
+        EXPECT_EQ(pixel(160, 140), 1);
+        EXPECT_EQ(pixel(479, 339), 1);
+        EXPECT_EQ(pixel(170, 150), 0);
+        EXPECT_EQ(pixel(158, 138), 9);
+        EXPECT_EQ(pixel(481, 341), 9);
+        // Row 0 holds the directory sub in red, row 1 a.pcx in colour 1.
+        EXPECT_GT(count_colour(168, 188, 311, 195, 2), 0);
+        EXPECT_GT(count_colour(168, 196, 311, 203, 1), 0);
+        EXPECT_EQ(row_text(0), "sub");
+        EXPECT_EQ(row_text(1), "a.pcx");
+        EXPECT_EQ(row_text(2), "b.pcx");
+        EXPECT_EQ(visible_count, 3);
+    };
+    int16_t ok = run(std::vector<fd::Step>{look} + click(selector_node::cancel));
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(working_directory(), home);
+    EXPECT_EQ(save_stack.depth, -1);
+    EXPECT_EQ(count_colour(0, 0, 639, 479, 9), 640 * 480);   // the screen is back
+    EXPECT_STREQ(name, "*.pcx");
+}
+
+TEST_F(Dialog, TitleIsCentredOverTheBox) {
+    run(click(selector_node::cancel), "Ten chars!");
+    EXPECT_EQ(selector_tree[selector_node::title].w, 80);
+    EXPECT_EQ(selector_tree[selector_node::title].x, 120);
+}
+
+TEST_F(Dialog, EmptyDirectoryStartsInTheWorkingDirectory) {
+    ASSERT_EQ(chdir(tmp.c_str()), 0);
+    dir[0] = 0;
+    run(click(selector_node::cancel));
+    EXPECT_EQ(std::string(dir), tmp + "/");
+    EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "C  ", "H  ", "TXT", "DOC"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "a.pcx", "b.pcx"}));
+    EXPECT_EQ(working_directory(), tmp);
+}
+
+TEST_F(Dialog, FirstPressFillsTheNameSecondPressTakesTheFile) {
+    // The name field's pixels: on screen at (220, 172), 192 by 8.
+    auto field_pixels = [] {
+        std::vector<int> out;
+        for (int y = 172; y < 180; ++y)
+            for (int x = 220; x < 412; ++x) out.push_back(pixel(x, y));
+        return out;
+    };
+    std::vector<int> before;
+    bool checked = false;
+    auto remember = [&] { before = field_pixels(); };
+    auto after_first = [&] {
+        EXPECT_STREQ(name, "b.pcx");
+        EXPECT_NE(field_pixels(), before);   // the field shows the new name
+        checked = true;
+    };
+    int16_t ok = run(std::vector<fd::Step>{remember} + click(row(2)) + after_first +
+                     click(row(2)));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(ok, 1);
+    EXPECT_STREQ(name, "b.pcx");
+    EXPECT_EQ(std::string(dir), tmp + "/");
+}
+
+TEST_F(Dialog, PressesOnTwoDifferentRowsTakeNothing) {
+    int16_t ok = run(click(row(1)) + click(row(2)) + click(row(1)) + click(row(1)));
+    EXPECT_EQ(ok, 1);
+    EXPECT_STREQ(name, "a.pcx");
+}
+
+TEST_F(Dialog, RightPressTakesTheFileAtOnce) {
+    int16_t ok = run(click(row(1), 2));
+    EXPECT_EQ(ok, 1);
+    EXPECT_STREQ(name, "a.pcx");
+}
+
+TEST_F(Dialog, EmptyRowsDoNothing) {
+    int16_t ok = run(click(row(5)) + click(row(5), 2) + click(selector_node::cancel));
+    EXPECT_EQ(ok, 0);
+    EXPECT_STREQ(name, "*.pcx");
+}
+
+TEST_F(Dialog, SamePressAfterPagingTakesTheFileNowInThatRow) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 40; ++i) {
+        char n[16];
+        std::snprintf(n, sizeof n, "p%02d.pcx", i);
+        files.push_back(n);
+    }
+    make_files(files);
+    // Rows: sub, a.pcx, b.pcx, p00 .. p37 on the first page; row 20 is p17.
+    int16_t ok = run(click(row(20)) + click(selector_node::page_forward) + click(row(20)));
+    EXPECT_EQ(ok, 1);
+    EXPECT_STREQ(name, "p33.pcx");
+    EXPECT_EQ(first_row, 16);
+}
+
+TEST_F(Dialog, PagingBackAndForth) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 60; ++i) files.push_back("q" + std::to_string(100 + i) + ".pcx");
+    make_files(files);
+    auto at = [](int16_t expected) { return [expected] { EXPECT_EQ(first_row, expected); }; };
+    // 63 entries: forward is open from 0 and 16, closed at 32.
+    run(click(selector_node::page_forward) + at(16) + click(selector_node::page_back) + at(0) +
+        click(selector_node::page_back) + at(0) + click(selector_node::page_forward) +
+        click(selector_node::page_forward) + at(32) + click(selector_node::page_forward) +
+        at(32) + click(selector_node::cancel));
+    EXPECT_TRUE(selector_tree[selector_node::page_forward].flags & flag_disabled);
+}
+
+TEST_F(Dialog, AllFilesButtonShowsEveryFileAndKeepsTheHistory) {
+    auto check = [this] {
+        EXPECT_STREQ(name, "*.*");
+        EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "a.pcx", "b.pcx", "notes.doc",
+                                                     "readme"}));
+    };
+    run(click(selector_node::all_files) + check + click(selector_node::cancel));
+    EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "C  ", "H  ", "TXT", "DOC"}));
+}
+
+TEST_F(Dialog, ExtensionButtonKeepsItsBlanks) {
+    make_files({"x.DOC", "y.C", "z.C  "});
+    auto doc = [this] {
+        EXPECT_STREQ(name, "*.DOC");
+        EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "x.DOC"}));
+        EXPECT_EQ(history(), (std::vector<std::string>{"DOC", "pcx", "C  ", "H  ", "TXT"}));
+    };
+    auto c = [this] {
+        EXPECT_STREQ(name, "*.C  ");
+        EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "z.C  "}));
+        EXPECT_EQ(history(), (std::vector<std::string>{"C  ", "DOC", "pcx", "H  ", "TXT"}));
+    };
+    // After "*.pcx" the history reads pcx, C, H, TXT, DOC: DOC is the fifth button.
+    run(click(selector_node::last_extension) + doc +
+        click(selector_node::first_extension + 2) + c + click(selector_node::cancel));
+}
+
+TEST_F(Dialog, TypedNameIsAppliedByTheFirstEnterAndTakenByTheSecond) {
+    make_files({"old.txt"});
+    auto applied = [this] {
+        EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "old.txt"}));
+        EXPECT_EQ(history()[0], "txt");
+        EXPECT_STREQ(file_pattern, "notes.txt");
+    };
+    int16_t ok = run(std::vector<fd::Step>{escape()} + typed("notes.txt") + enter() +
+                     fd::nothing() + applied + enter());
+    EXPECT_EQ(ok, 1);
+    EXPECT_STREQ(name, "notes.txt");
+    EXPECT_EQ(working_directory(), home);
+}
+
+TEST_F(Dialog, DirectoryRowDescendsAndTheParentButtonGoesBack) {
+    auto inside = [this] {
+        EXPECT_EQ(std::string(dir), tmp + "/sub/");
+        EXPECT_EQ(shown(), (std::vector<std::string>{"inner.pcx"}));
+    };
+    auto back = [this] {
+        EXPECT_EQ(std::string(dir), tmp + "/");
+        EXPECT_EQ(visible_count, 3);
+    };
+    int16_t ok = run(click(row(0)) + inside + click(selector_node::parent) + back +
+                     click(row(0)) + click(row(0), 2));
+    EXPECT_EQ(ok, 1);
+    EXPECT_STREQ(name, "inner.pcx");
+    EXPECT_EQ(std::string(dir), tmp + "/sub/");
+    EXPECT_EQ(working_directory(), home);
+}
+
+TEST_F(Dialog, ParentOfTheRootIsTheRoot) {
+    std::strcpy(dir, "/");
+    run(click(selector_node::parent) + click(selector_node::parent) + click(selector_node::cancel));
+    EXPECT_STREQ(dir, "/");
+}
+
+TEST_F(Dialog, TypedMissingDirectoryListsItsNearestAncestor) {
+    std::string typed_dir = tmp + "/sub/no/such/";
+    int16_t ok = run(click(selector_node::dir_field) + escape() + typed(typed_dir) + enter() +
+                     fd::nothing() + click(selector_node::cancel));
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(std::string(dir), tmp + "/sub/");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"inner.pcx"}));
+}
+
+TEST_F(Dialog, TypedDirectoryWithoutSlashStillDescendsIntoIt) {
+    int16_t ok = run(click(selector_node::dir_field) + escape() + typed(tmp) + enter() +
+                     fd::nothing() + click(row(0)) + click(row(0), 2));
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(std::string(dir), tmp + "/sub/");
+    EXPECT_STREQ(name, "inner.pcx");
+}
+
+TEST_F(Dialog, FieldsHoldNoMoreThanTheCallersBuffers) {
+    auto limits = [] {
+        EXPECT_EQ(selector_tree[selector_node::dir_field].spec.field->length, PATH_BUFFER_SIZE);
+        EXPECT_EQ(selector_tree[selector_node::name_field].spec.field->length, PATH_BUFFER_SIZE);
+    };
+    auto full = [this] {
+        EXPECT_EQ(std::strlen(name), size_t(PATH_BUFFER_SIZE - 1));
+        EXPECT_EQ(std::strlen(dir), size_t(PATH_BUFFER_SIZE - 1));
+    };
+    int16_t ok = run(std::vector<fd::Step>{limits} + typed(std::string(200, 'n')) +
+                     click(selector_node::dir_field) + typed(std::string(200, 'd')) + full +
+                     click(selector_node::cancel));
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(std::strlen(name), size_t(PATH_BUFFER_SIZE - 1));
+}
+
+TEST_F(Dialog, DescentThatWouldNotFitIsRefused) {
+    std::string deep = tmp;
+    while (deep.size() < 100) {
+        deep += "/" + std::string(20, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    // 104 characters with the '/': 23 more cannot be added with their '/'.
+    ASSERT_EQ(mkdir((deep + "/a_directory_name_far_too_long").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((deep + "/ok").c_str(), 0755), 0);
+    std::snprintf(dir, sizeof dir, "%s/", deep.c_str());
+    auto listed = [this, deep] {
+        EXPECT_EQ(std::string(dir), deep + "/");
+        EXPECT_EQ(shown(), (std::vector<std::string>{"a_directory_name_far_too_long", "ok"}));
+    };
+    int16_t ok = run(click(row(0)) + listed + click(row(1)) + click(selector_node::cancel));
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(std::string(dir), deep + "/ok/");
+}
+
+TEST_F(Dialog, WorkingDirectoryLongerThanTheBuffer) {
+    std::string deep = tmp;
+    while (deep.size() < 200) {
+        deep += "/" + std::string(30, 'w');
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    dir[0] = 0;
+    int16_t ok = run(click(selector_node::cancel));
+    EXPECT_EQ(ok, 0);
+    // The longest ancestor whose name fits, with its closing '/'.
+    std::string expected = deep.substr(0, 126);
+    expected = expected.substr(0, expected.rfind('/') + 1);
+    EXPECT_EQ(std::string(dir), expected);
+    EXPECT_EQ(working_directory(), deep);
+}
+
+TEST_F(Dialog, NoNameTakesThePatternFromTheDirectoryText) {
+    struct Case {
+        std::string dir, pattern, listed;
+    };
+    make_dirs({"pics.d"});
+    const Case cases[] = {
+        {tmp + "/a.pcx", "*.pcx", tmp},
+        {tmp + "/", "*.*", tmp + "/"},
+        // Neither: the text is a directory, every file is shown.
+        {tmp + "/sub", "*.*", tmp + "/sub"},
+        // A dot in a directory's name is no extension.
+        {tmp + "/pics.d/", "*.*", tmp + "/pics.d/"},
+    };
+    for (const auto& c : cases) {
+        std::snprintf(dir, sizeof dir, "%s", c.dir.c_str());
+        name[0] = 0;
+        run(click(selector_node::cancel));
+        EXPECT_STREQ(file_pattern, c.pattern.c_str()) << c.dir;
+        EXPECT_EQ(std::string(dir), c.listed) << c.dir;
+    }
+}
+
+struct HistoryStep {
+    const char* pattern;
+    int result;
+    std::vector<std::string> history;
+};
+
+TEST_F(Dialog, ExtensionHistory) {
+    const HistoryStep steps[] = {
+        {"*.pcx", 1, {"pcx", "C  ", "H  ", "TXT", "DOC"}},
+        {"*.TXT", 1, {"TXT", "pcx", "C  ", "H  ", "DOC"}},
+        {"*.TXT", 1, {"TXT", "pcx", "C  ", "H  ", "DOC"}},
+        {"photo.jpeg", 1, {"jp*", "TXT", "pcx", "C  ", "H  "}},
+        {"*.DOC", 1, {"DOC", "jp*", "TXT", "pcx", "C  "}},
+        {"*.*", 0, {"DOC", "jp*", "TXT", "pcx", "C  "}},
+        {"readme", 0, {"DOC", "jp*", "TXT", "pcx", "C  "}},
+        {"name.", 0, {"DOC", "jp*", "TXT", "pcx", "C  "}},
+        {"*.p*", 1, {"p*", "DOC", "jp*", "TXT", "pcx"}},
+        {"a.b.C  ", 1, {"C  ", "p*", "DOC", "jp*", "TXT"}},
+    };
+    for (const auto& s : steps) {
+        std::snprintf(file_pattern, sizeof file_pattern, "%s", s.pattern);
+        EXPECT_EQ(remember_extension(), s.result) << s.pattern;
+        EXPECT_EQ(history(), s.history) << s.pattern;
+    }
+    EXPECT_EQ(set_file_extension("gif"), 1);
+    EXPECT_STREQ(file_pattern, "*.gif");
+    EXPECT_EQ(history()[0], "gif");
+    EXPECT_EQ(selector_tree[selector_node::all_files].spec.string, std::string("*"));
+}

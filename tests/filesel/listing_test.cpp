@@ -1,0 +1,280 @@
+#include <sys/wait.h>
+
+#include "filesel/selector_fixture.h"
+
+using Listing = SelectorTest;
+
+TEST_F(Listing, DirectoriesFirstThenMatchingFilesWithPageButtonsOff) {
+    make_dirs({"zeta", "alpha", "mid"});
+    std::vector<std::string> files;
+    for (int i = 0; i < 30; ++i) files.push_back("other" + std::to_string(i) + ".txt");
+    for (int i = 0; i < 10; ++i) files.push_back("pic" + std::to_string(i) + ".pcx");
+    make_files(files);
+
+    list("*.pcx");
+
+    EXPECT_EQ(entry_count, 43);
+    EXPECT_EQ(dir_count, 3);
+    EXPECT_EQ(visible_count, 13);
+    EXPECT_EQ(row_text(0), "alpha");
+    EXPECT_EQ(row_text(1), "mid");
+    EXPECT_EQ(row_text(2), "zeta");
+    EXPECT_EQ(row_text(3), "pic0.pcx");
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(row_colour(r), 2) << r;
+    EXPECT_EQ(row_colour(3), 1);
+    EXPECT_EQ(row_text(13), std::string(18, ' '));
+    EXPECT_TRUE(disabled(selector_node::page_back));
+    EXPECT_TRUE(disabled(selector_node::page_forward));
+    EXPECT_EQ(working_directory(), tmp);
+}
+
+struct PageCase {
+    int files;
+    int16_t first;
+    bool back_disabled, forward_disabled;
+    const char* row0;   // text of row 0 at that page
+};
+
+TEST_F(Listing, PageButtonsFollowTheFirstRow) {
+    const PageCase cases[] = {
+        {32, 0, true, true, "f00"},   {60, 0, true, false, "f00"},
+        {60, 16, false, false, "f16"}, {60, 32, false, true, "f32"},
+        {33, 0, true, false, "f00"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(tmp);
+        std::filesystem::create_directory(tmp);
+        std::vector<std::string> files;
+        char n[16];
+        for (int i = 0; i < c.files; ++i) {
+            std::snprintf(n, sizeof n, "f%02d", i);
+            files.push_back(n);
+        }
+        make_files(files);
+        list("*.*");
+        first_row = c.first;
+        fill_rows(0);
+        SCOPED_TRACE(testing::Message() << c.files << " entries from " << c.first);
+        EXPECT_EQ(disabled(selector_node::page_back), c.back_disabled);
+        EXPECT_EQ(disabled(selector_node::page_forward), c.forward_disabled);
+        EXPECT_EQ(row_text(0), c.row0);
+        // The right column of one page is the left column of the next.
+        if (c.first + 16 < c.files) {
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "f%02d", c.first + 16);
+            EXPECT_EQ(row_text(16), expected);
+        }
+    }
+}
+
+TEST_F(Listing, NamesSortBytewiseOnTheNamePartFirst) {
+    make_files({"a.txt", "B", "A.txt", "a", "b.c"});
+    list("*.*");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"A.txt", "B", "a", "a.txt", "b.c"}));
+}
+
+TEST_F(Listing, DirectoriesAreNeverFiltered) {
+    make_dirs({"photos.2001"});
+    make_files({"photo.pcx", "PHOTO.PCX", "x.png"});
+    list("*.pcx");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"photos.2001", "photo.pcx"}));
+    EXPECT_EQ(row_text(0), "photos.2001");
+    EXPECT_EQ(row_colour(0), 2);
+}
+
+struct FilterCase {
+    const char* pattern;
+    std::vector<std::string> shown;
+};
+
+TEST_F(Listing, PatternsMatchTheExtension) {
+    make_files({"readme", "notes.txt", "a.pcx", "b.png", "c.tar.gz", "d."});
+    const FilterCase cases[] = {
+        {"*.*", {"a.pcx", "b.png", "c.tar.gz", "d.", "notes.txt", "readme"}},
+        {"*.txt", {"notes.txt"}},
+        {"*.p*", {"a.pcx", "b.png"}},
+        {"*.gz", {"c.tar.gz"}},
+        {"x.y.pcx", {"a.pcx"}},
+        // The extension is the part after the last dot: empty for readme and d.
+        {"*.", {"d.", "readme"}},
+        // Without a dot the whole name is matched; an empty pattern shows all.
+        {"readme", {"readme"}},
+        {"*", {"a.pcx", "b.png", "c.tar.gz", "d.", "notes.txt", "readme"}},
+        {"", {"a.pcx", "b.png", "c.tar.gz", "d.", "notes.txt", "readme"}},
+    };
+    list("*.*");
+    for (const auto& c : cases) {
+        std::snprintf(file_pattern, sizeof file_pattern, "%s", c.pattern);
+        filter_entries();
+        EXPECT_EQ(shown(), c.shown) << "pattern " << c.pattern;
+    }
+}
+
+struct RowCase {
+    std::string file;
+    std::string row;
+};
+
+TEST_F(Listing, RowTextsFitEighteenCharacters) {
+    const RowCase cases[] = {
+        {"abcdefghijklmnop.c", "abcdefghijklmnop.c"},
+        {"abcdefghijklmnopq.c", "abcdefghijklmnop~c"},
+        {"holiday_at_the_seaside.pcx", "holiday_at_the~pcx"},
+        {"a_name_without_any_extension", "a_name_without_any"},
+        {"x.abcdefg", "x.abcdefg"},
+        // Parts too long for the entry are cut before the row rules apply.
+        {"x.abcdefghij", "x.abcdefg"},
+        {"y.1234567890123456789", "y.1234567"},
+        {std::string(70, 'n') + ".pcx", "nnnnnnnnnnnnnn~pcx"},
+        {"caf\xe9~menu.pcx", "caf\xe9~menu.pcx"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(tmp);
+        std::filesystem::create_directory(tmp);
+        make_files({c.file});
+        list("*.*");
+        ASSERT_EQ(visible_count, 1) << c.file;
+        EXPECT_EQ(row_text(0), c.row) << c.file;
+        EXPECT_EQ(dir_entries[0].full_name, c.file);
+        EXPECT_LT(std::strlen(dir_entries[0].name), 64u);
+        EXPECT_LT(std::strlen(dir_entries[0].ext), 8u);
+    }
+}
+
+TEST_F(Listing, CutNamesKeepTheirRealNameForMatchingAndSorting) {
+    make_files({"x.abcdefghij", "x.abcdefgzzz", std::string(64, 'm') + "1.a",
+                std::string(64, 'm') + "0.a"});
+    list("*.abcdefghij");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"x.abcdefghij"}));
+    std::snprintf(file_pattern, sizeof file_pattern, "*.abcdefg");
+    filter_entries();
+    EXPECT_EQ(visible_count, 0);
+    std::snprintf(file_pattern, sizeof file_pattern, "*.a");
+    filter_entries();
+    EXPECT_EQ(shown(), (std::vector<std::string>{std::string(64, 'm') + "0.a",
+                                                 std::string(64, 'm') + "1.a"}));
+}
+
+TEST_F(Listing, NamesNoBufferCouldHoldAreLeftOut) {
+    make_files({std::string(127, 'k'), std::string(128, 'l'), std::string(200, 'q') + ".pcx"});
+    list("*.*");
+    EXPECT_EQ(shown(), (std::vector<std::string>{std::string(127, 'k')}));
+}
+
+TEST_F(Listing, DanglingLinkIsListedAsFile) {
+    make_dirs({"sub"});
+    ASSERT_EQ(symlink("nowhere.pcx", path("broken.pcx").c_str()), 0);
+    ASSERT_EQ(symlink("sub", path("linked").c_str()), 0);
+    list("*.pcx");
+    EXPECT_EQ(dir_count, 2);   // a link to a directory counts as one
+    EXPECT_EQ(shown(), (std::vector<std::string>{"linked", "sub", "broken.pcx"}));
+    EXPECT_EQ(row_colour(2), 1);
+}
+
+TEST_F(Listing, HiddenNamesAndTheDotEntriesAreSkipped) {
+    make_files({".hidden.pcx", "shown.pcx"});
+    make_dirs({".git"});
+    list("*.*");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"shown.pcx"}));
+}
+
+TEST_F(Listing, AtMostFourHundredEntriesAreRead) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 450; ++i) files.push_back("n" + std::to_string(i) + ".pcx");
+    make_files(files);
+    list("*.pcx");
+    EXPECT_EQ(entry_count, DIR_TABLE_SIZE);
+    EXPECT_EQ(visible_count, DIR_TABLE_SIZE);
+    first_row = 384;
+    fill_rows(0);
+    EXPECT_TRUE(disabled(selector_node::page_forward));
+    EXPECT_NE(row_text(15), std::string(18, ' '));
+    EXPECT_EQ(row_text(16), std::string(18, ' '));
+}
+
+TEST_F(Listing, RowsPastTheEndShowSpacesAndKeepTheirColour) {
+    make_dirs({"d1", "d2"});
+    list("*.*");
+    EXPECT_EQ(row_colour(1), 2);
+    std::filesystem::remove(path("d2"));
+    make_files({"f"});
+    list("*.*");
+    EXPECT_EQ(row_text(1), "f");
+    EXPECT_EQ(row_colour(1), 1);
+    EXPECT_EQ(row_text(2), std::string(18, ' '));
+    EXPECT_EQ(row_colour(2), 0x11);
+}
+
+TEST_F(Listing, MissingDirectoriesAreCutBackToAnExistingAncestor) {
+    make_dirs({"real"});
+    make_files({"real/file"});
+    struct Case {
+        std::string text, listed;
+    };
+    const Case cases[] = {
+        {tmp + "/real/nowhere/at/all/", tmp + "/real/"},
+        {tmp + "/real/file/", tmp + "/real/"},   // a file is no directory
+        {tmp + "/real/nowhere", tmp + "/real/"},
+        {"/nowhere/at/all/", "/"},
+        {"", "/"},
+        {"nothing-here/", "/"},   // relative and never found: the root
+    };
+    for (const auto& c : cases) {
+        std::snprintf(dir, sizeof dir, "%s", c.text.c_str());
+        dir_path = dir;
+        scan_directory(0);
+        EXPECT_STREQ(dir, c.listed.c_str()) << c.text;
+        EXPECT_EQ(working_directory() + (c.listed == "/" ? "" : "/"), c.listed) << c.text;
+    }
+}
+
+TEST_F(Listing, UnreadableDirectoryListsEmpty) {
+    make_dirs({"locked"});
+    make_files({"locked/secret.pcx"});
+    ASSERT_EQ(chmod(path("locked").c_str(), 0711), 0);
+    ASSERT_EQ(chmod(tmp.c_str(), 0755), 0);
+    // Root reads every directory: check from a process without that power.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+        list("*.*", "locked/");
+        bool ok = entry_count == 0 && visible_count == 0 &&
+                  working_directory() == path("locked") && row_text(0) == std::string(18, ' ');
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(Listing, RelativeDirectoryTextsBecomeAbsolute) {
+    make_dirs({"sub"});
+    ASSERT_EQ(chdir(tmp.c_str()), 0);
+    std::strcpy(dir, "sub/");
+    dir_path = dir;
+    make_path_absolute();
+    EXPECT_STREQ(dir, (tmp + "/sub/").c_str());
+    make_path_absolute();
+    EXPECT_STREQ(dir, (tmp + "/sub/").c_str());
+}
+
+TEST_F(Listing, AbsoluteFormLongerThanTheBufferIsCutAndBackedUp) {
+    // A working directory whose name alone fills most of the buffer.
+    std::string deep = tmp;
+    while (deep.size() < 120) {
+        deep += "/" + std::string(20, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    ASSERT_EQ(mkdir("inner_directory_name", 0755), 0);
+    std::strcpy(dir, "inner_directory_name/");
+    dir_path = dir;
+    make_path_absolute();
+    EXPECT_EQ(std::strlen(dir), size_t(PATH_BUFFER_SIZE - 1));
+    EXPECT_EQ(std::string(dir), (deep + "/inner_directory_name/").substr(0, 127));
+    scan_directory(0);
+    EXPECT_EQ(std::string(dir), deep + "/");
+    EXPECT_EQ(working_directory(), deep);
+}
