@@ -72,20 +72,29 @@ int show_alert(int default_button, const char* spec) {
     ObjectNode* t = alert_tree;
     const char* p = spec ? spec : "";
 
-    // "[icon][lines][buttons]"; a part whose brackets are missing runs to the
-    // next ']' or the end of the spec.
-    skip(p, '[');
-    const char icon = *p;
-    while (*p && *p != ']') ++p;
-    skip(p, ']');
-    skip(p, '[');
+    // "[icon][lines][buttons]". Without its opening bracket a spec has no
+    // icon part and starts with its lines; a part whose closing bracket is
+    // missing runs to the end; a missing button part gives one "OK" button.
+    char icon = '\0';
+    if (*p == '[') {
+        ++p;
+        icon = *p;
+        while (*p && *p != ']') ++p;
+        skip(p, ']');
+        skip(p, '[');
+    }
     Pieces<MAX_LINES, MAX_LINE_LENGTH> lines{};
     const int n = read_part(p, lines);
     skip(p, ']');
-    skip(p, '[');
     // The labels live as long as this call; the buttons point at them.
     Pieces<MAX_BUTTONS, MAX_LABEL_LENGTH> labels{};
-    const int b = read_part(p, labels);
+    int b = 1;
+    if (*p == '[') {
+        ++p;
+        b = read_part(p, labels);
+    } else {
+        std::strcpy(labels[0].data(), "OK");
+    }
 
     // Drawing only reads the title word.
     t[TITLE].spec.string = const_cast<char*>(title_word(icon));
