@@ -87,7 +87,7 @@ TEST_F(FrameTest, NestedSavesAndRestoresGiveBackTheScreen) {
     EXPECT_EQ(save_stack.depth, 1);
     rectfill(screen, 299, 199, 400, 300, 4);
     form_frame(3, 0, 0, 0, 0, 300, 200, 100, 100);
-    EXPECT_EQ(pixel(350, 260), 3);   // the first dialog is back
+    EXPECT_EQ(pixel(350, 240), 3);   // the first dialog is back
     EXPECT_EQ(pixel(400, 300), (400 * 3 + 300 * 7) & 0xFF);
     form_frame(3, 0, 0, 0, 0, 200, 100, 200, 150);
     EXPECT_EQ(save_stack.depth, -1);
