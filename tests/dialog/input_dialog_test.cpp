@@ -1,0 +1,169 @@
+// Input dialogs: the box laid out for prompt, title and length; typing,
+// Esc and the limits of the field; the number variant and its validation.
+#include "dialog/input_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dialog/started_dialogs.h"
+
+namespace {
+
+using fake_device::Step;
+
+// The input tree as it stands during the dialog.
+struct Seen {
+    std::array<ObjectNode, 4> nodes{};
+    std::string templ, text, title;
+};
+
+std::vector<Step> typing(const std::string& s) {
+    std::vector<Step> steps;
+    for (char c : s) steps.push_back(type_key(c));
+    return steps;
+}
+
+class InputDialogTest : public StartedDialogsTest {
+protected:
+    Seen seen;
+
+    // The first poll inside records the tree; then the keys, then Enter.
+    std::vector<Step> script(const std::vector<Step>& keys) {
+        std::vector<Step> steps{[this] {
+            for (size_t i = 0; i < seen.nodes.size(); ++i) seen.nodes[i] = input_tree[i];
+            seen.templ = input_tree[1].spec.field->templ;
+            seen.text = input_tree[1].spec.field->text;
+            seen.title = input_tree[3].spec.string;
+        }};
+        steps.insert(steps.end(), keys.begin(), keys.end());
+        steps.push_back(enter_key());
+        return steps;
+    }
+
+    std::string ask(int max_len, const char* prompt, const char* initial, const char* title,
+                    const std::vector<Step>& keys) {
+        fake_device::run_script(script(keys));
+        char* s = input_string(max_len, prompt, initial, title);
+        EXPECT_TRUE(fake_device::script_done());
+        EXPECT_NE(s, nullptr);
+        std::string result = s ? s : "";
+        std::free(s);
+        return result;
+    }
+
+    int ask_number(int max_len, int value, const std::vector<Step>& keys) {
+        fake_device::run_script(script(keys));
+        const int n = input_number(max_len, "Size", value, nullptr);
+        EXPECT_TRUE(fake_device::script_done());
+        return n;
+    }
+};
+
+TEST_F(InputDialogTest, TheBoxIsLaidOutForPromptAndTitle) {
+    EXPECT_EQ(ask(9, "Name", "", nullptr, {}), "");
+    EXPECT_EQ(seen.templ, "Name: ________");
+    EXPECT_EQ(seen.title, "Input");
+    EXPECT_EQ(seen.nodes[0].w, 136);
+    EXPECT_EQ(seen.nodes[0].h, 68);
+    EXPECT_EQ(seen.nodes[0].x, (640 - 136) / 2);
+    EXPECT_EQ(seen.nodes[0].y, (480 - 68) / 2);
+    EXPECT_EQ(seen.nodes[1].w, 112);
+    EXPECT_EQ(seen.nodes[1].x, 12);
+    EXPECT_EQ(seen.nodes[3].w, 40);
+    EXPECT_EQ(seen.nodes[3].x, 48);
+    EXPECT_EQ(seen.nodes[2].x, 36);
+
+    // A title wider than the template sets the width.
+    ask(3, "N", "", "A long title here", {});
+    EXPECT_EQ(seen.title, "A long title here");
+    EXPECT_EQ(seen.nodes[0].w, 8 * 17 + 24);
+    EXPECT_EQ(seen.nodes[3].x, 12);
+    EXPECT_EQ(seen.nodes[1].x, (160 - 40) / 2);
+}
+
+TEST_F(InputDialogTest, TypedTextIsReturnedAndTheTreeIsLeftReady) {
+    EXPECT_EQ(ask(9, "Name", "Jo", "Who?", typing("hn")), "John");
+    EXPECT_EQ(seen.text, "Jo");
+    EXPECT_EQ(input_tree[1].spec.field->validation, 'X');
+    EXPECT_EQ(input_tree[2].flags & flag_selected, 0);
+    EXPECT_EQ(save_stack.depth, -1);
+}
+
+TEST_F(InputDialogTest, PressingReturnEndsTheDialog) {
+    std::vector<Step> steps = script(typing("ok"));
+    steps.pop_back();   // no Enter: the button instead
+    steps.push_back([] {
+        int16_t x = 0, y = 0;
+        ASSERT_EQ(object_offset(input_tree, 2, &x, &y), 1);
+        fake_device::set_pointer(x + 30, y + 6);
+    });
+    steps.push_back(fake_device::press(1));
+    fake_device::run_script(steps);
+    char* s = input_string(9, "Name", "", nullptr);
+    EXPECT_TRUE(fake_device::script_done());
+    EXPECT_STREQ(s, "ok");
+    std::free(s);
+    fake_device::set_buttons(0);
+}
+
+TEST_F(InputDialogTest, EscEmptiesTheFieldButDoesNotCancel) {
+    EXPECT_EQ(ask(9, "Name", "hello", nullptr, {escape_key()}), "");
+    EXPECT_EQ(ask(9, "Name", "hello", nullptr, {escape_key(), type_key('x')}), "x");
+}
+
+TEST_F(InputDialogTest, TheFieldHoldsAtMostMaxLenLessOneCharacters) {
+    // A full field with the cursor at its end keeps replacing its last character.
+    EXPECT_EQ(ask(4, "Name", "", nullptr, typing("abcdef")), "abf");
+    // An initial text as long as max_len or longer is cut to fit.
+    EXPECT_EQ(ask(4, "Name", "abcdefgh", nullptr, {}), "abc");
+    EXPECT_EQ(seen.text, "abc");
+    EXPECT_EQ(ask(4, "Name", "abcd", nullptr, {backspace_key()}), "ab");
+}
+
+TEST_F(InputDialogTest, MaxLenOfOneOrLessTakesNoText) {
+    for (int max_len : {1, 0, -7}) {
+        SCOPED_TRACE(max_len);
+        EXPECT_EQ(ask(max_len, "Name", "abc", nullptr, typing("xyz")), "");
+        EXPECT_EQ(seen.templ, "Name: ");
+        EXPECT_EQ(seen.nodes[1].w, 48);
+    }
+}
+
+// Placeholders in the prompt let the form take more characters than
+// max_len - 1; the buffer holds them and the result is cut.
+TEST_F(InputDialogTest, PlaceholdersInThePromptOverflowNothing) {
+    const std::string s = ask(4, "file_name", "", nullptr, typing("abcdefgh"));
+    EXPECT_LE(s.size(), 3u);
+}
+
+// Drawing and editing work on texts of at most 255 characters.
+TEST_F(InputDialogTest, TemplatesStayWithin255Characters) {
+    ask(1000, "Name", "", nullptr, typing("abc"));
+    EXPECT_EQ(seen.templ.size(), 255u);
+    EXPECT_EQ(seen.templ.substr(0, 7), "Name: _");
+
+    const std::string long_prompt(300, 'p');
+    EXPECT_EQ(ask(20, long_prompt.c_str(), "", nullptr, typing("abc")), "");
+    EXPECT_EQ(seen.templ, std::string(253, 'p') + ": ");
+}
+
+TEST_F(InputDialogTest, NumbersStartFromTheValueAndTakeOnlyDigits) {
+    // '-' only at the start, letters never.
+    EXPECT_EQ(ask_number(8, -12, typing("a-5")), -125);
+    EXPECT_EQ(seen.text, "-12");
+    EXPECT_EQ(ask_number(8, 7, {escape_key(), type_key('-'), type_key('4'), type_key('-')}), -4);
+    EXPECT_EQ(ask_number(8, 350, {escape_key()}), 0);
+    // A value too long for the field is cut to fit.
+    EXPECT_EQ(ask_number(3, -12345, {}), -1);
+    EXPECT_EQ(ask_number(12, 0, typing("99999999999")), 2147483647);
+}
+
+TEST_F(InputDialogTest, ANumberDialogLeavesTheFieldTakingAnyCharacterAgain) {
+    ask_number(8, 1, {});
+    EXPECT_EQ(ask(9, "Name", "", nullptr, typing("a1-")), "a1-");
+}
+
+}  // namespace
