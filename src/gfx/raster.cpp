@@ -84,17 +84,15 @@ CopyArea clip_copy(const CopyCorners& corners, const RasterForm& source, const R
 
 // Before pixels move: memory rectangles end at their raster's last column and
 // row, and target rectangles at the target's edges (the clipping rectangle
-// may reach past them), so no copy reads or writes outside a buffer.
+// may reach past them), so no copy reads or writes outside a buffer. Near
+// edges are never negative after clip_copy; the width then follows from the
+// nearer far edge.
 void keep_inside_buffers(CopyArea& a, const RasterForm& source, const RasterForm& dest,
                          const BITMAP* target) {
-    const int src_w = source.pixels ? source.width : target->w;
-    const int src_h = source.pixels ? source.height : target->h;
-    const int dst_w = dest.pixels ? dest.width : target->w;
-    const int dst_h = dest.pixels ? dest.height : target->h;
-    clip_span(a.sx1, a.sx2, a.dx1, a.dx2, 0, src_w - 1);
-    clip_span(a.sy1, a.sy2, a.dy1, a.dy2, 0, src_h - 1);
-    clip_span(a.dx1, a.dx2, a.sx1, a.sx2, 0, dst_w - 1);
-    clip_span(a.dy1, a.dy2, a.sy1, a.sy2, 0, dst_h - 1);
+    a.sx2 = std::min(a.sx2, (source.pixels ? source.width : target->w) - 1);
+    a.sy2 = std::min(a.sy2, (source.pixels ? source.height : target->h) - 1);
+    a.dx2 = std::min(a.dx2, (dest.pixels ? dest.width : target->w) - 1);
+    a.dy2 = std::min(a.dy2, (dest.pixels ? dest.height : target->h) - 1);
     measure(a, source, dest);
 }
 

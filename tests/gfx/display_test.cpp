@@ -1,0 +1,258 @@
+// Opening the display in each mode, failure to open it, buffered drawing and
+// the drawing handle rule, the drawing-state setters and the clip.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/palette.h"
+#include "gfx/raster.h"
+#include "input/input.h"
+#include "support/bitmap_failure.h"
+#include "support/fake_device.h"
+#include "support/headless.h"
+
+namespace {
+
+class DisplayTest : public HeadlessTest {};
+
+struct ModeCase {
+    int32_t mode;
+    int width, height;
+    int colour0, colour1;   // 6-bit grey level of palette entries 0 and 1
+    uint8_t system0;        // 8-bit grey level of system colour 0
+};
+
+constexpr ModeCase mode_cases[] = {
+    {0, 320, 200, 0, 63, 0},
+    {1, 640, 480, 63, 0, 255},
+    {2, 800, 600, 63, 0, 255},
+    // The size test looks for 1 and 2, the colour test for 0.
+    {5, 320, 200, 63, 0, 255},
+    {-1, 320, 200, 63, 0, 255},
+    // Only the low 16 bits count.
+    {0x10001, 640, 480, 63, 0, 255},
+};
+
+TEST_F(DisplayTest, OpensEachMode) {
+    for (const ModeCase& c : mode_cases) {
+        SCOPED_TRACE(c.mode);
+        // State that opening must put back.
+        set_colour(40, Rgb8{1, 2, 3}.data());
+        cursor_shown = 1;
+        set_fill_colour(0, 9);
+        const Corners small{1, 2, 3, 4};
+        set_clip(0, 1, &small);
+        open_display(-1, c.mode);
+
+        ASSERT_TRUE(display_is_open());
+        EXPECT_EQ(get_display_mode(), static_cast<int16_t>(c.mode));
+        EXPECT_EQ(screen_width, c.width);
+        EXPECT_EQ(screen_height, c.height);
+        EXPECT_EQ(screen->w, c.width);
+        EXPECT_EQ(screen->h, c.height);
+        EXPECT_EQ(screen_form.pixels, nullptr);
+        EXPECT_EQ(screen_form.width, c.width);
+        EXPECT_EQ(screen_form.height, c.height);
+        EXPECT_EQ(target_bitmap(4)->w, c.width);
+        EXPECT_EQ(target_bitmap(4)->h, c.height);
+
+        EXPECT_EQ(clip_x1, 0);
+        EXPECT_EQ(clip_y1, 0);
+        EXPECT_EQ(clip_x2, c.width - 1);
+        EXPECT_EQ(clip_y2, c.height - 1);
+
+        EXPECT_EQ(input_state.pointer_x, c.width / 2);
+        EXPECT_EQ(input_state.pointer_y, c.height / 2);
+        EXPECT_EQ(fake_device::pointer_x(), c.width / 2);
+        EXPECT_EQ(fake_device::pointer_y(), c.height / 2);
+
+        PALETTE hardware;
+        get_palette(hardware);
+        EXPECT_EQ(hardware[0].r, c.colour0);
+        EXPECT_EQ(hardware[0].b, c.colour0);
+        EXPECT_EQ(hardware[1].g, c.colour1);
+        EXPECT_EQ(system_colours[0], (Rgb8{c.system0, c.system0, c.system0}));
+        EXPECT_EQ(system_colours[1][0], 255 - c.system0);
+
+        EXPECT_EQ(line_colour, 1);
+        EXPECT_EQ(text_colour, 1);
+        EXPECT_EQ(fill_colour, 0);
+        EXPECT_EQ(colours_used(), 16);
+        EXPECT_EQ(set_colours_used(256), 16);
+        EXPECT_EQ(cursor_shown, 0);
+    }
+}
+
+TEST_F(DisplayTest, OpeningLeavesHandleEffectsAndHideCountAlone) {
+    current_handle = -7;
+    saved_handle = 12;
+    set_text_effects(0, 5);
+    cursor_hide_count = 2;
+    open_display(-1, 2);
+    EXPECT_EQ(current_handle, -7);
+    EXPECT_EQ(saved_handle, 12);
+    EXPECT_EQ(text_effects, 5);
+    EXPECT_EQ(cursor_hide_count, 2);
+}
+
+TEST_F(DisplayTest, ReopeningMakesAShadowBufferOfTheNewSize) {
+    open_display(-1, 0);
+    set_fill_colour(0, 7);
+    clear_target(4);
+    const uint8_t* pixels = shadow_pixels();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[320 * 200 - 1], 7);
+    open_display(-1, 2);
+    EXPECT_EQ(target_bitmap(4)->w, 800);
+    EXPECT_EQ(target_bitmap(4)->h, 600);
+}
+
+struct FailureCase {
+    const char* name;
+    int bitmaps_that_succeed;   // the screen is the first bitmap, the shadow buffer the second
+};
+
+TEST_F(DisplayTest, StaysClosedWhenModeOrShadowBufferFails) {
+    for (FailureCase c : {FailureCase{"mode cannot be set", 0}, FailureCase{"no shadow buffer", 1}}) {
+        SCOPED_TRACE(c.name);
+        {
+            BitmapFailure failing(c.bitmaps_that_succeed);
+            open_display(-1, 1);
+            EXPECT_EQ(failing.refused(), 1);
+        }
+        EXPECT_FALSE(display_is_open());
+        EXPECT_EQ(target_bitmap(0), nullptr);
+        EXPECT_EQ(target_bitmap(4), nullptr);
+        EXPECT_EQ(shadow_pixels(), nullptr);
+
+        // Nothing that draws may crash on a closed display.
+        uint8_t pixels[16] = {};
+        const RasterForm memory{pixels, 4, 4};
+        const CopyCorners corners{{0, 0, 3, 3}, {0, 0, 3, 3}};
+        fill_rect(0, Corners{0, 0, 9, 9});
+        clear_target(4);
+        xor_box(0, 0, 9, 9);
+        const int16_t points[] = {0, 0, 5, 5};
+        draw_polyline(0, 2, points);
+        copy_raster(0, COPY_REPLACE, corners, memory, screen_form);
+        copy_raster(4, COPY_REPLACE, corners, screen_form, memory);
+        begin_buffered();
+        end_buffered();
+
+        open_display(-1, 1);
+        EXPECT_TRUE(display_is_open());
+    }
+}
+
+TEST_F(DisplayTest, BufferedDrawingGoesToTheShadowBufferUntilItEnds) {
+    fill_screen(3);
+    current_handle = -1;
+    begin_buffered();
+    EXPECT_EQ(current_handle, 4);
+    EXPECT_EQ(saved_handle, -1);
+    EXPECT_EQ(shadow_pixels()[0], 3) << "begin copies the screen into the buffer";
+
+    set_fill_colour(current_handle, 9);
+    fill_rect(current_handle, Corners{10, 10, 19, 19});
+    shadow_pixels()[20 * 640 + 30] = 11;
+    EXPECT_EQ(count_colour(0, 0, 639, 479, 9), 0);
+    EXPECT_EQ(pixel(30, 20), 3);
+
+    end_buffered();
+    EXPECT_EQ(current_handle, -1);
+    EXPECT_EQ(count_colour(10, 10, 19, 19, 9), 100);
+    EXPECT_EQ(pixel(30, 20), 11);
+}
+
+TEST_F(DisplayTest, BufferingDoesNotNest) {
+    current_handle = 2;
+    begin_buffered();
+    fill_screen(5);
+    begin_buffered();   // must neither save 4 as the handle to return to nor copy the screen again
+    EXPECT_EQ(saved_handle, 2);
+    EXPECT_NE(shadow_pixels()[0], 5);
+    end_buffered();
+    EXPECT_EQ(current_handle, 2);
+    EXPECT_NE(pixel(0, 0), 5) << "the end shows the buffer";
+    end_buffered();
+    EXPECT_EQ(current_handle, 2);
+}
+
+TEST_F(DisplayTest, EndWithoutBeginDoesNothing) {
+    fill_screen(6);
+    saved_handle = 9;
+    open_display(0, 0);
+    EXPECT_EQ(current_handle, 0);
+    EXPECT_EQ(pixel(100, 100), 6);
+}
+
+TEST_F(DisplayTest, OpenDisplayOpsOneAndZeroAreBeginAndEnd) {
+    open_display(1, 7);
+    EXPECT_EQ(current_handle, 4);
+    EXPECT_EQ(screen_width, 640) << "op 1 opens nothing";
+    open_display(0, 7);
+    EXPECT_EQ(current_handle, 0);
+}
+
+TEST_F(DisplayTest, HandleRuleChoosesScreenOrShadowBuffer) {
+    struct Case {
+        int32_t handle;
+        bool on_screen;
+    };
+    for (Case c : {Case{-1, true}, Case{0, true}, Case{3, true}, Case{4, false}, Case{5, false}}) {
+        SCOPED_TRACE(c.handle);
+        fill_screen(0);
+        set_fill_colour(0, 0);
+        clear_target(4);
+        set_fill_colour(0, 8);
+        fill_rect(c.handle, Corners{0, 0, 9, 9});
+        EXPECT_EQ(pixel(5, 5) == 8, c.on_screen);
+        EXPECT_EQ(shadow_pixels()[5 * 640 + 5] == 8, !c.on_screen);
+        EXPECT_EQ(target_bitmap(c.handle) == screen, c.on_screen);
+    }
+}
+
+TEST_F(DisplayTest, SettersKeepTheLowByte) {
+    using Setter = int16_t (*)(int32_t, int32_t);
+    struct Case {
+        const char* name;
+        Setter set;
+        int16_t* variable;
+    };
+    const Case setters[] = {{"line", set_line_colour, &line_colour},
+                            {"fill", set_fill_colour, &fill_colour},
+                            {"text", set_text_colour, &text_colour},
+                            {"effects", set_text_effects, &text_effects}};
+    const std::pair<int32_t, int16_t> values[] = {{5, 5}, {255, 255}, {256, 0}, {257, 1}, {300, 44},
+                                                  {-1, 255}};
+    for (const Case& s : setters)
+        for (auto [value, stored] : values) {
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(value));
+            EXPECT_EQ(s.set(0, value), stored);
+            EXPECT_EQ(*s.variable, stored);
+        }
+}
+
+TEST_F(DisplayTest, ClipIsTakenAsGivenOrReset) {
+    const Corners reversed{50, 40, 10, 5};
+    set_clip(0, 1, &reversed);
+    EXPECT_EQ(clip_x1, 50);
+    EXPECT_EQ(clip_y1, 40);
+    EXPECT_EQ(clip_x2, 10);
+    EXPECT_EQ(clip_y2, 5);
+    set_fill_colour(0, 4);
+    fill_rect(0, Corners{0, 0, 639, 479});
+    EXPECT_EQ(count_colour(0, 0, 639, 479, 4), 0) << "corners out of order draw nothing";
+
+    set_clip(0, 0, &reversed);
+    EXPECT_EQ(clip_x1, 0);
+    EXPECT_EQ(clip_y1, 0);
+    EXPECT_EQ(clip_x2, 639);
+    EXPECT_EQ(clip_y2, 479);
+    set_clip(0, 1, &reversed);
+    set_clip(0, 0, nullptr);
+    EXPECT_EQ(clip_x2, 639);
+}
+
+}  // namespace
