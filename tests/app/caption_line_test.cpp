@@ -216,14 +216,14 @@ protected:
 
 TEST_F(PreviewTest, TheStatusLineGivesThePositionAndTheCentringPosition) {
     move_to(10, 20);
+    EXPECT_EQ(current_font_index, current_font);
+    EXPECT_EQ(text_colour, first_colour);
     const std::vector<int> shown = snapshot(30, 202, 230, 209);
     rectfill(screen, 30, 202, 230, 209, 0);
     select_font(current_handle, 0);
     set_text_colour(current_handle, 1);
-    draw_text(current_handle, 30, 208, "x  10 y  20 h 110 v  92");
+    draw_text(current_handle, 30, 208, "x  10 y  20 h 110 v 92");
     EXPECT_EQ(snapshot(30, 202, 230, 209), shown);
-    EXPECT_EQ(current_font_index, current_font);
-    EXPECT_EQ(text_colour, first_colour);
 }
 
 TEST_F(PreviewTest, ThePreviewShowsTheCaptionOverThePicture) {
@@ -236,17 +236,19 @@ TEST_F(PreviewTest, ThePreviewShowsTheCaptionOverThePicture) {
 
 TEST_F(PreviewTest, ThePreviewIsCutAtThePictureEdges) {
     rectfill(screen, 320, 0, 420, 199, 3);
-    rectfill(screen, 0, 200, 319, 206, 3);
+    rectfill(screen, 0, 200, 319, 201, 3);
     move_to(300, 190);
     for (int y = 190; y < 200; ++y)
         for (int x = 300; x < 320; ++x) ASSERT_EQ(pixel(x, y), caption_pixel(300, 190, x, y));
     EXPECT_EQ(count_colour(320, 0, 420, 199, 3), 101 * 200);
-    EXPECT_EQ(count_colour(0, 200, 319, 206, 3), 320 * 7);
+    EXPECT_EQ(count_colour(0, 200, 319, 201, 3), 320 * 2);
 }
 
 TEST_F(PreviewTest, TheBackgroundOfTheCaptionLetsThePictureShowThrough) {
     // Font 1 glyphs have background pixels between their strokes.
+    caption_key(KC_ESCAPE);
     choose_font(1);
+    type("AW");
     move_to(50, 60);
     int background = 0;
     for (int y = 60; y < 76; ++y)

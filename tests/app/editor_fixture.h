@@ -20,6 +20,7 @@
 #include "app/editor.h"
 #include "app/panels.h"
 #include "app/pcx.h"
+#include "app/startup.h"
 #include "dialog/frame.h"
 #include "filesel/file_selector.h"
 #include "gfx/cursor.h"
@@ -63,6 +64,7 @@ protected:
         reset_picture();
         reset_caption_line();
         reset_editor();
+        start_dir[0] = picture_dir[0] = picture_name[0] = '\0';
         reset_save_stack();
         reset_file_selector();
         reset_resource();

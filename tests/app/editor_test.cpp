@@ -32,8 +32,8 @@ Steps click(int x, int y, int buttons = 1) {
     return {fake_device::move(x, y), fake_device::press(buttons), fake_device::release()};
 }
 
-// Polls without change, enough for the editor's 4 ms wait to end at least once.
-Steps settle() { return Steps(8, fake_device::nothing()); }
+// Time for the editor's 4 ms wait to end at least once.
+Steps settle() { return {fake_device::ticks(5), fake_device::ticks(5)}; }
 
 Steps keys(const std::string& text) {
     Steps steps;
@@ -46,10 +46,9 @@ Step enter() { return fake_device::key(KEY_ENTER, 13); }
 // "Quit", the last thing every script of the editor loop does.
 Steps quit() { return {fake_device::move(320, 408), fake_device::press(1)}; }
 
-std::vector<int> whole_screen() {
-    std::vector<int> pixels;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) pixels.push_back(pixel(x, y));
+std::vector<uint8_t> whole_screen() {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 480; ++y) pixels.insert(pixels.end(), screen->line[y], screen->line[y] + 640);
     return pixels;
 }
 
@@ -82,10 +81,11 @@ protected:
     }
     Steps cancel_selector() { return selector_button(selector_node::cancel); }
     // Types a file name into the open selector and confirms it (Enter applies
-    // the typed name, a second Enter takes it).
+    // the typed name, a second Enter takes it). After each Enter the selector
+    // reads the buttons once, which takes a poll of its own.
     Steps choose_in_selector(const std::string& name) {
         return Steps{note_selector(), fake_device::key(KEY_ESC, 27)} + keys(name) +
-               Steps{enter(), enter()};
+               Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
     }
     Step check(std::function<void()> f) { return [f] { f(); }; }
 
@@ -94,6 +94,13 @@ protected:
         fake_device::run_script(steps);
         run_editor();
         EXPECT_TRUE(fake_device::script_done());
+        release_buttons();
+    }
+    // The press that ended a loop is let go, so the next script's press is new.
+    static void release_buttons() {
+        fake_device::run_script({});
+        fake_device::set_buttons(0);
+        poll_input();
     }
 
     // A PCX file of the patterned picture in the temporary directory.
@@ -154,7 +161,7 @@ TEST_F(EditorTest, APressActsByTheZoneItFallsIn) {
         spotted = 0;
         choose_font(1);
         dialogs.clear();
-        const std::vector<int> before = whole_screen();
+        const std::vector<uint8_t> before = whole_screen();
         Steps steps = click(c.x, c.y, c.buttons);
         if (c.dialog) steps = steps + cancel_selector();
         run_editor_on(steps + quit());
@@ -176,6 +183,7 @@ TEST_F(EditorTest, QuitEndsTheLoopAtOnce) {
         run_editor();
         EXPECT_FALSE(fake_device::script_done());
         EXPECT_EQ(first_colour, 16);
+        release_buttons();
     }
 }
 
@@ -232,7 +240,7 @@ TEST_F(EditorTest, ACaptionEmptiedOverThePictureTakesItsPreviewAwayAndGivesThePo
 }
 
 TEST_F(EditorTest, EnterChangesNothing) {
-    std::vector<int> before;
+    std::vector<uint8_t> before;
     run_editor_on(keys("A") + settle() + Steps{check([&] { before = whole_screen(); }), enter()} +
                   settle() + Steps{check([&] { EXPECT_EQ(whole_screen(), before); })} + quit());
     EXPECT_STREQ(caption, "A");
