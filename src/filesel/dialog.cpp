@@ -116,8 +116,11 @@ int select_file(char* dir, char* name, int16_t* ok, const char* title) {
     if (dir[0] == 0) {
         char cwd[PATH_MAX];
         if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-        std::snprintf(dir, PATH_BUFFER_SIZE - 1, "%s", cwd);
-        std::strcat(dir, "/");
+        // A longer name is cut; the scan backs up to a directory that exists.
+        size_t n = strnlen(cwd, PATH_BUFFER_SIZE - 2);
+        std::memcpy(dir, cwd, n);
+        dir[n] = '/';
+        dir[n + 1] = 0;
     }
     make_path_absolute();
     if (file_pattern[0] == 0) pattern_from_directory(dir);

@@ -93,13 +93,16 @@ e2e_start_program() {
 }
 
 # e2e_wait_window [TIMEOUT_S]: waits for the program's first visible window
-# of at least 640x480 and records its id and origin.
+# of at least 640x480 (the only client of this server) and records its id
+# and origin.
 e2e_wait_window() {
-    local timeout=${1:-20} deadline id geometry
+    local timeout=${1:-20} deadline id geometry root
+    root=$(xwininfo -root -int | awk '/Window id:/ { print $4 }')
     deadline=$((SECONDS + timeout))
     while ((SECONDS < deadline)); do
         kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program ended before it showed a window"
         for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+            [[ "$id" == "$root" ]] && continue
             geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
             local WIDTH=0 HEIGHT=0 X=0 Y=0 WINDOW=0 SCREEN=0
             eval "$geometry"
@@ -123,11 +126,11 @@ e2e_screenshot() {
 }
 
 # e2e_pixel FILE X Y: prints "R G B" (0..255) of the pixel at window
-# coordinates X, Y.
+# coordinates X, Y. ImageMagick's txt: lines read "0,0: (R,G,B)  #RRGGBB ...".
 e2e_pixel() {
     local file=$1 x=$(($2 + E2E_WIN_X)) y=$(($3 + E2E_WIN_Y))
     /usr/bin/convert "$file" -crop "1x1+${x}+${y}" +repage -depth 8 txt:- |
-        awk -F'[(),]' 'NR == 2 { printf "%d %d %d\n", $2, $3, $4 }'
+        awk -F'[(),]' 'NR == 2 { printf "%d %d %d\n", $3, $4, $5 }'
 }
 
 # e2e_count_colour FILE X Y W H R G B: pixels of the window area within 40
@@ -137,7 +140,7 @@ e2e_count_colour() {
     /usr/bin/convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- |
         awk -F'[(),]' -v r="$6" -v g="$7" -v b="$8" '
             function near(a, c) { return a - c <= 40 && c - a <= 40 }
-            NR > 1 && near($2, r) && near($3, g) && near($4, b) { n++ }
+            NR > 1 && near($3, r) && near($4, g) && near($5, b) { n++ }
             END { print n + 0 }'
 }
 

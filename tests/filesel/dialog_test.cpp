@@ -24,11 +24,11 @@ Point centre_of(int16_t node) {
     return {x - 1 + selector_tree[node].w / 2, y - 1 + selector_tree[node].h / 2};
 }
 
-// Pointer onto the object, buttons down (seen by do_form), still down at the
-// selector's own read of the buttons, then up.
+// Buttons up, pointer onto the object, buttons down (seen by do_form) and
+// still down at the selector's own read of the buttons.
 std::vector<fd::Step> click(int16_t node, int buttons = 1) {
     Point p = centre_of(node);
-    return {fd::move(p.x, p.y), fd::press(buttons), fd::nothing(), fd::release()};
+    return {fd::release(), fd::move(p.x, p.y), fd::press(buttons), fd::nothing()};
 }
 int16_t row(int r) { return static_cast<int16_t>(selector_node::first_row + r); }
 
@@ -82,7 +82,6 @@ TEST_F(Dialog, OpensCentredWithTheListingAndCancelKeepsTheWorkingDirectory) {
     fill_screen(9);
     auto look = [this] {
         // The dialog as do_form sees it: box framed in colour 1 at (160, 140).
-        save_screen_png((::testing::TempDir() + "file_selector.png").c_str());
         EXPECT_EQ(pixel(160, 140), 1);
         EXPECT_EQ(pixel(479, 339), 1);
         EXPECT_EQ(pixel(170, 150), 0);
