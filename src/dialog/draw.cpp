@@ -86,7 +86,7 @@ Merged merge(const char* templ_source, const char* text, int text_length, bool s
             m.shown[m.length++] = text[k++];
             ++p;
         } else if (templ[p - 1] == '_' && text[k] == templ[p]) {
-            // (p is past the first placeholder here, so p - 1 is in the template.)
+            // The character closing a run, typed into the text: shown once.
             m.column[k++] = static_cast<int16_t>(m.length);
             m.shown[m.length++] = templ[p++];
         } else {
@@ -257,7 +257,8 @@ void edit_cursor(int show) {
 }
 
 void draw_object(ObjectNode* tree, int16_t index, int16_t depth, int16_t x, int16_t y) {
-    Walk walk{tree, tree_size(tree), tree_size(tree)};
+    const int size = tree_size(tree);
+    Walk walk{tree, size, size};
     if (!walk.holds(index)) return;
     draw_node(walk, index, depth, x, y);
 }

@@ -62,13 +62,15 @@ int16_t tree_size(const ObjectNode* tree) {
 }
 
 int object_offset(const ObjectNode* tree, int16_t index, int16_t* out_x, int16_t* out_y) {
-    Walk walk{tree, tree_size(tree), tree_size(tree)};
+    const int size = tree_size(tree);
+    Walk walk{tree, size, size};
     if (!walk.holds(index)) return 0;
     return find_offset(walk, 0, 0, 0, index, out_x, out_y) ? 1 : 0;
 }
 
 void hit_test(const ObjectNode* tree, int16_t* index, int16_t x, int16_t y) {
-    Walk walk{tree, tree_size(tree), tree_size(tree)};
+    const int size = tree_size(tree);
+    Walk walk{tree, size, size};
     if (!walk.holds(*index)) {
         *index = -1;
         return;
