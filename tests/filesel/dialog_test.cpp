@@ -373,3 +373,16 @@ TEST_F(Dialog, ExtensionHistory) {
     EXPECT_EQ(history()[0], "gif");
     EXPECT_EQ(selector_tree[selector_node::all_files].spec.string, std::string("*"));
 }
+
+TEST_F(Dialog, ChosenFilesKeepTheirRealNames) {
+    const std::string long_name = std::string(70, 'n') + ".pcx";
+    make_files({"caf\xe9~x.pcx", long_name, "trailing."});
+    // Under *.*: sub, a.pcx, b.pcx, caf\xe9~x.pcx, n...n.pcx, notes.doc, readme, trailing.
+    const std::pair<int, std::string> cases[] = {
+        {3, "caf\xe9~x.pcx"}, {4, long_name}, {7, "trailing."}};
+    for (const auto& [r, expected] : cases) {
+        std::strcpy(name, "*.*");
+        EXPECT_EQ(run(click(row(r), 2)), 1);
+        EXPECT_EQ(name, expected) << "row " << r;
+    }
+}
