@@ -120,6 +120,9 @@ constexpr std::array<NodeRow, 4> input_tree_rows{{
     {0, -1, -1, 28, 0x08, 0x02, 1, 0, 3, str("Input"), 28, 6, 48, 16},      // title (last)
 }};
 
+// The stored layout written below: 14-byte header, 12-byte text records,
+// 24-byte nodes, 4-byte tree index entries.
+static_assert(RESOURCE_HEADER_SIZE == 14 && STORED_TEXT_INFO_SIZE == 12 && STORED_NODE_SIZE == 24);
 static_assert(selector_tree_rows.size() + alert_tree_rows.size() + input_tree_rows.size() ==
               NODE_COUNT);
 static_assert(TEXT_INFO_START + TEXT_INFO_COUNT * STORED_TEXT_INFO_SIZE == NODE_START);

@@ -46,6 +46,35 @@ TEST_F(ResourceTest, BuiltinHeaderHoldsTheFixedFigures) {
     EXPECT_EQ(u16_at(h + 12), 3);
 }
 
+uint32_t u32_at(const uint8_t* p) {
+    return static_cast<uint32_t>(u16_at(p)) | static_cast<uint32_t>(u16_at(p + 2)) << 16;
+}
+
+// The stored form read byte by byte, without the loader: offsets count from
+// the body, little-endian, and type 27 keeps its character inline.
+TEST_F(ResourceTest, BuiltinImageIsStoredLittleEndianWithBodyOffsets) {
+    const uint8_t* body = builtin_resource + RESOURCE_HEADER_SIZE;
+    EXPECT_EQ(u32_at(body + 2530), 1042u);
+    EXPECT_EQ(u32_at(body + 2534), 1042u + 48 * 24);
+    EXPECT_EQ(u32_at(body + 2538), 1042u + 58 * 24);
+
+    const uint8_t* parent_button = body + 1042 + 3 * 24;
+    EXPECT_EQ(parent_button[6], 27);
+    const uint8_t inline_char[4] = {1, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(parent_button + 12, inline_char, 4), 0);
+    EXPECT_EQ(u16_at(parent_button + 16), 12);   // x
+    EXPECT_EQ(u16_at(parent_button + 0), 4);     // next
+
+    const uint8_t* edit_field = body + 1042 + 59 * 24;
+    EXPECT_EQ(u32_at(edit_field + 12), 1006u + 2 * 12);
+    const uint8_t* record = body + 1006 + 2 * 12;
+    EXPECT_STREQ(reinterpret_cast<const char*>(body + u32_at(record + 4)), "Input: ___");
+    EXPECT_EQ(u16_at(record + 8), 120);
+
+    const uint8_t* root = body + 1042;
+    EXPECT_EQ(u16_at(root), 0xFFFF);   // next -1
+}
+
 // What a node of the published tables shows.
 enum class Kind { none, string, record, character };
 struct Expected {
