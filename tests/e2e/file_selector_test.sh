@@ -1,6 +1,7 @@
 # The first picture selector: it opens centred over the start-up screen in the
 # directory the program was started in, lists the subdirectory in red and the
-# .pcx files, and "Cancel" ends the program with status 0.
+# .pcx files, goes into the subdirectory and back, and "Cancel" ends the
+# program with status 0.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
@@ -50,6 +51,17 @@ for r in 1 2; do
 done
 (($(e2e_count_colour "$shot" $ROW0_X $((ROW0_Y + 24)) 144 8 255 255 255) == 144 * 8)) ||
     e2e_fail "row 3 is not empty"
+
+# Into the empty directory and back up with the parent button.
+PARENT_X=183 PARENT_Y=171 # middle of the up arrow (172, 164, 24x16)
+row0_empty() { (($(e2e_count_colour "$1" $ROW0_X $ROW0_Y 144 8 255 255 255) == 144 * 8)); }
+row0_red() { (($(e2e_count_colour "$1" $ROW0_X $ROW0_Y 144 8 255 0 0) > 20)); }
+e2e_click $((ROW0_X + 30)) $((ROW0_Y + 4))
+e2e_move 600 20   # the pointer off the row
+e2e_wait_screen row0_empty 10
+e2e_screenshot inside
+e2e_click $PARENT_X $PARENT_Y
+e2e_wait_screen row0_red 10
 
 e2e_click $CANCEL_X $CANCEL_Y
 e2e_wait_exit 20

@@ -198,6 +198,12 @@ e2e_click() {
     sleep 0.1
 }
 
+# e2e_move X Y: the pointer to window coordinates, e.g. out of a checked area.
+e2e_move() {
+    xdotool mousemove "$(($1 + E2E_WIN_X))" "$(($2 + E2E_WIN_Y))"
+    sleep 0.05
+}
+
 # e2e_type TEXT: types the text into the program's window.
 e2e_type() {
     xdotool type --delay 40 "$1"
