@@ -1,4 +1,4 @@
-// The built-in resource against the published layout of its three trees,
+// The built-in resource against the layout of its three trees, node by node,
 // lookups by kind and index, and resource files: sound ones load, malformed
 // ones are refused without touching the current resource.
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST_F(ResourceTest, BuiltinImageIsStoredLittleEndianWithBodyOffsets) {
     EXPECT_EQ(u16_at(root), 0xFFFF);   // next -1
 }
 
-// What a node of the published tables shows.
+// One node as the layout tables give it.
 enum class Kind { none, string, record, character };
 struct Expected {
     int next, first, last, type, flags, colours, font, border, fill;
