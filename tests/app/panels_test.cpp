@@ -142,6 +142,20 @@ TEST_F(PanelsTest, LoadedFontsStackTheirSamplesAndShowThem) {
     EXPECT_EQ(sample_y[4], 70);
 }
 
+TEST_F(PanelsTest, SampleFontsLoad) {
+    // The sample files live in examples/ at the top of the source tree.
+    const std::string examples = std::filesystem::path(__FILE__).parent_path() / "../../examples/";
+    ASSERT_EQ(add_font_file((examples + "big16.fnt").c_str()), 3);
+    ASSERT_EQ(add_font_file((examples + "mid12.fnt").c_str()), 4);
+    EXPECT_EQ(sample_y[3], 56);
+    EXPECT_EQ(sample_y[4], 68);
+    current_font = 3;
+    EXPECT_EQ(text_width("Selected Font"), 13 * 16);
+    current_font = 4;
+    EXPECT_EQ(text_width("Selected Font"), 13 * 12);
+    EXPECT_EQ(listed_font(4).top_distance(), 8);
+}
+
 TEST_F(PanelsTest, FontPanelZones) {
     ASSERT_EQ(load(FontFile{}), 3);
     const std::pair<int16_t, int16_t> cases[] = {
@@ -323,12 +337,16 @@ TEST_F(PalettePanelTest, LeftInsideTheRunShrinksItFromBelow) {
 }
 
 TEST_F(PalettePanelTest, LeftOnASingleColourRunMovesIt) {
-    pick_colour(30, true);
+    pick_colour(50, true);
+    EXPECT_EQ(first_colour, 50);
+    EXPECT_EQ(last_colour, 50);
+    // The load's "B" at (6, 232) went with the repaint of swatch 16.
+    expect_swatch(16);
+    pick_colour(30, true);   // below the run, which stays one colour
     EXPECT_EQ(first_colour, 30);
     EXPECT_EQ(last_colour, 30);
     expect_swatch(30, "B");
-    // The load's "B" at (6, 232) went with the repaint of swatch 16.
-    expect_swatch(16);
+    expect_swatch(50);
 }
 
 TEST_F(PalettePanelTest, RightBelowTheFirstColourMarksItInColour255) {

@@ -276,6 +276,18 @@ TEST_F(PictureFileTest, SaveWritesTheFileItLoadedByteForByte) {
     EXPECT_EQ(read_file("b.pcx"), original);
 }
 
+TEST_F(PictureFileTest, SamplePictureLoadsAndSavesUnchanged) {
+    // The sample files live in examples/ at the top of the source tree.
+    const std::string sample = std::filesystem::path(__FILE__).parent_path() / "../../examples/lake.pcx";
+    Bytes original = read_file(sample);
+    ASSERT_GT(original.size(), 769u);
+    name(sample.c_str());
+    ASSERT_TRUE(load_picture());
+    name("copy.pcx");
+    ASSERT_TRUE(save_picture());
+    EXPECT_EQ(read_file("copy.pcx"), original);
+}
+
 TEST_F(PictureFileTest, SaveWritesZerosForTheLastSixteenPaletteEntries) {
     PictureFile file;
     for (int i = 720; i < 768; ++i) file.palette[i] = 0xAB;
