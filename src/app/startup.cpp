@@ -33,8 +33,8 @@ int start_up(int32_t mode) {
     if (!display_is_open())
         give_up("the 8-bit graphics mode could not be set (is there an X display?)");
 
-    mouse_sprite = create_bitmap(16, 16);
-    if (!mouse_sprite) give_up("out of memory for the mouse pointer");
+    cursor_sprite = create_bitmap(16, 16);
+    if (!cursor_sprite) give_up("out of memory for the mouse pointer");
     apply_cursor_shape(builtin_cursor_shapes[CURSOR_ARROW]);
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -51,8 +51,11 @@ int start_up(int32_t mode) {
 }
 
 void shut_down() {
-    destroy_bitmap(mouse_sprite);
-    mouse_sprite = nullptr;
+    // Allegro keeps drawing the installed sprite until it is given back its own.
+    show_mouse(nullptr);
+    set_mouse_sprite(nullptr);
+    destroy_bitmap(cursor_sprite);
+    cursor_sprite = nullptr;
     allegro_exit();
     std::exit(0);
 }

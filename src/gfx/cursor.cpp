@@ -12,6 +12,7 @@
 int16_t cursor_shown = 0;
 int16_t cursor_hide_count = 0;
 int16_t current_cursor_shape = 0;
+BITMAP* cursor_sprite = nullptr;
 
 namespace {
 
@@ -74,17 +75,17 @@ void apply_cursor_shape(const CursorShape& shape) {
     }
     const auto mask_pixel = static_cast<uint8_t>(mask_colour);
     const auto image_pixel = static_cast<uint8_t>(shape.image_colour);
-    if (!mouse_sprite || mouse_sprite->w < CURSOR_SIZE || mouse_sprite->h < CURSOR_SIZE) return;
+    if (!cursor_sprite || cursor_sprite->w < CURSOR_SIZE || cursor_sprite->h < CURSOR_SIZE) return;
 
-    clear_to_color(mouse_sprite, 0);
+    clear_to_color(cursor_sprite, 0);
     for (int r = 0; r < CURSOR_SIZE; ++r)
         for (int c = 0; c < CURSOR_SIZE; ++c)
-            if (bit_at(shape.mask[r], c)) mouse_sprite->line[r][c] = mask_pixel;
+            if (bit_at(shape.mask[r], c)) cursor_sprite->line[r][c] = mask_pixel;
     // Image pixels win over mask pixels.
     for (int r = 0; r < CURSOR_SIZE; ++r)
         for (int c = 0; c < CURSOR_SIZE; ++c)
-            if (bit_at(shape.image[r], c)) mouse_sprite->line[r][c] = image_pixel;
-    set_mouse_sprite(mouse_sprite);
+            if (bit_at(shape.image[r], c)) cursor_sprite->line[r][c] = image_pixel;
+    set_mouse_sprite(cursor_sprite);
     set_mouse_sprite_focus(cursor_hot_x, cursor_hot_y);
 }
 

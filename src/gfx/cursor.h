@@ -25,9 +25,10 @@ constexpr int CURSOR_ARROW = 0, CURSOR_TEXT_BEAM = 1, CURSOR_BUSY = 2, CURSOR_PO
 extern int16_t cursor_shown;
 extern int16_t cursor_hide_count;
 extern int16_t current_cursor_shape;
-// Made by start-up, destroyed by shut-down. The name is Allegro's own
-// variable for the installed sprite (C linkage), so this is that variable.
-extern "C" BITMAP* mouse_sprite;
+// The pointer's 16x16 sprite, made by start-up and destroyed by shut-down.
+// (Allegro's own variable for the installed sprite is called mouse_sprite;
+// this one is the program's bitmap that gets installed.)
+extern BITMAP* cursor_sprite;
 extern const std::array<CursorShape, 8> builtin_cursor_shapes;
 
 // Returns 1 for codes 0..7, 255, 256, 257; 0 (nothing done) otherwise.

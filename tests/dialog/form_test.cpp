@@ -95,13 +95,13 @@ protected:
             add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
         select_font(current_handle, 0);
         reset_save_stack();
-        mouse_sprite = create_bitmap(16, 16);
+        cursor_sprite = create_bitmap(16, 16);
     }
     void TearDown() override {
         reset_save_stack();
         reset_fonts();
-        destroy_bitmap(mouse_sprite);
-        mouse_sprite = nullptr;
+        destroy_bitmap(cursor_sprite);
+        cursor_sprite = nullptr;
         HeadlessTest::TearDown();
     }
 

@@ -19,12 +19,12 @@ class CursorTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        mouse_sprite = create_bitmap(16, 16);
-        ASSERT_NE(mouse_sprite, nullptr);
+        cursor_sprite = create_bitmap(16, 16);
+        ASSERT_NE(cursor_sprite, nullptr);
     }
     void TearDown() override {
-        destroy_bitmap(mouse_sprite);
-        mouse_sprite = nullptr;
+        destroy_bitmap(cursor_sprite);
+        cursor_sprite = nullptr;
         HeadlessTest::TearDown();
     }
 };
@@ -80,12 +80,12 @@ TEST_F(CursorTest, SpriteTakesImageThenMaskColours) {
     shape.image[0] = 0x4001;   // columns 1 and 15
     shape.image[15] = 0x0001;
     apply_cursor_shape(shape);
-    EXPECT_EQ(pixel(mouse_sprite, 0, 0), 20);
-    EXPECT_EQ(pixel(mouse_sprite, 1, 0), 5) << "image over mask, low byte of the colour";
-    EXPECT_EQ(pixel(mouse_sprite, 15, 0), 5);
-    EXPECT_EQ(pixel(mouse_sprite, 15, 15), 5);
-    EXPECT_EQ(pixel(mouse_sprite, 2, 0), 0);
-    EXPECT_EQ(pixel(mouse_sprite, 0, 1), 0);
+    EXPECT_EQ(pixel(cursor_sprite, 0, 0), 20);
+    EXPECT_EQ(pixel(cursor_sprite, 1, 0), 5) << "image over mask, low byte of the colour";
+    EXPECT_EQ(pixel(cursor_sprite, 15, 0), 5);
+    EXPECT_EQ(pixel(cursor_sprite, 15, 15), 5);
+    EXPECT_EQ(pixel(cursor_sprite, 2, 0), 0);
+    EXPECT_EQ(pixel(cursor_sprite, 0, 1), 0);
     EXPECT_EQ(colours_used(), 16) << "a given mask colour allocates nothing";
 }
 
@@ -95,19 +95,19 @@ TEST_F(CursorTest, OutlineColourIsTheEntryMatchingSystemWhite) {
     PALETTE hardware;
     get_palette(hardware);
     EXPECT_EQ(hardware[16].g, 63) << "the new entry is sent to the hardware";
-    EXPECT_EQ(pixel(mouse_sprite, 0, 0), 16);
-    EXPECT_EQ(pixel(mouse_sprite, 1, 1), 1);
-    EXPECT_EQ(pixel(mouse_sprite, 15, 15), 0);
+    EXPECT_EQ(pixel(cursor_sprite, 0, 0), 16);
+    EXPECT_EQ(pixel(cursor_sprite, 1, 1), 1);
+    EXPECT_EQ(pixel(cursor_sprite, 15, 15), 0);
 
     set_cursor(CURSOR_THICK_CROSS);
     EXPECT_EQ(colours_used(), 17) << "found again while it holds white";
-    EXPECT_EQ(pixel(mouse_sprite, 5, 0), 16);
-    EXPECT_EQ(pixel(mouse_sprite, 7, 7), 1);
+    EXPECT_EQ(pixel(cursor_sprite, 5, 0), 16);
+    EXPECT_EQ(pixel(cursor_sprite, 7, 7), 1);
 }
 
 TEST_F(CursorTest, NoSpriteYetIsNoCrash) {
-    destroy_bitmap(mouse_sprite);
-    mouse_sprite = nullptr;
+    destroy_bitmap(cursor_sprite);
+    cursor_sprite = nullptr;
     EXPECT_EQ(set_cursor(CURSOR_BUSY), 1);
     EXPECT_EQ(current_cursor_shape, CURSOR_BUSY);
 }
@@ -159,7 +159,7 @@ TEST_F(CursorTest, ShapeChangeShowsThePointerEvenWhileHidden) {
     EXPECT_EQ(cursor_shown, 1);
     EXPECT_EQ(cursor_hide_count, 2);
     EXPECT_EQ(current_cursor_shape, CURSOR_TEXT_BEAM);
-    EXPECT_EQ(pixel(mouse_sprite, 7, 7), 1);
+    EXPECT_EQ(pixel(cursor_sprite, 7, 7), 1);
 }
 
 TEST_F(CursorTest, UserShapeKeepsTheBuiltinNumber) {
@@ -168,7 +168,7 @@ TEST_F(CursorTest, UserShapeKeepsTheBuiltinNumber) {
     user.image.fill(0xFFFF);
     EXPECT_EQ(set_cursor(CURSOR_USER, &user), 1);
     EXPECT_EQ(current_cursor_shape, CURSOR_POINT_HAND);
-    EXPECT_EQ(pixel(mouse_sprite, 8, 8), 10);
+    EXPECT_EQ(pixel(cursor_sprite, 8, 8), 10);
     EXPECT_EQ(cursor_shown, 1);
     EXPECT_EQ(set_cursor(CURSOR_USER, nullptr), 0) << "no shape to read";
 }
