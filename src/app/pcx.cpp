@@ -92,17 +92,19 @@ bool write_picture_file(const char* target) {
 
 }  // namespace
 
+// The row coders go one byte at a time through stdio's buffer; the program
+// has one thread, so the unlocked byte calls spare a lock per pixel.
 void read_pcx_row(std::FILE* file, uint8_t* row) {
     int p = 0;
     while (p < PICTURE_WIDTH) {
-        // Past the end of the file fgetc gives -1: a literal pixel of 15.
-        int b = std::fgetc(file);
+        // Past the end of the file getc gives -1: a literal pixel of 15.
+        int b = getc_unlocked(file);
         if (b < RUN_FLAG) {
             row[p++] = to_screen(b);
             continue;
         }
         int n = b & LONGEST_RUN;
-        uint8_t v = to_screen(std::fgetc(file));
+        uint8_t v = to_screen(getc_unlocked(file));
         // A run reaching past the row's end is cut there; its rest is lost.
         for (; n > 0 && p < PICTURE_WIDTH; --n) row[p++] = v;
     }
@@ -118,12 +120,12 @@ void write_pcx_row(std::FILE* file, const uint8_t* row, int next_row_first) {
         while (n < LONGEST_RUN && i + n < PICTURE_WIDTH && row[i + n] == follower(i + n)) ++n;
         uint8_t value = to_file(row[i]);
         if (n > 0) {
-            std::fputc(RUN_FLAG + n, file);
-            std::fputc(value, file);
+            putc_unlocked(RUN_FLAG + n, file);
+            putc_unlocked(value, file);
             i += n;
         } else {
-            if (value >= RUN_FLAG) std::fputc(RUN_FLAG + 1, file);
-            std::fputc(value, file);
+            if (value >= RUN_FLAG) putc_unlocked(RUN_FLAG + 1, file);
+            putc_unlocked(value, file);
             ++i;
         }
     }
@@ -152,7 +154,7 @@ void write_picture(std::FILE* file) {
         int next = y + 1 < PICTURE_HEIGHT ? row[PICTURE_WIDTH] : -1;
         write_pcx_row(file, row, next);
     }
-    std::fputc(PALETTE_MARK, file);
+    putc_unlocked(PALETTE_MARK, file);
     std::fwrite(pcx_palette.data(), 1, PICTURE_PALETTE_BYTES, file);
     const std::array<uint8_t, PALETTE_BYTES - PICTURE_PALETTE_BYTES> unused{};
     std::fwrite(unused.data(), 1, unused.size(), file);
