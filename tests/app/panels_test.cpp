@@ -229,6 +229,27 @@ TEST_F(PanelsTest, NoMoreThanEightFonts) {
     EXPECT_EQ(fake_device::poll_count(), polls);
 }
 
+TEST_F(PanelsTest, LoadFontAsksForAFileStartingWhereTheProgramStarted) {
+    write_file("picked.fnt", FontFile{}.bytes());
+    std::strcpy(start_dir, tmp.c_str());
+    ASSERT_EQ(chdir("/"), 0);
+    // Esc empties the name field; Enter takes the typed name, a second Enter
+    // the file (the selector reads the buttons once after each).
+    std::vector<fake_device::Step> steps{fake_device::key(KEY_ESC, 27)};
+    for (char c : std::string("picked.fnt")) steps.push_back(fake_device::type_char(c));
+    for (int i = 0; i < 2; ++i) {
+        steps.push_back(fake_device::key(KEY_ENTER, 13));
+        steps.push_back(fake_device::nothing());
+    }
+    fake_device::run_script(steps);
+    load_font();
+    EXPECT_TRUE(fake_device::script_done());
+    EXPECT_EQ(font_count, 4);
+    EXPECT_EQ(std::string(font_name), "picked.fnt");
+    EXPECT_EQ(std::string(font_dir), tmp + "/");
+    EXPECT_GT(count_colour(320, 45, 639, 64, 1), 0);
+}
+
 TEST_F(PanelsTest, ChoosingAFontMovesTheCaptionLine) {
     first_colour = 40;
     choose_font(1);
