@@ -11,7 +11,8 @@
 namespace device {
 
 // install_allegro (automatic system), keyboard, mouse, timer, and
-// tick_routine at 1 ms, in that order. Returns null on success, else a short
+// tick_routine at 1 ms (through a hook that also ends idle sleeps), in that
+// order. Returns null on success, else a short
 // description of what could not be started.
 const char* start();
 // set_gfx_mode(GFX_AUTODETECT, w, h, 0, 0) at 8 bits per pixel; false on failure.
@@ -34,7 +35,9 @@ void move_pointer(int x, int y);   // position_mouse
 // install_int(routine, ms): 0 on success, negative when Allegro has no room.
 int install_timer_routine(void (*routine)(), int milliseconds);
 
-// Gives the processor back until about the next millisecond tick.
-void idle();
+// Gives the processor back until input arrives (a key, a pointer move, a
+// button) or about `milliseconds` have passed. Returns at once for 0 or
+// less, or when input arrived since the last begin_poll.
+void idle(int milliseconds);
 
 }  // namespace device

@@ -2,9 +2,13 @@
 #include "input/device.h"
 
 #include <allegro.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "input/input.h"
@@ -16,12 +20,46 @@ namespace {
 // the latch makes such a press show as down in one read and up in the next.
 std::atomic<int> latched_presses{0};
 
+// Idle waits sleep on wake_fd until input arrives or the tick counter
+// reaches wake_tick. Allegro's input handlers and its timer run on threads of
+// their own; they count input and read the counter after the sleeper has
+// announced itself, and write to wake_fd while it sleeps. Input counted
+// since the last poll began, or a tick already reached, cancels the sleep,
+// so nothing slips between the poll and the sleep.
+int wake_fd = -1;
+std::atomic<unsigned> input_changes{0};
+std::atomic<bool> sleeping{false};
+std::atomic<int32_t> wake_tick{0};
+unsigned changes_at_poll = 0;
+
+void wake_sleeper() {
+    uint64_t one = 1;
+    while (write(wake_fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+bool tick_reached() { return tick_count() - wake_tick.load() >= 0; }
+
+void input_arrived() {
+    input_changes.fetch_add(1);
+    if (sleeping.load()) wake_sleeper();
+}
+
+// The 1 ms timer: the counter, then the sleeper whose time has come.
+void timer_tick() {
+    tick_routine();
+    if (sleeping.load() && tick_reached()) wake_sleeper();
+}
+
 void mouse_handler(int flags) {
     int pressed = 0;
     if (flags & MOUSE_FLAG_LEFT_DOWN) pressed |= 1;
     if (flags & MOUSE_FLAG_RIGHT_DOWN) pressed |= 2;
     if (pressed) latched_presses.fetch_or(pressed);
+    input_arrived();
 }
+
+void key_handler(int) { input_arrived(); }
 
 }  // namespace
 
@@ -32,8 +70,11 @@ const char* start() {
     if (install_keyboard() != 0) return "the keyboard could not be installed";
     if (install_mouse() < 0) return "the mouse could not be installed";
     if (install_timer() != 0) return "the timer could not be installed";
-    if (install_int(tick_routine, 1) != 0) return "the millisecond timer could not be installed";
+    if (install_int(timer_tick, 1) != 0) return "the millisecond timer could not be installed";
+    // Without the descriptor idle sleeps simply run their time.
+    wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     mouse_callback = mouse_handler;
+    keyboard_lowlevel_callback = key_handler;
     return nullptr;
 }
 
@@ -43,6 +84,7 @@ bool set_mode(int width, int height) {
 }
 
 void begin_poll() {
+    changes_at_poll = input_changes.load();
     if (keyboard_needs_poll()) poll_keyboard();
     if (mouse_needs_poll()) poll_mouse();
 }
@@ -63,6 +105,20 @@ int install_timer_routine(void (*routine)(), int milliseconds) {
     return install_int(routine, milliseconds);
 }
 
-void idle() { rest(1); }
+void idle(int milliseconds) {
+    if (milliseconds <= 0) return;
+    wake_tick.store(tick_count() + milliseconds);
+    sleeping.store(true);
+    if (input_changes.load() == changes_at_poll && !tick_reached()) {
+        // The timer ends the sleep; the longer time-out only guards against
+        // a timer that has stopped.
+        pollfd wake{wake_fd, POLLIN, 0};
+        poll(&wake, 1, wake_fd >= 0 ? milliseconds + IDLE_PAUSE_MS : milliseconds);
+    }
+    sleeping.store(false);
+    uint64_t count;
+    while (read(wake_fd, &count, sizeof count) > 0) {
+    }
+}
 
 }  // namespace device

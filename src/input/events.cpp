@@ -176,6 +176,7 @@ int wait_events(int events, int clicks, int mask, int state,
         target = static_cast<int32_t>(static_cast<uint32_t>(input_state.ticks) +
                                       static_cast<uint32_t>(timer_low) +
                                       (static_cast<uint32_t>(timer_high) << 16));
+    PollDeadline deadline(target, events & EV_TIMER);
     int counted = 0;
     int result = 0;
     while (result == 0) {
@@ -207,6 +208,7 @@ int wait_events(int events, int clicks, int mask, int state,
             }
         }
         if ((events & EV_TIMER) && menu.open_title == 0) working |= EV_TIMER;
+        deadline.set_active(working & EV_TIMER);
     }
     // The drop-down belongs to this call: the next one starts with none open.
     close_drop_down(menu);

@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "gfx/cursor.h"
@@ -16,6 +17,9 @@ namespace {
 // Written by the timer's thread, read whole by every poll.
 std::atomic<int32_t> tick_counter{0};
 TimerRoutine user_timer_routine = nullptr;
+// The time-out of the wait that is polling, if it has one.
+bool deadline_active = false;
+int32_t deadline_tick = 0;
 
 int16_t translate_key(int value) {
     int scancode = (value >> 8) & 0xFF;
@@ -51,6 +55,14 @@ int16_t button_changes(int now, int before) {
     return events;
 }
 
+// How long a poll may pause before sampling: not at all once a time-out
+// is due.
+int idle_pause() {
+    if (!deadline_active) return IDLE_PAUSE_MS;
+    int64_t remaining = int64_t{deadline_tick} - tick_counter.load(std::memory_order_relaxed);
+    return static_cast<int>(std::clamp<int64_t>(remaining, 0, IDLE_PAUSE_MS));
+}
+
 void store_pointer(int16_t* x, int16_t* y, int16_t* buttons, int16_t* shift) {
     if (x) *x = input_state.pointer_x;
     if (y) *y = input_state.pointer_y;
@@ -73,10 +85,12 @@ bool pointer_in_rect(int x, int y, int w, int h) {
 }
 
 int32_t poll_input() {
-    // Every loop that waits for input polls back to back; a poll after one
-    // that saw nothing gives the processor back until about the next tick
-    // first. A press shorter than that pause is held by the device layer.
-    if (input_state.events == 0) device::idle();
+    // Loops that wait for input poll back to back. A press shorter than the
+    // pause is held by the device layer and still seen.
+    if (input_state.events == 0) {
+        int pause = idle_pause();
+        if (pause > 0) device::idle(pause);
+    }
     device::begin_poll();
 
     input_state.key_code = 0;
@@ -108,6 +122,19 @@ int32_t poll_input() {
     input_state.ticks = tick_counter.load(std::memory_order_relaxed);
     return input_state.ticks;
 }
+
+PollDeadline::PollDeadline(int32_t target, bool active)
+    : outer_active(deadline_active), outer_target(deadline_tick) {
+    deadline_tick = target;
+    deadline_active = active;
+}
+
+PollDeadline::~PollDeadline() {
+    deadline_active = outer_active;
+    deadline_tick = outer_target;
+}
+
+void PollDeadline::set_active(bool active) { deadline_active = active; }
 
 void tick_routine() { tick_counter.fetch_add(1, std::memory_order_relaxed); }
 
@@ -157,6 +184,7 @@ int wait_ticks(int low, int high) {
     auto target = static_cast<int32_t>(static_cast<uint32_t>(input_state.ticks) +
                                        (static_cast<uint32_t>(high) << 16) +
                                        static_cast<uint32_t>(low));
+    PollDeadline deadline(target, true);
     while (target > input_state.ticks) poll_input();
     return 1;
 }
@@ -176,4 +204,6 @@ void reset_input() {
     input_state = InputState{};
     tick_counter.store(0);
     user_timer_routine = nullptr;
+    deadline_active = false;
+    deadline_tick = 0;
 }

@@ -263,6 +263,8 @@ TEST_F(MenuTest, TimeOutWaitsWhileATitleIsOpen) {
     std::vector<Step> script{to(ON_FILE)};
     for (int i = 0; i < 10; ++i) script.push_back(nothing());
     script.push_back(to(OFF));
+    // While the time-out is held back, idle polls pause for input only.
+    script[5] = check([] { EXPECT_EQ(last_idle_pause(), IDLE_PAUSE_MS); }, nothing());
     run_script(script);
     int32_t start = input_state.ticks;
     EXPECT_EQ(wait_for(EV_TIMER | EV_MESSAGE, 1, 1, 3), EV_TIMER);

@@ -169,4 +169,33 @@ TEST_F(WaitEventsTest, MessageWithoutMenuBarNeverComes) {
     EXPECT_EQ(message[0], 0);
 }
 
+// Polls that saw nothing pause, but never past the time-out: the pause each
+// poll was allowed, seen from the script step it runs next.
+TEST_F(WaitEventsTest, IdlePausesEndByTheTimeOut) {
+    std::vector<int> pauses;
+    Step record = [&] { pauses.push_back(last_idle_pause()); };
+    run_script({record, record, record, record, record});
+    EXPECT_EQ(editor_wait(), EV_TIMER);
+    EXPECT_EQ(pauses, (std::vector<int>{4, 3, 2, 1}));
+
+    // Outside a wait with a time-out a pause is the full one.
+    pauses.clear();
+    run_script({record});
+    poll_input();
+    EXPECT_EQ(pauses, (std::vector<int>{IDLE_PAUSE_MS}));
+
+    // A time-out already due is not paused for.
+    long idles = idle_count();
+    EXPECT_EQ(wait(EV_TIMER, 0, 0, 0, 0), EV_TIMER);
+    EXPECT_EQ(idle_count(), idles);
+}
+
+TEST_F(WaitEventsTest, WaitTicksPausesNoLongerThanItsTarget) {
+    std::vector<int> pauses;
+    Step record = [&] { pauses.push_back(last_idle_pause()); };
+    run_script({record, record, record, record});
+    wait_ticks(3, 0);
+    EXPECT_EQ(pauses, (std::vector<int>{IDLE_PAUSE_MS, 3, 2, 1}));
+}
+
 }  // namespace

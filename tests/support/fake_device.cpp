@@ -22,6 +22,7 @@ struct FakeState {
     long polls = 0;
     long polls_past_end = 0;
     long idles = 0;
+    int last_pause = 0;
 };
 FakeState state;
 
@@ -84,6 +85,7 @@ void run_script(std::vector<Step> steps) {
 bool script_done() { return state.next_step >= state.script.size(); }
 long poll_count() { return state.polls; }
 long idle_count() { return state.idles; }
+int last_idle_pause() { return state.last_pause; }
 
 }  // namespace fake_device
 
@@ -134,8 +136,9 @@ void move_pointer(int x, int y) { fake_device::set_pointer(x, y); }
 
 int install_timer_routine(void (*)(), int) { return 0; }
 
-void idle() {
+void idle(int milliseconds) {
     ++state.idles;
+    state.last_pause = milliseconds;
     tick_routine();
 }
 

@@ -3,7 +3,7 @@
 // timer that tests drive. A script is a list of steps; every poll runs the
 // next step before it samples the devices, so a modal loop can be driven
 // from start to end. Each device::idle call (a poll after one that saw
-// nothing) advances time by one tick.
+// nothing) advances time by one tick, however long it was allowed to last.
 #pragma once
 #include <functional>
 #include <vector>
@@ -40,5 +40,6 @@ void run_script(std::vector<Step> steps);
 bool script_done();
 long poll_count();
 long idle_count();   // device::idle calls since reset
+int last_idle_pause();   // the milliseconds the last of them was allowed
 
 }  // namespace fake_device
