@@ -219,6 +219,33 @@ TEST_F(PanelsTest, BadFontFilesChangeNothing) {
     EXPECT_EQ(font_count, 3);
 }
 
+TEST_F(PanelsTest, DamagedFontFilesNeverReachOutsideTheImage) {
+    // One or two damaged bytes in the header words and offsets: whatever is
+    // accepted is measured and drawn within its image (the sanitizer build
+    // watches).
+    const Bytes good = FontFile{}.bytes();
+    std::srand(11);
+    std::string every_code;
+    for (int c = 1; c < 256; ++c) every_code.push_back(static_cast<char>(c));
+    for (int trial = 0; trial < 300; ++trial) {
+        Bytes bytes = good;
+        for (int k = 0; k < 1 + trial % 2; ++k) {
+            size_t at = 36 + static_cast<size_t>(std::rand()) % (88 + 2 * 96 - 36);
+            bytes[at] = static_cast<uint8_t>(std::rand());
+        }
+        write_file("damaged.fnt", bytes);
+        int16_t n = add_font_file("damaged.fnt");
+        if (n < 0) continue;
+        current_font = n;
+        text_width(every_code.c_str());
+        choose_font(n);
+        reset_fonts();
+        reset_panels();
+        for (int b = 0; b < 3; ++b)
+            add_font(current_handle, builtin_font_image(b), builtin_font_size(b));
+    }
+}
+
 TEST_F(PanelsTest, NoMoreThanEightFonts) {
     for (int16_t n = 3; n < 8; ++n) ASSERT_EQ(load(FontFile{}), n);
     EXPECT_EQ(load(FontFile{}), -1);

@@ -41,7 +41,7 @@ Bytes encode(const Row& row, int next_row_first) {
 // Decodes rows from the given file bytes, one after the other.
 std::vector<Row> decode(const Bytes& bytes, int rows) {
     TempFile temp;
-    std::fwrite(bytes.data(), 1, bytes.size(), temp.file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), temp.file);
     std::rewind(temp.file);
     std::vector<Row> out(rows);
     for (Row& row : out) read_pcx_row(temp.file, row.data());
