@@ -19,15 +19,19 @@ extern std::array<uint8_t, 128> pcx_header;
 extern std::array<uint8_t, 768> pcx_palette;
 
 // Reads picture_name in the working directory and refreshes the editor
-// screen. Returns true when the picture was loaded.
+// screen. Returns true when the picture was loaded; a file that cannot be
+// opened or read changes nothing and is reported with an alert.
 bool load_picture();
-// Writes the picture to picture_name in the working directory. Returns true
-// when the file was written whole.
+// Writes the picture to picture_name in the working directory, through a
+// temporary file beside it that is renamed over it once complete. Returns
+// true when the file was written whole; a failure is reported with an alert
+// and leaves an old file of that name as it was.
 bool save_picture();
 
-// The whole file on an open file: header, rows and palette into the buffers
-// (false, nothing changed, when the file cannot be read at all), and the
-// buffers out as a picture file (errors show in ferror).
+// Whole picture files on an open file: read_picture fills the header,
+// picture and palette buffers (false, with nothing changed, when the file
+// cannot be read at all); write_picture writes them out (errors show in
+// ferror).
 bool read_picture(std::FILE* file);
 void write_picture(std::FILE* file);
 
