@@ -112,11 +112,10 @@ void move_preview() {
     dest.x2 = static_cast<int16_t>(editor_x + source.x2);
     dest.y2 = static_cast<int16_t>(editor_y + (source.y2 - source.y1));
 
-    // With the pointer over the picture (x and y of three digits at most)
-    // the line fits the 31 characters whatever h and v are.
-    char status[32];
-    [[maybe_unused]] const int length =
-        std::snprintf(status, sizeof status, "x %3d y %3d h %3d v %2d", editor_x, editor_y, h, v);
+    // Room for every 16-bit value, so nothing is ever cut; with the pointer
+    // over the picture the line is 31 characters at most.
+    char status[40];
+    std::snprintf(status, sizeof status, "x %3d y %3d h %3d v %2d", editor_x, editor_y, h, v);
     select_font(current_handle, 0);
     set_text_colour(current_handle, 1);
     draw_text(current_handle, 30, 208, status);
