@@ -22,10 +22,11 @@ std::atomic<int> latched_presses{0};
 
 // Idle waits sleep on wake_fd until input arrives or the tick counter
 // reaches wake_tick. Allegro's input handlers and its timer run on threads of
-// their own; they count input and read the counter after the sleeper has
-// announced itself, and write to wake_fd while it sleeps. Input counted
-// since the last poll began, or a tick already reached, cancels the sleep,
-// so nothing slips between the poll and the sleep.
+// their own: they change their value (input_changes, the counter) and then
+// write to wake_fd if `sleeping` is set. The sleeper sets `sleeping` and then
+// checks those values, and does not sleep when input came since the last poll
+// began or the tick is already reached. With sequentially consistent atomics
+// one side always sees the other, so no wake-up is lost.
 int wake_fd = -1;
 std::atomic<unsigned> input_changes{0};
 std::atomic<bool> sleeping{false};
@@ -38,7 +39,11 @@ void wake_sleeper() {
     }
 }
 
-bool tick_reached() { return tick_count() - wake_tick.load() >= 0; }
+// In 32-bit wrapping arithmetic, as the counter runs.
+bool tick_reached() {
+    return static_cast<int32_t>(static_cast<uint32_t>(tick_count()) -
+                                static_cast<uint32_t>(wake_tick.load())) >= 0;
+}
 
 void input_arrived() {
     input_changes.fetch_add(1);
@@ -107,7 +112,8 @@ int install_timer_routine(void (*routine)(), int milliseconds) {
 
 void idle(int milliseconds) {
     if (milliseconds <= 0) return;
-    wake_tick.store(tick_count() + milliseconds);
+    wake_tick.store(static_cast<int32_t>(static_cast<uint32_t>(tick_count()) +
+                                         static_cast<uint32_t>(milliseconds)));
     sleeping.store(true);
     if (input_changes.load() == changes_at_poll && !tick_reached()) {
         // The timer ends the sleep; the longer time-out only guards against

@@ -1,6 +1,7 @@
 // The general wait for any mix of a key, button events, the pointer in or
 // out of two rectangles, a menu choice and a time-out, and the menu bar it
-// tracks while one is installed.
+// tracks while one is installed. A drop-down opened during a wait belongs to
+// that wait: whatever ends the wait closes it first and puts the screen back.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -42,6 +42,7 @@ private:
     bool outer_active;
     int32_t outer_target;
 };
+
 void tick_routine();
 int32_t tick_count();   // the counter as the timer left it
 
@@ -64,5 +65,6 @@ int16_t wanted_button_bits(int mask, int state);
 // Whether the last polled pointer lies in the columns x..x+w-1 and rows y..y+h-1.
 bool pointer_in_rect(int x, int y, int w, int h);
 
-// Tests: InputState, tick counter and user timer back to their start values.
+// Tests: InputState, tick counter, user timer and deadline back to their
+// start values.
 void reset_input();
