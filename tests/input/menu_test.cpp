@@ -322,4 +322,23 @@ TEST_F(MenuTest, HighlightCheckAndEnable) {
     EXPECT_EQ(changed(with_bar), 0);   // neither redraws
 }
 
+// Whatever clipping a caller left set, the screen under the bar and under a
+// drop-down is saved and put back whole. Removing the bar redraws nothing and
+// keeps the caller's clip.
+TEST_F(MenuTest, CallersClipDoesNotCutSavedAreas) {
+    const Corners narrow{0, 0, 30, 30};
+    menu_show(menu.tree(), 0);
+    set_clip(current_handle, 1, &narrow);
+    menu_show(menu.tree(), 1);
+    set_clip(current_handle, 1, &narrow);
+    run_script({to(ON_FILE),
+                check([&] { set_clip(current_handle, 1, &narrow); }, to(OFF)),
+                check([&] { EXPECT_EQ(changed(with_bar), 0); }, fake_device::key(KEY_A, 'a'))});
+    wait_for(EV_KEYBOARD, 1, 1, 0);
+    set_clip(current_handle, 1, &narrow);
+    menu_show(menu.tree(), 0);
+    EXPECT_EQ(changed(under_bar), 0);
+    EXPECT_EQ(clip_x2, 30);
+}
+
 }  // namespace
