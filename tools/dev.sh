@@ -45,7 +45,7 @@ test)
     build build
     (cd build && ctest --output-on-failure -j2) || status=1
     build build-sanitize -DCAPTION_SANITIZE=ON -DCAPTION_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
-    (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    (cd build-sanitize && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j2) || status=1
     exit $status
     ;;
