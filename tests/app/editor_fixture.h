@@ -9,10 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,13 +19,12 @@
 #include "app/panels.h"
 #include "app/pcx.h"
 #include "app/startup.h"
-#include "dialog/frame.h"
 #include "filesel/file_selector.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "resource/resource.h"
-#include "support/headless.h"
+#include "support/started.h"
 
 // A picture pixel that is never 0, so transparent copies show it.
 inline uint8_t picture_pattern(int x, int y) {
@@ -55,31 +52,16 @@ inline std::vector<uint8_t> block_font(int width, int rows, int top) {
     return image;
 }
 
-class EditorFixture : public HeadlessTest {
+class EditorFixture : public StartedTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        reset_fonts();
+        StartedTest::SetUp();
         reset_panels();
         reset_picture();
         reset_caption_line();
         reset_editor();
-        start_dir[0] = picture_dir[0] = picture_name[0] = '\0';
-        reset_save_stack();
         reset_file_selector();
-        reset_resource();
-        use_builtin_resource(builtin_resource);
-        get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree);
-        get_resource_address(RES_TREE, TREE_ALERT, &alert_tree);
-        get_resource_address(RES_TREE, TREE_INPUT, &input_tree);
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        home = cwd;
-        char pattern[] = "/tmp/editor_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp = pattern;
-        for (int n = 0; n < 3; ++n)
-            add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
+        start_dir[0] = picture_dir[0] = picture_name[0] = '\0';
         for (int y = 0; y < PICTURE_HEIGHT; ++y)
             for (int x = 0; x < PICTURE_WIDTH; ++x)
                 picture[y * PICTURE_WIDTH + x] = picture_pattern(x, y);
@@ -88,14 +70,11 @@ protected:
         choose_font(1);
     }
     void TearDown() override {
-        EXPECT_EQ(chdir(home.c_str()), 0);
-        std::filesystem::remove_all(tmp);
         reset_caption_line();
         reset_fonts();
         reset_panels();
         reset_file_selector();
-        reset_save_stack();
-        HeadlessTest::TearDown();
+        StartedTest::TearDown();
     }
 
     // Lists a block font (index 3) and makes it the caption font.
@@ -120,6 +99,7 @@ protected:
 
     std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> original{};
     std::vector<uint8_t> block;
-    std::string home;
-    std::string tmp;
+    ScratchDirectory scratch{"editor"};
+    const std::string home = scratch.home();
+    const std::string tmp = scratch.path();
 };

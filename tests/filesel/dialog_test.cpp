@@ -1,5 +1,6 @@
 #include <allegro.h>
 
+#include "dialog/frame.h"
 #include "filesel/selector_fixture.h"
 #include "support/fake_device.h"
 

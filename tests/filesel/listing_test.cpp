@@ -1,5 +1,7 @@
 #include <sys/wait.h>
 
+#include <filesystem>
+
 #include "filesel/selector_fixture.h"
 
 using Listing = SelectorTest;

@@ -1,62 +1,32 @@
-// Fixture for the file selector: the headless screen with what start-up
-// provides (built-in resource and trees, fonts 0 to 2), an empty save stack
-// and selector state, and a temporary directory that is removed afterwards.
-// The working directory is put back after every test.
+// Fixture for the file selector: what start-up provides, the selector state
+// at its start values, and a scratch directory (the working directory is put
+// back after every test).
 #pragma once
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "dialog/frame.h"
 #include "dialog/tree.h"
 #include "filesel/file_selector.h"
-#include "gfx/display.h"
-#include "gfx/font.h"
 #include "resource/resource.h"
-#include "support/headless.h"
+#include "support/started.h"
 
-class SelectorTest : public HeadlessTest {
+class SelectorTest : public StartedTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        reset_fonts();
-        reset_save_stack();
-        reset_resource();
-        use_builtin_resource(builtin_resource);
-        get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree);
-        get_resource_address(RES_TREE, TREE_ALERT, &alert_tree);
-        get_resource_address(RES_TREE, TREE_INPUT, &input_tree);
-        for (int n = 0; n < 3; ++n)
-            add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
-        select_font(current_handle, 0);
+        StartedTest::SetUp();
         reset_file_selector();
-
-        char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        home = cwd;
-        char pattern[] = "/tmp/filesel_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp = pattern;
         dir[0] = name[0] = 0;
     }
 
     void TearDown() override {
-        ASSERT_EQ(chdir(home.c_str()), 0);
-        // Directories made unreadable by a test must be opened up to be removed.
-        for (const auto& p : std::filesystem::recursive_directory_iterator(
-                 tmp, std::filesystem::directory_options::skip_permission_denied))
-            if (p.is_directory() && !p.is_symlink()) chmod(p.path().c_str(), 0755);
-        std::filesystem::remove_all(tmp);
         reset_file_selector();
-        reset_save_stack();
-        HeadlessTest::TearDown();
+        StartedTest::TearDown();
     }
 
     std::string path(const std::string& rel) const { return tmp + "/" + rel; }
@@ -98,8 +68,9 @@ protected:
         return getcwd(cwd, sizeof cwd) ? cwd : "";
     }
 
-    std::string home;
-    std::string tmp;
+    ScratchDirectory scratch{"filesel"};
+    const std::string home = scratch.home();
+    const std::string tmp = scratch.path();
     char dir[PATH_BUFFER_SIZE];
     char name[PATH_BUFFER_SIZE];
 };

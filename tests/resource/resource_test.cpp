@@ -18,6 +18,7 @@
 #include "resource/resource.h"
 #include "support/fake_device.h"
 #include "support/headless.h"
+#include "support/started.h"
 
 namespace {
 
@@ -498,25 +499,7 @@ TEST_F(ResourceTest, RandomlyDamagedImagesInstallOrAreRefusedSafely) {
 }
 
 // The screen, fonts and trees as start-up leaves them, so an alert can show.
-class ResourceOpenFailure : public HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        reset_fonts();
-        reset_save_stack();
-        reset_resource();
-        ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
-        ASSERT_EQ(get_resource_address(RES_TREE, TREE_ALERT, &alert_tree), 1);
-        for (int n = 0; n < 3; ++n)
-            add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
-        select_font(current_handle, 0);
-    }
-    void TearDown() override {
-        reset_save_stack();
-        reset_resource();
-        HeadlessTest::TearDown();
-    }
-};
+using ResourceOpenFailure = StartedTest;
 
 // The program ends (status 0) once the user has dismissed the alert.
 TEST_F(ResourceOpenFailure, AnUnopenableFileIsReportedAndEndsTheProgram) {

@@ -1,0 +1,55 @@
+#include "support/started.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "dialog/frame.h"
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "resource/resource.h"
+
+void StartedTest::SetUp() {
+    HeadlessTest::SetUp();
+    reset_fonts();
+    reset_save_stack();
+    reset_resource();
+    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree), 1);
+    ASSERT_EQ(get_resource_address(RES_TREE, TREE_ALERT, &alert_tree), 1);
+    ASSERT_EQ(get_resource_address(RES_TREE, TREE_INPUT, &input_tree), 1);
+    for (int n = 0; n < 3; ++n)
+        ASSERT_EQ(add_font(current_handle, builtin_font_image(n), builtin_font_size(n)), n);
+    select_font(current_handle, 0);
+}
+
+void StartedTest::TearDown() {
+    reset_save_stack();
+    reset_resource();
+    HeadlessTest::TearDown();
+}
+
+ScratchDirectory::ScratchDirectory(const char* prefix) {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) home_ = cwd;
+    std::string pattern = std::string("/tmp/") + prefix + "_XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        ADD_FAILURE() << "cannot make a scratch directory";
+        std::abort();
+    }
+    path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    namespace fs = std::filesystem;
+    if (!home_.empty() && chdir(home_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << home_;
+    // Directories made unreadable by a test must be opened up to be removed.
+    std::error_code error;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, error))
+        if (entry.is_directory() && !entry.is_symlink()) chmod(entry.path().c_str(), 0755);
+    fs::remove_all(path_, error);
+}
