@@ -35,7 +35,8 @@ struct Font {
     const Font* next_font = nullptr;    // the font added after this one
     bool heap_owned = false;         // came from load_font_file: remove_font frees it
 
-    int16_t word(int offset) const { return font_word(image, offset); }
+    // An empty Font (no font listed yet) reads as all zeros.
+    int16_t word(int offset) const { return image ? font_word(image, offset) : 0; }
     int16_t first_char() const { return word(font_field::first_char); }
     int16_t last_char() const { return word(font_field::last_char); }
     int16_t top_distance() const { return word(font_field::top_distance); }

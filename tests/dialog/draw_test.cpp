@@ -433,3 +433,13 @@ TEST_F(DrawTest, RedrawPutsTheDrawingStateBackAndClippingOff) {
 }
 
 }  // namespace
+
+TEST_F(DrawTest, TreeDrawnBeforeAnyFontIsListedGetsItsBoxesButNoText) {
+    reset_fonts();
+    char text[] = "Hello";
+    ObjectNode o = object(type_string, flag_framed, 0x11, 3, 10, 10, 60, 20);
+    o.spec.string = text;
+    draw_alone(o);
+    EXPECT_EQ(pixel(30, 20), 3);
+    EXPECT_EQ(count_colour(10, 10, 69, 29, 3), 60 * 20);
+}
