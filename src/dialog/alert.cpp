@@ -1,5 +1,5 @@
 // Alert boxes on the built-in alert tree: a title word, up to five lines and
-// up to three buttons, laid out for the spec string at hand, then run as a
+// up to three buttons, laid out for the alert string at hand, then run as a
 // modal form. Specs beyond these limits are cut to them.
 #include "dialog/alert.h"
 
