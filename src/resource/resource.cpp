@@ -4,6 +4,7 @@
 // built-in image can be installed again after a reset.
 #include "resource/resource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -73,6 +74,17 @@ char* string_at(uint8_t* body, uint32_t body_size, uint32_t offset) {
     return reinterpret_cast<char*>(body + offset);
 }
 
+// Bytes that editing may write into a record's text buffer: its length, or
+// without one a character for every placeholder of the template; either way
+// at most the 255 characters editing works with, and the terminating zero.
+size_t edit_buffer_size(const TextFieldInfo& info) {
+    constexpr size_t MAX_TEXT = 255;
+    if (info.length > 0) return std::min(static_cast<size_t>(info.length), MAX_TEXT + 1);
+    const size_t placeholders = static_cast<size_t>(
+        std::count(info.templ, info.templ + strnlen(info.templ, MAX_TEXT), '_'));
+    return placeholders + 1;
+}
+
 // Index of the record of the given size that starts exactly at offset, or -1.
 long record_at(uint32_t offset, uint32_t area_start, size_t count, size_t record_size) {
     if (offset < area_start || (offset - area_start) % record_size != 0) return -1;
@@ -134,6 +146,8 @@ bool build_records(Resource& r) {
         if (!info.text || !info.templ) return false;
         info.validation = read_s16(stored + 8);
         info.length = read_s16(stored + 10);
+        const size_t text_offset = static_cast<size_t>(reinterpret_cast<uint8_t*>(info.text) - body);
+        if (edit_buffer_size(info) > h.body_size - text_offset) return false;
     }
 
     std::vector<ObjectNode> nodes(node_count);

@@ -40,8 +40,8 @@ extern ObjectNode* alert_tree;
 extern ObjectNode* input_tree;
 
 // Installs an image (header, then body_size bytes of body) compiled into the
-// program. Returns 1, or 0 with nothing installed when its areas, offsets or
-// tree links reach outside the body.
+// program. Returns 1, or 0 with nothing installed when its areas, offsets,
+// tree links or text buffers (as far as editing writes) reach outside the body.
 int use_builtin_resource(uint8_t* image);
 // Reads and installs a resource file. Returns 1, or 0 with nothing installed
 // when the file is short or malformed, or its body cannot be allocated. A file

@@ -400,6 +400,18 @@ TEST_F(ResourceTest, ASoundFileLoadsAndCanBeFreed) {
     std::remove(path.c_str());
 }
 
+// A text buffer that reaches exactly to the end of the body is sound.
+TEST_F(ResourceTest, TextBuffersMayEndWithTheBody) {
+    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    std::vector<uint8_t> bytes = builtin_bytes();
+    put32(bytes, text_record(0), 2542 - 256);   // length 256
+    put32(bytes, text_record(2), 2538);         // three placeholders and the zero
+    const std::string path = temp_path("edge.rsc");
+    write_file(path, bytes);
+    EXPECT_EQ(load_resource_file(path.c_str()), 1);
+    std::remove(path.c_str());
+}
+
 TEST_F(ResourceTest, FreeingTheBuiltinResourceDoesNothing) {
     ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
     free_resource();
@@ -432,6 +444,12 @@ const Malformed malformed_files[] = {
          put32(b, node(49) + 12, 2541);
      }},
     {"node string offset outside", [](std::vector<uint8_t>& b) { put32(b, node(1) + 12, 9999); }},
+    // Editing writes up to length bytes (without a length, one more than the
+    // template's placeholders) into the text buffer: all of them in the body.
+    {"edit buffer running off the end of the body",
+     [](std::vector<uint8_t>& b) { put32(b, text_record(2), 2541); }},
+    {"text length running off the end of the body",
+     [](std::vector<uint8_t>& b) { put32(b, text_record(0), 2287); }},
     {"edit field not on a text record",
      [](std::vector<uint8_t>& b) { put32(b, node(59) + 12, 1007); }},
     {"edit field on a record past the count",
