@@ -122,6 +122,19 @@ TEST_F(TextTest, UnderlineAddsARowUnderEveryGlyphButTheSpace) {
     EXPECT_EQ(row_pattern(100, 123, 52), "########........########");
 }
 
+// The glyph left without underline is the 33rd of the font, whatever its
+// code: in a font starting at 32 that is '@', and the space is underlined.
+TEST_F(TextTest, UnderlineSkipsTheThirtyThirdGlyphNotTheSpace) {
+    TestFont from_space;
+    from_space.first = 32;
+    from_space.last = 64;
+    from_space.row_bytes = 33;
+    use_font(from_space);
+    set_text_effects(0, EFFECT_UNDERLINE);
+    draw_text(0, 100, 50, " @!");
+    EXPECT_EQ(row_pattern(100, 123, 52), "########........########");
+}
+
 TEST_F(TextTest, EffectsSetTheBoxWidth) {
     struct Case {
         int effects, width;
