@@ -207,6 +207,16 @@ TEST_F(TextTest, RowsAboveTheScreenAreSkipped) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) ASSERT_EQ(pixel(100 + x, y) == INK, glyph_ink('A', x, y + 4));
 
+    // Italic shifts by the glyph row, not by the row on the screen.
+    fill_screen(BACKDROP);
+    set_text_effects(0, EFFECT_ITALIC);
+    draw_text(0, 100, 2, "A");
+    for (int y = 0; y < 4; ++y) {
+        const int shift = (8 - (y + 4)) >> 1;
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(pixel(100 + shift + x, y) == INK, glyph_ink('A', x, y + 4)) << x << "," << y;
+    }
+
     // A cell entirely above the screen draws nothing, also with underline.
     fill_screen(BACKDROP);
     set_text_effects(0, EFFECT_UNDERLINE);
