@@ -142,12 +142,12 @@ void draw_edit_field(const ObjectNode& o, int16_t x, int16_t y) {
         draw_box_text(static_cast<int16_t>(x + fm.cw * m.length), y, o.w, o.h, flags,
                       m.rest.data());
     if (o.flags & flag_selected) {
-        // The cursor stands before the text character it indexes; in a
-        // scrolled field the display does not follow it, so a cursor in the
-        // hidden head stands on the first cell.
+        // The cursor stands before the text character it indexes, one cell
+        // per character past the shown ones; in a scrolled field the display
+        // does not follow it, so a cursor in the hidden head stands on the
+        // first cell.
         int rel = std::max(0, edit_cursor_pos - start);
         int col = rel < m.placed ? m.column[rel] : m.length + (rel - m.placed);
-        col = std::min(col, m.length + m.rest_length);
         int16_t xc = static_cast<int16_t>(x + fm.cw * col);
         edit_cursor_line = {xc, y, xc, static_cast<int16_t>(y + o.h - 1)};
         edit_cursor(1);
@@ -181,7 +181,7 @@ struct Walk {
 };
 
 void draw_node(Walk& walk, int16_t i, int depth, int16_t x, int16_t y) {
-    if (depth <= 0 || walk.visits_left-- <= 0) return;
+    if (depth == 0 || walk.visits_left-- <= 0) return;
     const ObjectNode& o = walk.tree[i];
     if (o.flags & flag_hidden) return;
     const int32_t h = current_handle;

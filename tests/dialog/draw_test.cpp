@@ -104,8 +104,9 @@ TEST_F(DrawTest, DepthCountsTheLevelsDrawn) {
         int16_t depth;
         int root, child, grandchild;
     };
+    // Only a depth of exactly 0 stops the walk: a negative one never reaches it.
     for (Case c : {Case{0, BACKGROUND, BACKGROUND, BACKGROUND}, Case{1, 2, 2, 2}, Case{2, 2, 3, 3},
-                   Case{8, 2, 3, 4}}) {
+                   Case{8, 2, 3, 4}, Case{-1, 2, 3, 4}}) {
         fill_screen(BACKGROUND);
         Nested n;
         draw_object(n.tree.data(), 0, c.depth, 100, 100);
@@ -312,7 +313,7 @@ TEST_F(DrawTest, EditCursorStandsOnTheCellOfItsIndex) {
         {type_scroll_edit, "____", "abcdef", 6, 3},  // on the free last placeholder
         {type_scroll_edit, "____", "abcdef", 4, 1},
         {type_scroll_edit, "____", "abcdef", 1, 0},  // in the hidden head: the first cell
-        {type_edit, "___", "abcde", 5, 3},           // never past the field
+        {type_edit, "___", "abcde", 5, 5},           // past the shown text, as the index says
     };
     for (const Case& c : cases) {
         fill_screen(BACKGROUND);
