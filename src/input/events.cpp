@@ -77,12 +77,15 @@ void remove_bar() {
 }
 
 // The drop-down that belongs to a title: titles and drop-downs are walked in
-// step. 0 when the tree has none for it.
+// step. 0 when the tree has none for it. A link past the tree's last object
+// ends the walk.
 int16_t drop_down_of(int16_t title) {
     const ObjectNode* tree = menu_tree;
+    const int16_t size = tree_size(tree);
     int16_t holder = tree[0].last_child;
     int16_t t = tree[2].first_child, d = first_drop_down;
-    for (int steps = 0; steps < MAX_WALK && t > 2 && d > 0 && d != holder; ++steps) {
+    for (int steps = 0; steps < MAX_WALK && t > 2 && t < size && d > 0 && d < size && d != holder;
+         ++steps) {
         if (t == title) return d;
         t = tree[t].next;
         d = tree[d].next;
@@ -241,10 +244,13 @@ int menu_show(ObjectNode* tree, int show) {
     screen_to_buffer(same_area({0, 0, int16_t(screen_width - 1), int16_t(rows - 1)}), bar_form);
 
     menu_tree = tree;
+    // Links past the tree's last object are not followed.
+    const int16_t size = tree_size(tree);
     int16_t holder = tree[0].last_child;
-    first_drop_down = holder > 0 ? tree[holder].first_child : int16_t(-1);
-    if (holder > 0) tree[holder].w = screen_width;
-    tree[1].w = screen_width;
+    bool has_holder = holder > 0 && holder < size;
+    first_drop_down = has_holder ? tree[holder].first_child : int16_t(-1);
+    if (has_holder) tree[holder].w = screen_width;
+    if (size > 1) tree[1].w = screen_width;
     tree[0].w = screen_width;
     redraw_object(tree, 0, 1, 0, 0, 0, 0);
     redraw_object(tree, 1, 8, 0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -320,6 +321,45 @@ TEST_F(MenuTest, HighlightCheckAndEnable) {
     EXPECT_EQ(menu_enable(menu.tree(), 8, 0), 1);
     EXPECT_EQ(menu.o[8].flags, flag_disabled);
     EXPECT_EQ(changed(with_bar), 0);   // neither redraws
+}
+
+// A menu tree can come from a resource file: links to objects past the one
+// carrying flag_last are not followed, though the array goes on there.
+TEST_F(MenuTest, LinksPastTheLastObjectAreNotFollowed) {
+    std::array<ObjectNode, 50> big{};
+    std::copy(menu.o.begin(), menu.o.end(), big.begin());
+    big[40].w = 7;
+    big[0].last_child = 40;
+    menu_show(menu.tree(), 0);
+    menu_show(big.data(), 1);
+    EXPECT_EQ(big[40].w, 7);
+    menu_show(big.data(), 0);
+
+    // Four titles, 3, 4, 13 and 14; the drop-down chain runs 6, 10, then
+    // past the last object, whose link would lead back to 6.
+    big[0].last_child = 5;
+    big[12].flags = 0;
+    big[2].last_child = 14;
+    for (int16_t t : {3, 4, 13, 14}) {
+        big[t] = menu.o[3];
+        big[t].w = 20;
+    }
+    big[3].next = 4;
+    big[4].next = 13;
+    big[13].next = 14;
+    big[14].next = 2;
+    big[4].x = 24;
+    big[13].x = 48;
+    big[14].x = 72;
+    big[14].flags = flag_last;
+    big[10].next = 40;
+    big[40].next = 6;
+    menu_show(big.data(), 1);
+    Screen bar = snapshot();
+    run_script({move(85, 5), check([&] { EXPECT_EQ(changed(bar, 0, 11, 639, 479), 0); },
+                                   fake_device::key(KEY_A, 'a'))});
+    EXPECT_EQ(wait_for(EV_KEYBOARD, 1, 1, 0), EV_KEYBOARD);
+    menu_show(big.data(), 0);
 }
 
 // Whatever clipping a caller left set, the screen under the bar and under a
