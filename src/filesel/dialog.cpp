@@ -52,16 +52,19 @@ struct HomeDirectory {
     }
 };
 
-// Step 8 of the opening: a caller that gave no name. The pattern comes from
-// an extension in the last component of dir, which is then cut off; a
-// directory text without one is listed whole with every file shown.
+// A caller that gave no name. A text not ending in '/' with a '.' after its
+// first character is taken as a file: the pattern is "*" and the text from
+// its last '.', and dir is cut at the '/' before that '.' (even when the '.'
+// lies in a directory's name). Any other text is listed whole with every
+// file shown.
 void pattern_from_directory(char* dir) {
     size_t len = std::strlen(dir);
-    char* slash = std::strrchr(dir, '/');
     char* dot = std::strrchr(dir, '.');
-    if (len > 0 && dir[len - 1] != '/' && dot && dot > dir && (!slash || dot > slash)) {
+    if (len > 0 && dir[len - 1] != '/' && dot && dot > dir) {
         std::snprintf(file_pattern, sizeof file_pattern, "*%s", dot);
-        if (slash) *slash = 0;
+        char* slash = dot;
+        while (slash > dir && *slash != '/') --slash;
+        if (*slash == '/') *slash = 0;
         return;
     }
     std::strcpy(file_pattern, "*.*");
@@ -214,8 +217,7 @@ int remember_extension() {
     const char* dot = std::strrchr(file_pattern, '.');
     if (!dot) return 0;
     const char* e = dot + 1;
-    // A pattern ending in '.' names no extension either.
-    if (e[0] == '*' || e[0] == 0) return 0;
+    if (e[0] == '*') return 0;
     char key[HISTORY_TEXT_SIZE] = {};
     if (std::strlen(e) < HISTORY_TEXT_SIZE)
         std::strcpy(key, e);

@@ -333,8 +333,11 @@ TEST_F(Dialog, NoNameTakesThePatternFromTheDirectoryText) {
         {tmp + "/", "*.*", tmp + "/"},
         // Neither: the text is a directory, every file is shown.
         {tmp + "/sub", "*.*", tmp + "/sub"},
-        // A dot in a directory's name is no extension.
+        // A closing '/' makes the text a directory whatever dots it holds.
         {tmp + "/pics.d/", "*.*", tmp + "/pics.d/"},
+        // Without one, the last dot anywhere after the first character
+        // starts the pattern, and the text is cut at the '/' before it.
+        {tmp + "/pics.d/sub", "*.d/sub", tmp},
     };
     for (const auto& c : cases) {
         std::snprintf(dir, sizeof dir, "%s", c.dir.c_str());
@@ -360,9 +363,11 @@ TEST_F(Dialog, ExtensionHistory) {
         {"*.DOC", 1, {"DOC", "jp*", "TXT", "pcx", "C  "}},
         {"*.*", 0, {"DOC", "jp*", "TXT", "pcx", "C  "}},
         {"readme", 0, {"DOC", "jp*", "TXT", "pcx", "C  "}},
-        {"name.", 0, {"DOC", "jp*", "TXT", "pcx", "C  "}},
-        {"*.p*", 1, {"p*", "DOC", "jp*", "TXT", "pcx"}},
-        {"a.b.C  ", 1, {"C  ", "p*", "DOC", "jp*", "TXT"}},
+        // An empty extension is remembered like any other.
+        {"name.", 1, {"", "DOC", "jp*", "TXT", "pcx"}},
+        {"*.p*", 1, {"p*", "", "DOC", "jp*", "TXT"}},
+        {"a.b.C  ", 1, {"C  ", "p*", "", "DOC", "jp*"}},
+        {"other.", 1, {"", "C  ", "p*", "DOC", "jp*"}},
     };
     for (const auto& s : steps) {
         std::snprintf(file_pattern, sizeof file_pattern, "%s", s.pattern);
