@@ -1,0 +1,59 @@
+#include <allegro.h>
+
+#include "app/startup.h"
+#include "dialog/tree.h"
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "resource/resource.h"
+#include "support/headless.h"
+
+namespace {
+
+// Start-up on the scripted devices, from nothing listed or looked up.
+class StartUp : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        reset_fonts();
+        reset_resource();
+    }
+    void TearDown() override {
+        set_mouse_sprite(nullptr);
+        if (cursor_sprite) destroy_bitmap(cursor_sprite);
+        cursor_sprite = nullptr;
+        reset_fonts();
+        reset_resource();
+        HeadlessTest::TearDown();
+    }
+};
+
+TEST_F(StartUp, ListsTheBuiltInFontsLooksUpTheTreesAndLeavesThePointerHidden) {
+    ASSERT_EQ(start_up(1), 1);
+
+    ASSERT_EQ(font_list_count(), 3);
+    for (int16_t n = 0; n < 3; ++n)   // 8x8, 8x16, 6x6 in that order
+        EXPECT_EQ(listed_font(n).image, builtin_font_image(n)) << n;
+    EXPECT_EQ(current_font_index, 0);
+
+    const std::pair<int, ObjectNode*> trees[] = {
+        {TREE_FILE_SELECTOR, selector_tree}, {TREE_ALERT, alert_tree}, {TREE_INPUT, input_tree}};
+    for (const auto& [index, tree] : trees) {
+        ObjectNode* looked_up = nullptr;
+        ASSERT_EQ(get_resource_address(RES_TREE, index, &looked_up), 1);
+        EXPECT_NE(tree, nullptr) << index;
+        EXPECT_EQ(tree, looked_up) << index;
+    }
+
+    ASSERT_NE(cursor_sprite, nullptr);
+    EXPECT_EQ(cursor_sprite->w, 16);
+    EXPECT_EQ(cursor_sprite->h, 16);
+    // The shape is applied directly: no hide is counted and the first poll
+    // is what shows the pointer.
+    EXPECT_EQ(cursor_hide_count, 0);
+    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_TRUE(display_is_open());
+    EXPECT_EQ(get_display_mode(), 1);
+}
+
+}  // namespace
