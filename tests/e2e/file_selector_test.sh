@@ -14,43 +14,41 @@ pictures="$E2E_WORK/pictures"
 mkdir -p "$pictures/holidays"
 touch "$pictures/beach.pcx" "$pictures/harbour.pcx" "$pictures/notes.txt" "$pictures/BIG.PCX"
 
-selector_shown() {   # FILE: frame corners black, inside white, row 0 has red text
-    local f=$1 c
-    for c in "$BOX_X $BOX_Y" "$BOX_R $BOX_B"; do
-        [[ $(e2e_pixel "$f" $c) == "0 0 0" ]] || return 1
+# The first view, every part of it: the wait below holds out for all of it,
+# since the dialog may be caught on the screen half drawn.
+first_view() {
+    local shot=$1 r
+    # The box and its frame, and the screen around it untouched.
+    e2e_expect_pixel "$shot" $BOX_X $BOX_Y 0 0 0 "top-left corner of the frame"
+    e2e_expect_pixel "$shot" $BOX_R $BOX_Y 0 0 0 "top-right corner of the frame"
+    e2e_expect_pixel "$shot" $BOX_X $BOX_B 0 0 0 "bottom-left corner of the frame"
+    e2e_expect_pixel "$shot" $BOX_R $BOX_B 0 0 0 "bottom-right corner of the frame"
+    e2e_expect_pixel "$shot" $((BOX_X + 1)) $((BOX_Y + 1)) 255 255 255 "inside the box"
+    e2e_expect_pixel "$shot" $((BOX_X - 2)) $((BOX_Y - 2)) 255 255 255 "left of and above the box"
+    e2e_expect_pixel "$shot" $((BOX_R + 2)) $((BOX_B + 2)) 255 255 255 "right of and below the box"
+    # "Cancel" is filled red, "Select" green (fill colours 2 and 3).
+    e2e_expect_pixel "$shot" 346 326 255 0 0 "Cancel button"
+    e2e_expect_pixel "$shot" 238 326 0 255 0 "Select button"
+    # The title "Pick a Pcx" in green, 80 pixels wide at (280, 142).
+    (($(e2e_count_colour "$shot" 280 142 80 8 0 255 0) > 20)) || e2e_fail "no green title"
+    # Rows: holidays (a directory, red), beach.pcx and harbour.pcx (black);
+    # BIG.PCX and notes.txt are filtered out, so row 3 is empty.
+    (($(e2e_count_colour "$shot" $ROW0_X $ROW0_Y 144 8 255 0 0) > 20)) || e2e_fail "row 0 is not red"
+    for r in 1 2; do
+        (($(e2e_count_colour "$shot" $ROW0_X $((ROW0_Y + 8 * r)) 144 8 0 0 0) > 20)) ||
+            e2e_fail "row $r shows no file"
     done
-    (($(e2e_count_colour "$f" $ROW0_X $ROW0_Y 144 8 255 0 0) > 0))
+    (($(e2e_count_colour "$shot" $ROW0_X $((ROW0_Y + 24)) 144 8 255 255 255) == 144 * 8)) ||
+        e2e_fail "row 3 is not empty"
 }
+# A subshell, so that a failed check ends only the check.
+first_view_shown() { (first_view "$1"); }
 
 e2e_start_x
 e2e_start_program "$pictures"
 e2e_wait_window 20
-e2e_wait_screen selector_shown 20
-
+e2e_wait_screen first_view_shown 20
 e2e_screenshot selector
-shot=$E2E_SHOT
-# The box and its frame, and the screen around it untouched.
-e2e_expect_pixel "$shot" $BOX_X $BOX_Y 0 0 0 "top-left corner of the frame"
-e2e_expect_pixel "$shot" $BOX_R $BOX_Y 0 0 0 "top-right corner of the frame"
-e2e_expect_pixel "$shot" $BOX_X $BOX_B 0 0 0 "bottom-left corner of the frame"
-e2e_expect_pixel "$shot" $BOX_R $BOX_B 0 0 0 "bottom-right corner of the frame"
-e2e_expect_pixel "$shot" $((BOX_X + 1)) $((BOX_Y + 1)) 255 255 255 "inside the box"
-e2e_expect_pixel "$shot" $((BOX_X - 2)) $((BOX_Y - 2)) 255 255 255 "left of and above the box"
-e2e_expect_pixel "$shot" $((BOX_R + 2)) $((BOX_B + 2)) 255 255 255 "right of and below the box"
-# "Cancel" is filled red, "Select" green (fill colours 2 and 3).
-e2e_expect_pixel "$shot" 346 326 255 0 0 "Cancel button"
-e2e_expect_pixel "$shot" 238 326 0 255 0 "Select button"
-# The title "Pick a Pcx" in green, 80 pixels wide at (280, 142).
-(($(e2e_count_colour "$shot" 280 142 80 8 0 255 0) > 20)) || e2e_fail "no green title"
-# Rows: holidays (a directory, red), beach.pcx and harbour.pcx (black); BIG.PCX
-# and notes.txt are filtered out, so row 3 is empty.
-(($(e2e_count_colour "$shot" $ROW0_X $ROW0_Y 144 8 255 0 0) > 20)) || e2e_fail "row 0 is not red"
-for r in 1 2; do
-    (($(e2e_count_colour "$shot" $ROW0_X $((ROW0_Y + 8 * r)) 144 8 0 0 0) > 20)) ||
-        e2e_fail "row $r shows no file"
-done
-(($(e2e_count_colour "$shot" $ROW0_X $((ROW0_Y + 24)) 144 8 255 255 255) == 144 * 8)) ||
-    e2e_fail "row 3 is not empty"
 
 # Into the empty directory and back up with the parent button.
 PARENT_X=183 PARENT_Y=171 # middle of the up arrow (172, 164, 24x16)

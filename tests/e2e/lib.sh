@@ -64,10 +64,12 @@ e2e_cleanup() {
 }
 
 # Starts Xvfb on a free display (it picks one and writes its number to fd 3)
-# and exports DISPLAY.
+# and exports DISPLAY. -noreset: by default the server resets when its last
+# client leaves, and a program connecting during that reset (just after the
+# readiness probe below has left) fails to start.
 e2e_start_x() {
     local fdfile="$E2E_WORK/display" i
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$fdfile" \
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$fdfile" \
         >"$E2E_ARTIFACTS/${E2E_NAME}_xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     for ((i = 0; i < 100; i++)); do
@@ -100,7 +102,9 @@ e2e_wait_window() {
     root=$(xwininfo -root -int | awk '/Window id:/ { print $4 }')
     deadline=$((SECONDS + timeout))
     while ((SECONDS < deadline)); do
-        kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program ended before it showed a window"
+        kill -0 "$E2E_PROGRAM_PID" 2>/dev/null ||
+            e2e_fail "the program ended before it showed a window:" \
+                "$(cat "$E2E_ARTIFACTS/${E2E_NAME}_stderr.log" 2>/dev/null)"
         for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
             [[ "$id" == "$root" ]] && continue
             geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
@@ -175,14 +179,23 @@ e2e_wait_pixel() {
 }
 
 # e2e_wait_screen CHECK [TIMEOUT_S]: takes screenshots until the function
-# CHECK, given the screenshot's path, succeeds.
+# CHECK, given the screenshot's path, succeeds. What CHECK says on standard
+# error is kept back until the time is up; then the last screenshot goes to
+# the artifacts and CHECK runs on it once more to say what did not hold.
 e2e_wait_screen() {
-    local deadline=$((SECONDS + ${2:-20})) file="$E2E_WORK/poll.png"
+    local deadline=$((SECONDS + ${2:-20})) file="$E2E_WORK/poll.png" taken=""
     while ((SECONDS < deadline)); do
         kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program ended while waiting for $1"
-        if import -window root "$file" 2>/dev/null && "$1" "$file"; then return 0; fi
+        if import -window root "$file" 2>/dev/null; then
+            taken=1
+            "$1" "$file" 2>/dev/null && return 0
+        fi
         sleep 0.2
     done
+    if [[ -n "$taken" ]]; then
+        cp "$file" "$E2E_ARTIFACTS/${E2E_NAME}_timeout_$1.png"
+        "$1" "$file"
+    fi
     e2e_fail "the screen did not satisfy $1 within ${2:-20} s"
 }
 
