@@ -71,7 +71,8 @@ void key_handler(int) { input_arrived(); }
 namespace device {
 
 const char* start() {
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) return "Allegro could not start";
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
+        return "Allegro could not start (is DISPLAY set to a running X server?)";
     if (install_keyboard() != 0) return "the keyboard could not be installed";
     if (install_mouse() < 0) return "the mouse could not be installed";
     if (install_timer() != 0) return "the timer could not be installed";
