@@ -28,6 +28,15 @@ struct CopyArea {
     int w = 0, h = 0;
 };
 
+// A corner left of or above the raster origin moves to it; the other
+// rectangle's matching corner moves inward by the amount cut off.
+void clip_origin(int& a1, int& b1) {
+    if (a1 < 0) {
+        b1 -= a1;
+        a1 = 0;
+    }
+}
+
 // Clips the span a1..a2 to lo..hi and moves the other rectangle's matching
 // edges b1, b2 by the amount cut off.
 void clip_span(int& a1, int& a2, int& b1, int& b2, int lo, int hi) {
@@ -54,22 +63,10 @@ bool is_empty(const CopyArea& a) { return a.w <= 0 || a.h <= 0; }
 CopyArea clip_copy(const CopyCorners& corners, const RasterForm& source, const RasterForm& dest) {
     CopyArea a{corners.source.x1, corners.source.y1, corners.source.x2, corners.source.y2,
                corners.dest.x1,   corners.dest.y1,   corners.dest.x2,   corners.dest.y2};
-    if (a.sx1 < 0) {
-        a.dx1 -= a.sx1;
-        a.sx1 = 0;
-    }
-    if (a.sy1 < 0) {
-        a.dy1 -= a.sy1;
-        a.sy1 = 0;
-    }
-    if (a.dx1 < 0) {
-        a.sx1 -= a.dx1;
-        a.dx1 = 0;
-    }
-    if (a.dy1 < 0) {
-        a.sy1 -= a.dy1;
-        a.dy1 = 0;
-    }
+    clip_origin(a.sx1, a.dx1);
+    clip_origin(a.sy1, a.dy1);
+    clip_origin(a.dx1, a.sx1);
+    clip_origin(a.dy1, a.sy1);
     if (!source.pixels) {
         clip_span(a.sx1, a.sx2, a.dx1, a.dx2, clip_x1, clip_x2);
         clip_span(a.sy1, a.sy2, a.dy1, a.dy2, clip_y1, clip_y2);
