@@ -23,42 +23,89 @@ work="$E2E_WORK/session"
 mkdir -p "$work"
 cp "$EXAMPLES/lake.pcx" "$EXAMPLES/big16.fnt" "$work/"
 
-move_to() { xdotool mousemove "$(($1 + E2E_WIN_X))" "$(($2 + E2E_WIN_Y))"; sleep 0.3; }
-
 selector_open() { [[ $(e2e_pixel "$1" $BOX_X $BOX_Y) == "0 0 0" ]]; }
 selector_closed() { ! selector_open "$1"; }
+# The selector with its list drawn: a file name in row 0.
+selector_ready() { selector_open "$1" && (($(e2e_count_colour "$1" 168 188 144 8 0 0 0) > 20)); }
+# The file name field, 200x9 at (216, 172): a click on a file row fills it.
+name_field() { e2e_region_sum "$1" 216 172 200 9; }
+name_field_changed() { [[ "$(name_field "$1")" != "$name_before" ]]; }
 # The editor screen: the "Quit" label in black below the buttons.
 editor_shown() { (($(e2e_count_colour "$1" 464 395 32 14 0 0 0) > 10)); }
+# The pointer drawn at rest at (400, 300), on the white right of the palette.
+pointer_at_rest() { (($(e2e_count_colour "$1" 396 296 16 20 0 0 0) > 20)); }
 # Dark text on the status line under the picture.
 status_shown() { (($(e2e_count_colour "$1" 30 202 184 8 0 0 0) > 20)); }
-# Anything but white where the caption stands on the caption line.
-caption_shown() { (($(e2e_count_colour "$1" 0 455 40 16 255 255 255) < 40 * 16 - 20)); }
+# Each of the caption's five character cells on the caption line inked.
+caption_shown() {
+    local i
+    for ((i = 0; i < 5; i++)); do
+        (($(e2e_count_colour "$1" $((8 * i)) 455 8 16 255 255 255) < 8 * 16 - 4)) || return 1
+    done
+}
+# Markers in black on white: "B" on the swatch of colour 52, "E" on 92.
+first_marked() { (($(e2e_count_colour "$1" 84 248 8 12 255 255 255) > 10)); }
+last_marked() { (($(e2e_count_colour "$1" 244 272 8 12 255 255 255) > 10)); }
+# The run 52 to 92 is wider than the caption: every column its own colour.
+caption_striped() { (($(e2e_count_colours "$1" 0 455 40 16) > 10)); }
+caption_in_run() { caption_shown "$1" && last_marked "$1" && caption_striped "$1"; }
 # The loaded font's sample line below the three built-in ones.
 font_sample_shown() { (($(e2e_count_colour "$1" 320 42 200 16 0 0 0) > 20)); }
+# The loaded font chosen: "Selected Font" and the caption wider than in font 1.
+font_chosen() {
+    (($(e2e_count_colour "$1" 430 440 200 40 255 255 255) < 200 * 40 - 20)) &&
+        (($(e2e_count_colour "$1" 44 440 40 40 255 255 255) < 40 * 40 - 20))
+}
 
 # The picture area of two screenshots, pixel for pixel.
 picture_pixels() {
     /usr/bin/convert "$1" -crop "320x200+${E2E_WIN_X}+${E2E_WIN_Y}" +repage -depth 8 rgb:- | md5sum
 }
 same_picture() { [[ "$(picture_pixels "$1")" == "$(picture_pixels "$2")" ]]; }
+picture_restored() {
+    same_picture "$loaded" "$1" || { echo "Undo Text did not restore the picture" >&2; return 1; }
+}
 
+# caption_at REFERENCE X Y W H SHOT: the picture differs from the reference
+# screenshot's, and only inside the W x H box at (X, Y): the caption stands
+# there, as a preview or stamped, and nowhere else.
+caption_at() {
+    local box x1 y1 x2 y2
+    box=$(e2e_changed_box "$1" "$6" 0 0 320 200)
+    [[ "$box" != none ]] || { echo "the picture is as in $1" >&2; return 1; }
+    read -r x1 y1 x2 y2 <<<"$box"
+    ((x1 >= $2 && y1 >= $3 && x2 < $2 + $4 && y2 < $3 + $5)) ||
+        { echo "the picture changed at $box, not within the box at ($2, $3)" >&2; return 1; }
+}
+# The caption in font 1, 40x16, over the picture as loaded.
+preview_100_80() { status_shown "$1" && caption_at "$loaded" 100 80 40 16 "$1"; }
+preview_80_130() { caption_at "$loaded" 80 130 40 16 "$1"; }
+preview_60_120() { caption_at "$loaded" $STAMP_X $STAMP_Y 40 16 "$1"; }
+stamp_kept() { pointer_at_rest "$1" && caption_at "$loaded" $STAMP_X $STAMP_Y 40 16 "$1"; }
+# The caption in the loaded font, its size taken from the caption line.
+big_preview_30_150() { caption_at "$stamped_again" 30 150 $big_w $big_h "$1"; }
+big_preview_20_140() { caption_at "$stamped_again" 20 140 $big_w $big_h "$1"; }
+
+# A double press on row 0 of a selector shown in full (E2E_SHOT): the first
+# press fills the name field, and only then the second takes the file, since
+# two presses between two polls of the program would count as one.
 double_press_row0() {
+    name_before=$(name_field "$E2E_SHOT")
     e2e_click $ROW0_X $ROW0_Y
-    sleep 0.3
+    e2e_wait_screen name_field_changed 10
     e2e_click $ROW0_X $ROW0_Y
 }
 
 e2e_start_x
 e2e_start_program "$work"
 e2e_wait_window 20
-e2e_wait_screen selector_open 20
+e2e_wait_shot picture_selector selector_ready 20
 
 # The picture: a double press on its row (the only .pcx file there).
 double_press_row0
 e2e_wait_screen editor_shown 20
-move_to 400 300          # the pointer off the picture for the screenshots
-sleep 0.5
-e2e_screenshot loaded
+e2e_move 400 300         # the pointer off the picture for the screenshots
+e2e_wait_shot loaded pointer_at_rest 10
 loaded=$E2E_SHOT
 
 # A caption, then a run of colours 52 to 92, sunset pinks to yellows (left
@@ -66,49 +113,45 @@ loaded=$E2E_SHOT
 e2e_type "$CAPTION"
 e2e_wait_screen caption_shown 10
 e2e_click 90 254
+e2e_wait_screen first_marked 10
 e2e_click 250 278 3
-sleep 0.5
-e2e_screenshot caption
+e2e_wait_shot caption caption_in_run 10
 
 # Over the picture the caption follows the pointer, with the status line.
-move_to 150 40
-move_to 100 80
-e2e_wait_screen status_shown 10
-sleep 0.3
-e2e_screenshot preview
+e2e_move 150 40
+e2e_move 100 80
+e2e_wait_shot preview preview_100_80 10
 same_picture "$loaded" "$E2E_SHOT" && e2e_fail "no preview over the picture"
 
 # Stamp, leave the picture, undo: the picture is as it was loaded.
 e2e_click 100 80
-move_to 400 300
-sleep 0.3
-e2e_screenshot stamped
+e2e_move 400 300
+e2e_wait_shot stamped pointer_at_rest 10
 same_picture "$loaded" "$E2E_SHOT" && e2e_fail "the stamp left no caption in the picture"
 e2e_click $UNDO_X $UNDO_Y
-sleep 0.5
-e2e_screenshot undone
-same_picture "$loaded" "$E2E_SHOT" || e2e_fail "Undo Text did not restore the picture"
+e2e_wait_shot undone picture_restored 10
 
 # The stamp that stays.
-move_to $((STAMP_X + 20)) $((STAMP_Y + 10))
-move_to $STAMP_X $STAMP_Y
+e2e_move $((STAMP_X + 20)) $((STAMP_Y + 10))
+e2e_wait_shot preview_again preview_80_130 10
+e2e_move $STAMP_X $STAMP_Y
+e2e_wait_shot preview_kept preview_60_120 10
 e2e_click $STAMP_X $STAMP_Y
-move_to 400 300
-sleep 0.3
-e2e_screenshot stamped_again
+e2e_move 400 300
+e2e_wait_shot stamped_again stamp_kept 10
+stamped_again=$E2E_SHOT
 
 # Save Picture under a new name: Escape empties the name field, the first
-# Enter applies the typed name, the second takes it.
+# Enter applies the typed name, the second takes it. The first shows nothing
+# (the list stays filtered by .pcx), and there is nothing to wait for: keys
+# queue up in the program and each pass of the dialog takes them in order.
 e2e_click $SAVE_X $SAVE_Y
-e2e_wait_screen selector_open 10
-e2e_screenshot save_selector
+e2e_wait_shot save_selector selector_ready 10
 e2e_key Escape
 e2e_type "captioned.pcx"
-e2e_key Return
-sleep 0.3
-e2e_key Return
+e2e_key Return Return
 e2e_wait_screen selector_closed 10
-for ((i = 0; i < 50; i++)); do
+for ((i = 0; i < 100; i++)); do
     [[ -s "$work/captioned.pcx" ]] && break
     sleep 0.1
 done
@@ -117,17 +160,20 @@ done
 # Load Font: the selector opens where the program started and lists the
 # sample font in row 0; its sample line appears below the built-in ones.
 e2e_click $LOAD_FONT_X $LOAD_FONT_Y
-e2e_wait_screen selector_open 10
+e2e_wait_shot font_selector selector_ready 10
 double_press_row0
 e2e_wait_screen selector_closed 10
 e2e_wait_screen font_sample_shown 10
 # Choosing it redraws the caption in it; the preview over the picture too.
 e2e_click 400 50
-sleep 0.5
-move_to 30 150
-move_to 20 140
-sleep 0.3
-e2e_screenshot editor
+e2e_wait_shot font_chosen font_chosen 10
+read -r _ gy1 gx2 gy2 <<<"$(e2e_changed_box "$loaded" "$E2E_SHOT" 0 420 320 60)"
+# The sample font's glyphs reach the top row of its cells.
+big_w=$((gx2 + 1)) big_h=$((gy2 - gy1 + 1))
+e2e_move 30 150
+e2e_wait_shot big_preview big_preview_30_150 10
+e2e_move 20 140
+e2e_wait_shot editor big_preview_20_140 10
 
 e2e_click $QUIT_X $QUIT_Y
 e2e_wait_exit 20

@@ -192,11 +192,75 @@ e2e_wait_screen() {
         fi
         sleep 0.2
     done
-    if [[ -n "$taken" ]]; then
-        cp "$file" "$E2E_ARTIFACTS/${E2E_NAME}_timeout_$1.png"
-        "$1" "$file"
+    e2e_timed_out "$1" "${2:-20}" "$taken"
+}
+
+# e2e_wait_shot NAME CHECK [TIMEOUT_S]: like e2e_wait_screen, but CHECK must
+# hold on two screenshots in a row with the same pixels, so that a screen
+# caught half redrawn does not count. The second one is kept in the artifact
+# dir under NAME, as E2E_SHOT.
+e2e_wait_shot() {
+    local deadline=$((SECONDS + ${3:-20})) file="$E2E_WORK/poll.png" taken="" sum previous=""
+    while ((SECONDS < deadline)); do
+        kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "the program ended while waiting for $2"
+        sum=""
+        if import -window root "$file" 2>/dev/null; then
+            taken=1
+            if "$2" "$file" 2>/dev/null; then
+                sum=$(identify -format '%#' "$file" 2>/dev/null)
+                if [[ -n "$sum" && "$sum" == "$previous" ]]; then
+                    E2E_SHOT="$E2E_ARTIFACTS/${E2E_NAME}_$1.png"
+                    cp "$file" "$E2E_SHOT"
+                    return 0
+                fi
+            fi
+        fi
+        previous=$sum
+        sleep 0.1
+    done
+    e2e_timed_out "$2" "${3:-20}" "$taken"
+}
+
+# e2e_timed_out CHECK TIMEOUT_S TAKEN: the end of a screen wait that ran out
+# of time; with a screenshot taken, keeps it and lets CHECK say what failed.
+e2e_timed_out() {
+    if [[ -n "$3" ]]; then
+        cp "$E2E_WORK/poll.png" "$E2E_ARTIFACTS/${E2E_NAME}_timeout_$1.png"
+        "$1" "$E2E_WORK/poll.png"
     fi
-    e2e_fail "the screen did not satisfy $1 within ${2:-20} s"
+    e2e_fail "the screen did not satisfy $1 within $2 s"
+}
+
+# e2e_region_sum FILE X Y W H: a checksum of the window area's pixels, to
+# tell whether the area differs between two screenshots.
+e2e_region_sum() {
+    /usr/bin/convert "$1" -crop "${4}x${5}+$(($2 + E2E_WIN_X))+$(($3 + E2E_WIN_Y))" +repage \
+        -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+
+# e2e_changed_box FILE_A FILE_B X Y W H: prints "X1 Y1 X2 Y2", the smallest
+# box in window coordinates that holds every pixel of the area differing
+# between the two screenshots, or "none" when the area is the same in both.
+# The difference is made black and white, with a black border so that the
+# trim box never starts from a changed corner.
+e2e_changed_box() {
+    local x=$(($3 + E2E_WIN_X)) y=$(($4 + E2E_WIN_Y)) any box w h bx by
+    read -r any box < <(/usr/bin/convert "$1" "$2" -crop "${5}x${6}+${x}+${y}" +repage \
+        -compose difference -composite -colorspace gray -threshold 0 \
+        -bordercolor black -border 1 -format '%[fx:maxima] %@' info: 2>/dev/null)
+    if [[ "$any" != 1 ]]; then
+        echo none
+        return 0
+    fi
+    IFS='x+' read -r w h bx by <<<"$box"
+    echo "$(($3 + bx - 1)) $(($4 + by - 1)) $(($3 + bx + w - 2)) $(($4 + by + h - 2))"
+}
+
+# e2e_count_colours FILE X Y W H: the number of distinct colours in the
+# window area.
+e2e_count_colours() {
+    /usr/bin/convert "$1" -crop "${4}x${5}+$(($2 + E2E_WIN_X))+$(($3 + E2E_WIN_Y))" +repage \
+        -unique-colors -format '%w\n' info:
 }
 
 # e2e_click X Y [BUTTON]: press and release at window coordinates; button 1
