@@ -103,10 +103,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         reset_menu();
-        reset_fonts();
-        for (int n = 0; n < 3; ++n)
-            add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
-        select_font(current_handle, 0);
+        list_builtin_fonts();
         fill_screen(BACKGROUND);
         under_bar = snapshot();
         menu_show(menu.tree(), 1);

@@ -9,6 +9,7 @@
 
 #include "gfx/cursor.h"
 #include "gfx/display.h"
+#include "gfx/font.h"
 #include "gfx/palette.h"
 #include "input/input.h"
 #include "support/fake_device.h"
@@ -36,6 +37,13 @@ void HeadlessTest::SetUp() {
 }
 
 void HeadlessTest::TearDown() { fake_device::run_script({}); }
+
+void list_builtin_fonts() {
+    reset_fonts();
+    for (int n = 0; n < 3; ++n)
+        ASSERT_EQ(add_font(current_handle, builtin_font_image(n), builtin_font_size(n)), n);
+    select_font(current_handle, 0);
+}
 
 int pixel(int x, int y) { return getpixel(screen, x, y); }
 int pixel(BITMAP* bmp, int x, int y) { return getpixel(bmp, x, y); }

@@ -15,6 +15,10 @@ protected:
     void TearDown() override;
 };
 
+// The font list emptied and the three built-in fonts listed as fonts 0, 1
+// and 2, with font 0 selected.
+void list_builtin_fonts();
+
 // Pixel of the screen or of any bitmap.
 int pixel(int x, int y);
 int pixel(BITMAP* bmp, int x, int y);

@@ -8,22 +8,17 @@
 #include <filesystem>
 
 #include "dialog/frame.h"
-#include "gfx/display.h"
-#include "gfx/font.h"
 #include "resource/resource.h"
 
 void StartedTest::SetUp() {
     HeadlessTest::SetUp();
-    reset_fonts();
     reset_save_stack();
     reset_resource();
     ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
     ASSERT_EQ(get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree), 1);
     ASSERT_EQ(get_resource_address(RES_TREE, TREE_ALERT, &alert_tree), 1);
     ASSERT_EQ(get_resource_address(RES_TREE, TREE_INPUT, &input_tree), 1);
-    for (int n = 0; n < 3; ++n)
-        ASSERT_EQ(add_font(current_handle, builtin_font_image(n), builtin_font_size(n)), n);
-    select_font(current_handle, 0);
+    list_builtin_fonts();
 }
 
 void StartedTest::TearDown() {
