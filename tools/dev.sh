@@ -23,9 +23,7 @@ install_packages() {
 
 build() {   # build DIR [cmake options...]
     local dir=$1; shift
-    local werror=OFF
-    [[ "${CI:-}" == "true" ]] && werror=ON
-    cmake -S . -B "$dir" -DCAPTION_WERROR=$werror "$@" >/dev/null
+    cmake -S . -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j"$(nproc)"
 }
 
@@ -42,9 +40,9 @@ run)
 test)
     install_packages
     status=0
-    build build
+    build build -DCAPTION_WERROR=ON
     (cd build && ctest --output-on-failure -j2) || status=1
-    build build-sanitize -DCAPTION_SANITIZE=ON -DCAPTION_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+    build build-sanitize -DCAPTION_WERROR=ON -DCAPTION_SANITIZE=ON -DCAPTION_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
     (cd build-sanitize && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j2) || status=1
     exit $status

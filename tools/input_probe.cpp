@@ -16,8 +16,8 @@
 
 #include "gfx/cursor.h"
 #include "gfx/display.h"
-#include "input/device.h"
-#include "input/events.h"
+#include "device/device.h"
+#include "dialog/events.h"
 #include "input/input.h"
 
 namespace {
@@ -73,7 +73,7 @@ void report(const std::map<int, ThreadTime>& before, const std::map<int, ThreadT
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "editor";
     const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
-    if (const char* failure = device::start()) {
+    if (const char* failure = device::start(tick_routine)) {
         std::fprintf(stderr, "input_probe: %s\n", failure);
         return 1;
     }

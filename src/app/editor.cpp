@@ -13,7 +13,7 @@
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/text.h"
-#include "input/events.h"
+#include "dialog/events.h"
 #include "input/input.h"
 
 int16_t editor_x, editor_y, editor_buttons;

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "dialog/tree.h"
+#include "device/device.h"
+#include "dialog/alert.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
-#include "input/device.h"
+#include "gfx/raster.h"
+#include "input/input.h"
 #include "resource/resource.h"
+#include "tree/tree.h"
 
 char start_dir[DIR_BUFFER_SIZE];
 char picture_dir[DIR_BUFFER_SIZE];
@@ -25,10 +28,23 @@ namespace {
     std::exit(1);
 }
 
+void scratch_bitmap_failed() { show_message("Uh Oh"); }
+
+[[noreturn]] void resource_file_unopenable(const char*) {
+    show_alert(1, "[1][Can't open resource!][Bummer]");
+    shut_down();
+}
+
 }  // namespace
 
+void install_failure_handlers() {
+    set_scratch_failure_handler(scratch_bitmap_failed);
+    set_resource_open_failure_handler(resource_file_unopenable);
+}
+
 int start_up(int32_t mode) {
-    if (const char* failure = device::start()) give_up(failure);
+    install_failure_handlers();
+    if (const char* failure = device::start(tick_routine)) give_up(failure);
     open_display(-1, mode);
     if (!display_is_open())
         give_up("the 8-bit graphics mode could not be set (is there an X display?)");

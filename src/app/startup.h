@@ -14,5 +14,9 @@ extern char picture_name[DIR_BUFFER_SIZE];
 // Allegro, a device or the display cannot be started it says what failed on
 // standard error and exits with status 1.
 int start_up(int32_t mode);
+// Lower layers report what the user must hear about through handlers: a
+// scratch bitmap that cannot be made shows "Uh Oh"; a resource file that
+// cannot be opened shows an alert and ends the program. Part of start_up.
+void install_failure_handlers();
 // Destroys the mouse sprite, shuts Allegro down and exits with status 0.
 [[noreturn]] void shut_down();

@@ -12,7 +12,7 @@
 #include "dialog/draw.h"
 #include "dialog/form.h"
 #include "dialog/frame.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "resource/resource.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/raster.h"
@@ -266,7 +266,7 @@ void draw_object(ObjectNode* tree, int16_t index, int16_t depth, int16_t x, int1
 int redraw_object(ObjectNode* tree, int16_t start, int16_t depth, int16_t x, int16_t y,
                   int16_t w, int16_t h) {
     const int16_t lines = line_colour, texts = text_colour, fills = fill_colour,
-                  effects = text_effects, font = current_font_index;
+                  effects = text_effects, saved_font = current_font_index;
     scare_mouse();
     if (x) tree[0].x = x;
     if (y) tree[0].y = y;
@@ -279,7 +279,7 @@ int redraw_object(ObjectNode* tree, int16_t start, int16_t depth, int16_t x, int
     set_text_colour(current_handle, texts);
     set_fill_colour(current_handle, fills);
     set_text_effects(current_handle, effects);
-    select_font(current_handle, font);
+    select_font(current_handle, saved_font);
     Corners unused{};
     set_clip(current_handle, 0, &unused);
     return 1;

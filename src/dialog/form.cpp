@@ -5,7 +5,7 @@
 
 #include "dialog/draw.h"
 #include "dialog/frame.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/cursor.h"
 #include "input/input.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/raster.h"

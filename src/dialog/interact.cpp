@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "dialog/draw.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/cursor.h"
 #include "gfx/raster.h"
-#include "input/device.h"
+#include "device/device.h"
 #include "input/input.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "dialog/draw.h"
 #include "dialog/form.h"
 #include "dialog/frame.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/display.h"
 #include "input/input.h"
 #include "resource/resource.h"

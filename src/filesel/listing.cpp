@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "dialog/draw.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/cursor.h"
 #include "resource/resource.h"
 

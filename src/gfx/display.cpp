@@ -7,7 +7,7 @@
 
 #include "gfx/cursor.h"
 #include "gfx/palette.h"
-#include "input/device.h"
+#include "device/device.h"
 #include "input/input.h"
 
 int16_t display_mode = 0;

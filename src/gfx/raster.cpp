@@ -10,10 +10,11 @@
 #include <functional>
 #include <memory>
 
-#include "dialog/alert.h"
 #include "gfx/display.h"
 
 namespace {
+
+ScratchFailureHandler scratch_failure_handler = nullptr;
 
 struct BitmapDeleter {
     void operator()(BITMAP* bmp) const { destroy_bitmap(bmp); }
@@ -150,7 +151,7 @@ void copy_through_target(const CopyArea& a, const RasterForm& source, const Rast
     ScratchBitmap scratch{create_bitmap(a.w, a.h)};
     if (!scratch) {
         unscare_mouse();
-        show_message("Uh Oh");
+        if (scratch_failure_handler) scratch_failure_handler();
         return;
     }
     if (source.pixels) {
@@ -248,3 +249,5 @@ void copy_raster(int32_t handle, int mode, const CopyCorners& corners, const Ras
     keep_inside_buffers(area, source, dest, target);
     if (!is_empty(area)) copy_through_target(area, source, dest, target, transparent);
 }
+
+void set_scratch_failure_handler(ScratchFailureHandler handler) { scratch_failure_handler = handler; }

@@ -8,7 +8,7 @@
 #include <atomic>
 
 #include "gfx/cursor.h"
-#include "input/device.h"
+#include "device/device.h"
 
 InputState input_state;
 

@@ -21,11 +21,8 @@ constexpr int16_t KC_TAB = 9, KC_RETURN = 13, KC_ESCAPE = 27, KC_SPACE = 32,
                   KC_BACKSPACE = 127, KC_DELETE = 128, KC_F1 = 323, KC_F12 = 334,
                   KC_UP = 354, KC_LEFT = 356, KC_RIGHT = 358, KC_DOWN = 360;
 
-// A poll that follows one which saw nothing first pauses until input
-// arrives, at most IDLE_PAUSE_MS, and never past the target of a wait's
-// time-out (PollDeadline): every polling loop then leaves the processor
-// alone between events yet keeps the 1 ms resolution of its time-out.
-constexpr int IDLE_PAUSE_MS = 10;
+// Pauses between empty polls as IDLE_PAUSE_MS says (device/device.h), never
+// past the target of a wait's time-out (PollDeadline).
 int32_t poll_input();
 
 // Held by a wait with a time-out while it polls: the target tick ends idle

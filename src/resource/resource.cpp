@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/startup.h"
-#include "dialog/alert.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 
 ObjectNode* selector_tree = nullptr;
 ObjectNode* alert_tree = nullptr;
@@ -40,7 +38,7 @@ Resource current_resource;
 // that point into them; released by reset_resource only.
 std::vector<Resource> retired_resources;
 
-constexpr char OPEN_FAILED_ALERT[] = "[1][Can't open resource!][Bummer]";
+ResourceOpenFailureHandler open_failure_handler = nullptr;
 
 uint16_t read_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 int16_t read_s16(const uint8_t* p) { return static_cast<int16_t>(read_u16(p)); }
@@ -242,8 +240,8 @@ int use_builtin_resource(uint8_t* image) {
 int load_resource_file(const char* path) {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
     if (!file) {
-        show_alert(1, OPEN_FAILED_ALERT);
-        shut_down();
+        if (open_failure_handler) open_failure_handler(path);
+        return 0;
     }
     uint8_t stored_header[RESOURCE_HEADER_SIZE];
     if (std::fread(stored_header, 1, sizeof stored_header, file.get()) != sizeof stored_header)
@@ -292,4 +290,8 @@ void reset_resource() {
     selector_tree = nullptr;
     alert_tree = nullptr;
     input_tree = nullptr;
+}
+
+void set_resource_open_failure_handler(ResourceOpenFailureHandler handler) {
+    open_failure_handler = handler;
 }

@@ -45,8 +45,12 @@ extern ObjectNode* input_tree;
 int use_builtin_resource(uint8_t* image);
 // Reads and installs a resource file. Returns 1, or 0 with nothing installed
 // when the file is short or malformed, or its body cannot be allocated. A file
-// that cannot be opened is reported with an alert and ends the program.
+// that cannot be opened is handed to the open-failure handler first.
 int load_resource_file(const char* path);
+// Called with the path of a resource file that cannot be opened. Start-up
+// points it at an alert that ends the program; none is called while it is null.
+using ResourceOpenFailureHandler = void (*)(const char* path);
+void set_resource_open_failure_handler(ResourceOpenFailureHandler handler);
 // kind RES_TREE: *(ObjectNode**)out = the tree's root; RES_NODE: copies the
 // node into *(ObjectNode*)out; RES_TEXT_INFO: copies into *(TextFieldInfo*)out.
 // Returns 1, or 0 with nothing written for a bad kind or index.

@@ -13,7 +13,7 @@
 
 #include "app/editor_fixture.h"
 #include "app/startup.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/text.h"
 #include "input/input.h"
 #include "support/fake_device.h"

@@ -1,12 +1,14 @@
 #include <allegro.h>
 
 #include "app/startup.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "resource/resource.h"
+#include "support/fake_device.h"
 #include "support/headless.h"
+#include "support/started.h"
 
 namespace {
 
@@ -54,6 +56,25 @@ TEST_F(StartUp, ListsTheBuiltInFontsLooksUpTheTreesAndLeavesThePointerHidden) {
     EXPECT_EQ(cursor_shown, 0);
     EXPECT_TRUE(display_is_open());
     EXPECT_EQ(get_display_mode(), 1);
+}
+
+// The screen, fonts and trees as start-up leaves them, so an alert can show.
+using FailureHandlers = StartedTest;
+
+// The program ends (status 0) once the user has dismissed the alert.
+TEST_F(FailureHandlers, AnUnopenableResourceFileIsReportedAndEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            install_failure_handlers();
+            fake_device::run_script({fake_device::nothing(), [] {
+                                         std::fprintf(stderr, "alert: %s\n",
+                                                      alert_tree[2].spec.string);
+                                     },
+                                     fake_device::type_char('\r')});
+            load_resource_file("/nonexistent/dir/none.rsc");
+        },
+        ::testing::ExitedWithCode(0), "alert: Can't open resource!");
 }
 
 }  // namespace

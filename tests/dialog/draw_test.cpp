@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/raster.h"

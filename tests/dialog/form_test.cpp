@@ -10,7 +10,7 @@
 
 #include "dialog/draw.h"
 #include "dialog/frame.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "support/headless.h"
 
 namespace {

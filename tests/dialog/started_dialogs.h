@@ -4,7 +4,7 @@
 #include <allegro.h>
 
 #include "dialog/frame.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "resource/resource.h"
 #include "support/fake_device.h"
 #include "support/started.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "filesel/file_selector.h"
 #include "resource/resource.h"
 #include "support/started.h"

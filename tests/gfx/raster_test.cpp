@@ -9,20 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "dialog/alert.h"
 #include "gfx/display.h"
 #include "gfx/raster.h"
 #include "support/bitmap_failure.h"
 #include "support/headless.h"
 
-// The one call the raster copy makes upwards, recorded instead of shown.
-std::vector<std::string> shown_messages;
-int show_message(const char* text) {
-    shown_messages.emplace_back(text);
-    return 1;
-}
-
 namespace {
+
+// What the raster copy reports upwards, counted instead of shown.
+int scratch_failures = 0;
+void count_scratch_failure() { ++scratch_failures; }
 
 constexpr uint8_t GUARD_BYTE = 0xEE;   // never part of a test pattern
 
@@ -66,7 +62,12 @@ class RasterTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        shown_messages.clear();
+        scratch_failures = 0;
+        set_scratch_failure_handler(count_scratch_failure);
+    }
+    void TearDown() override {
+        set_scratch_failure_handler(nullptr);
+        HeadlessTest::TearDown();
     }
 };
 
@@ -371,10 +372,10 @@ TEST_F(RasterTest, MemoryRectanglesPastTheirRasterAreCut) {
     EXPECT_EQ(back.at(15, 7), pattern(11, 3, false));
 }
 
-TEST_F(RasterTest, NoScratchBitmapShowsUhOhAndCopiesNothing) {
+TEST_F(RasterTest, NoScratchBitmapIsReportedAndCopiesNothing) {
     for (const KindCase& k : kinds) {
         SCOPED_TRACE(k.name);
-        shown_messages.clear();
+        scratch_failures = 0;
         MemoryRaster source(10, 10), dest(10, 10, 250);
         paint(source, false);
         fill_screen(250);
@@ -389,11 +390,11 @@ TEST_F(RasterTest, NoScratchBitmapShowsUhOhAndCopiesNothing) {
             EXPECT_EQ(failing.refused(), k.source_in_memory && k.dest_in_memory ? 0 : 1);
         }
         if (k.source_in_memory && k.dest_in_memory) {
-            EXPECT_TRUE(shown_messages.empty()) << "a memory copy needs no scratch bitmap";
+            EXPECT_EQ(scratch_failures, 0) << "a memory copy needs no scratch bitmap";
             EXPECT_EQ(dest.at(0, 0), source.at(0, 0));
             continue;
         }
-        EXPECT_EQ(shown_messages, std::vector<std::string>{"Uh Oh"});
+        EXPECT_EQ(scratch_failures, 1);
         EXPECT_EQ(dest.at(0, 0), 250);
         EXPECT_TRUE(std::equal(screen_before.begin(), screen_before.end(), screen->line[0]));
     }
@@ -542,7 +543,7 @@ TEST_F(RasterTest, CopiesMatchThePixelModel) {
             }
         }
     }
-    EXPECT_TRUE(shown_messages.empty());
+    EXPECT_EQ(scratch_failures, 0);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dialog/frame.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "resource/resource.h"
@@ -516,22 +516,19 @@ TEST_F(ResourceTest, RandomlyDamagedImagesInstallOrAreRefusedSafely) {
     EXPECT_GT(accepted, 0);
 }
 
-// The screen, fonts and trees as start-up leaves them, so an alert can show.
-using ResourceOpenFailure = StartedTest;
+std::vector<std::string> unopenable_paths;
+void record_unopenable(const char* path) { unopenable_paths.emplace_back(path); }
 
-// The program ends (status 0) once the user has dismissed the alert.
-TEST_F(ResourceOpenFailure, AnUnopenableFileIsReportedAndEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            fake_device::run_script({fake_device::nothing(), [] {
-                                         std::fprintf(stderr, "alert: %s\n",
-                                                      alert_tree[2].spec.string);
-                                     },
-                                     fake_device::type_char('\r')});
-            load_resource_file("/nonexistent/dir/none.rsc");
-        },
-        ::testing::ExitedWithCode(0), "alert: Can't open resource!");
+TEST(ResourceOpenFailure, AnUnopenableFileGoesToTheHandlerAndInstallsNothing) {
+    reset_resource();
+    unopenable_paths.clear();
+    set_resource_open_failure_handler(record_unopenable);
+    EXPECT_EQ(load_resource_file("/nonexistent/dir/none.rsc"), 0);
+    set_resource_open_failure_handler(nullptr);
+    EXPECT_EQ(unopenable_paths, std::vector<std::string>{"/nonexistent/dir/none.rsc"});
+    ObjectNode* tree = nullptr;
+    EXPECT_EQ(get_resource_address(RES_TREE, 0, &tree), 0);
+    EXPECT_EQ(load_resource_file("/nonexistent/dir/none.rsc"), 0) << "no handler: just refused";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <deque>
 #include <stdexcept>
 
-#include "input/device.h"
+#include "device/device.h"
 #include "input/input.h"
 
 namespace {
@@ -91,7 +91,7 @@ int last_idle_pause() { return state.last_pause; }
 
 namespace device {
 
-const char* start() { return nullptr; }
+const char* start(void (*)()) { return nullptr; }
 
 bool set_mode(int width, int height) {
     if (screen) destroy_bitmap(screen);

@@ -1,14 +1,14 @@
 // The general wait and the menu bar. The installed bar and the screen rows
 // under it are module state; the open drop-down and the screen under it
 // belong to one wait call and are closed before the call returns.
-#include "input/events.h"
+#include "dialog/events.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "dialog/draw.h"
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/display.h"
 #include "gfx/raster.h"
 #include "input/input.h"

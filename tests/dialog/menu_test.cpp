@@ -8,11 +8,12 @@
 #include <functional>
 #include <vector>
 
-#include "dialog/tree.h"
+#include "tree/tree.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
-#include "input/events.h"
+#include "dialog/events.h"
 #include "input/input.h"
+#include "device/device.h"
 #include "support/fake_device.h"
 #include "support/headless.h"
 

@@ -1,5 +1,5 @@
 // The Allegro side of the device seam.
-#include "input/device.h"
+#include "device/device.h"
 
 #include <allegro.h>
 #include <poll.h>
@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-
-#include "input/input.h"
 
 namespace {
 
@@ -28,6 +26,8 @@ std::atomic<int> latched_presses{0};
 // began or the tick is already reached. With sequentially consistent atomics
 // one side always sees the other, so no wake-up is lost.
 int wake_fd = -1;
+void (*tick_handler)() = nullptr;
+std::atomic<int32_t> milliseconds_run{0};
 std::atomic<unsigned> input_changes{0};
 std::atomic<bool> sleeping{false};
 std::atomic<int32_t> wake_tick{0};
@@ -41,7 +41,7 @@ void wake_sleeper() {
 
 // In 32-bit wrapping arithmetic, as the counter runs.
 bool tick_reached() {
-    return static_cast<int32_t>(static_cast<uint32_t>(tick_count()) -
+    return static_cast<int32_t>(static_cast<uint32_t>(milliseconds_run.load()) -
                                 static_cast<uint32_t>(wake_tick.load())) >= 0;
 }
 
@@ -50,9 +50,11 @@ void input_arrived() {
     if (sleeping.load()) wake_sleeper();
 }
 
-// The 1 ms timer: the counter, then the sleeper whose time has come.
+// The 1 ms timer: the caller's routine, the counter, then the sleeper whose
+// time has come.
 void timer_tick() {
-    tick_routine();
+    tick_handler();
+    milliseconds_run.fetch_add(1);
     if (sleeping.load() && tick_reached()) wake_sleeper();
 }
 
@@ -70,7 +72,8 @@ void key_handler(int) { input_arrived(); }
 
 namespace device {
 
-const char* start() {
+const char* start(void (*tick)()) {
+    tick_handler = tick;
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
         return "Allegro could not start (is DISPLAY set to a running X server?)";
     if (install_keyboard() != 0) return "the keyboard could not be installed";
@@ -113,7 +116,7 @@ int install_timer_routine(void (*routine)(), int milliseconds) {
 
 void idle(int milliseconds) {
     if (milliseconds <= 0) return;
-    wake_tick.store(static_cast<int32_t>(static_cast<uint32_t>(tick_count()) +
+    wake_tick.store(static_cast<int32_t>(static_cast<uint32_t>(milliseconds_run.load()) +
                                          static_cast<uint32_t>(milliseconds)));
     sleeping.store(true);
     if (input_changes.load() == changes_at_poll && !tick_reached()) {

@@ -5,8 +5,9 @@
 
 #include <vector>
 
-#include "input/events.h"
+#include "dialog/events.h"
 #include "input/input.h"
+#include "device/device.h"
 #include "support/fake_device.h"
 #include "support/headless.h"
 

@@ -8,13 +8,19 @@
 // comes through here.
 #pragma once
 
+// A poll that follows one which saw nothing first pauses until input
+// arrives, at most IDLE_PAUSE_MS, and never past the target of a wait's
+// time-out: every polling loop then leaves the processor alone between
+// events yet keeps the 1 ms resolution of its time-out.
+constexpr int IDLE_PAUSE_MS = 10;
+
 namespace device {
 
-// install_allegro (automatic system), keyboard, mouse, timer, and
-// tick_routine at 1 ms (through a hook that also ends idle sleeps), in that
-// order. Returns null on success, else a short
-// description of what could not be started.
-const char* start();
+// install_allegro (automatic system), keyboard, mouse, timer, and `tick`
+// every millisecond (through a hook that also ends idle sleeps), in that
+// order. Returns null on success, else a short description of what could
+// not be started.
+const char* start(void (*tick)());
 // set_gfx_mode(GFX_AUTODETECT, w, h, 0, 0) at 8 bits per pixel; false on failure.
 bool set_mode(int width, int height);
 
