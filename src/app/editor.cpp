@@ -17,7 +17,7 @@
 #include "input/input.h"
 
 int16_t editor_x, editor_y, editor_buttons;
-char save_dir[128];
+PathBuffer save_dir;
 
 namespace {
 

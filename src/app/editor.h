@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "filesel/file_selector.h"
+
 extern int16_t editor_x, editor_y, editor_buttons;
-extern char save_dir[128];
+extern PathBuffer save_dir;
 
 void draw_static_screen();
 void run_editor();

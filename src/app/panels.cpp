@@ -21,8 +21,8 @@ std::array<int16_t, EDITOR_FONT_LIMIT> sample_y{12, 32, 40};
 std::array<uint8_t*, EDITOR_FONT_LIMIT - 3> loaded_fonts{};
 int16_t current_font = 0;
 int16_t first_colour = 16, last_colour = 16;
-char font_dir[128];
-char font_name[128];
+PathBuffer font_dir;
+PathBuffer font_name;
 
 namespace {
 

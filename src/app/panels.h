@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "filesel/file_selector.h"
+
 constexpr int EDITOR_FONT_LIMIT = 8;
 
 extern int16_t font_count;
@@ -13,8 +15,8 @@ extern std::array<int16_t, EDITOR_FONT_LIMIT> sample_y;
 extern std::array<uint8_t*, EDITOR_FONT_LIMIT - 3> loaded_fonts;
 extern int16_t current_font;
 extern int16_t first_colour, last_colour;
-extern char font_dir[128];
-extern char font_name[128];
+extern PathBuffer font_dir;
+extern PathBuffer font_name;
 
 void load_font();
 // The part of load_font after the selector: reads the named font file (in

@@ -16,9 +16,9 @@
 #include "resource/resource.h"
 #include "tree/tree.h"
 
-char start_dir[DIR_BUFFER_SIZE];
-char picture_dir[DIR_BUFFER_SIZE];
-char picture_name[DIR_BUFFER_SIZE];
+PathBuffer start_dir;
+PathBuffer picture_dir;
+PathBuffer picture_name;
 
 namespace {
 

@@ -4,11 +4,11 @@
 #pragma once
 #include <cstdint>
 
-constexpr int DIR_BUFFER_SIZE = 128;
+#include "filesel/file_selector.h"
 
-extern char start_dir[DIR_BUFFER_SIZE];
-extern char picture_dir[DIR_BUFFER_SIZE];
-extern char picture_name[DIR_BUFFER_SIZE];
+extern PathBuffer start_dir;
+extern PathBuffer picture_dir;
+extern PathBuffer picture_name;
 
 // Returns 1. Brings up everything in the order the program relies on; when
 // Allegro, a device or the display cannot be started it says what failed on

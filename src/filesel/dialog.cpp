@@ -93,7 +93,7 @@ void apply_pattern_change() {
 
 }  // namespace
 
-int select_file(char* dir, char* name, int16_t* ok, const char* title) {
+int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title) {
     ObjectNode* tree = selector_tree;
     int16_t last_file_row = -1;
 
@@ -209,7 +209,7 @@ int select_file(char* dir, char* name, int16_t* ok, const char* title) {
     return 1;
 }
 
-int select_file_default(char* dir, char* name, int16_t* ok) {
+int select_file_default(PathBuffer& dir, PathBuffer& name, int16_t* ok) {
     return select_file(dir, name, ok, "Select a file");
 }
 

@@ -7,8 +7,10 @@
 
 constexpr int DIR_TABLE_SIZE = 400;
 constexpr int LIST_ROWS = 32;
-// Size of the callers' directory and file name buffers.
+// The callers' directory and file name buffers, and the longest name the
+// selector lists or hands back (one byte less, for the terminator).
 constexpr int PATH_BUFFER_SIZE = 128;
+using PathBuffer = char[PATH_BUFFER_SIZE];
 constexpr int ROW_CHARS = 18;   // a list row's text; its buffer holds 19 bytes
 
 // Objects of the file selector tree that the selector acts on.
@@ -36,7 +38,7 @@ extern std::array<int16_t, DIR_TABLE_SIZE> visible;
 extern int16_t visible_count, first_row;
 extern char* dir_path;
 extern char* file_name;
-extern char file_pattern[128];
+extern PathBuffer file_pattern;
 extern std::array<int16_t, 4> dialog_rect;   // x, y, w, h
 
 void scan_directory(int redraw);
@@ -52,10 +54,9 @@ int compare_names(const void* a, const void* b);
 // fewer than two characters.
 int cut_last_component(char* path);
 
-// dir and name are the caller's PATH_BUFFER_SIZE-byte buffers. Returns 1;
-// *ok is 1 when a file was confirmed, 0 on "Cancel".
-int select_file(char* dir, char* name, int16_t* ok, const char* title);
-int select_file_default(char* dir, char* name, int16_t* ok);
+// Returns 1; *ok is 1 when a file was confirmed, 0 on "Cancel".
+int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title);
+int select_file_default(PathBuffer& dir, PathBuffer& name, int16_t* ok);
 int remember_extension();
 int update_extension_buttons();
 int set_file_extension(const char* ext);

@@ -24,7 +24,7 @@ std::array<int16_t, DIR_TABLE_SIZE> visible{};
 int16_t visible_count = 0, first_row = 0;
 char* dir_path = nullptr;
 char* file_name = nullptr;
-char file_pattern[128] = "";
+PathBuffer file_pattern = "";
 std::array<int16_t, 4> dialog_rect{};
 
 namespace {
