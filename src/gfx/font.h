@@ -21,6 +21,7 @@ constexpr int font_id = 0, point_size = 2, face_name = 4, first_char = 36, last_
 }
 constexpr int FONT_HEADER_SIZE = 88;
 constexpr int FONT_LIST_SIZE = 8;
+constexpr int BUILTIN_FONT_COUNT = 3;   // fonts 0 to 2 of the list
 
 // Little-endian header words of an image (the machine's order once prepared).
 int16_t font_word(const uint8_t* image, int offset);
