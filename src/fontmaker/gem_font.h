@@ -1,0 +1,68 @@
+// GEM bitmap font files as the font maker writes them: an 88-byte header in
+// Intel byte order, the character offset table and one glyph strike, with
+// the header's metrics filled in from the glyphs.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// The editor reserves a file's length + 4 bytes in a signed 16-bit count.
+constexpr size_t GEM_LARGEST_FILE = 32767 - 4;
+// Offset table entries are signed 16-bit pixel positions.
+constexpr int GEM_WIDEST_STRIKE = 32767;
+// The face name field: 32 bytes, NUL-padded, so 31 characters.
+constexpr size_t GEM_NAME_LENGTH = 31;
+constexpr int GEM_LOWEST_CODE = 0, GEM_HIGHEST_CODE = 255;
+
+// One character as a font source draws it, in the terms FreeType uses: ink
+// `width` x `height` pixels whose top row is `top` rows above the baseline
+// (the baseline being the line under the letters' feet) and whose left
+// column is `left` pixels right of the pen, which then moves on `advance`.
+struct Glyph {
+    int advance = 0;
+    int left = 0, top = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> ink;   // width * height, row by row, 1 = ink
+
+    bool inked() const { return width > 0 && height > 0; }
+};
+
+// What the header's line distances are measured from: the heights of the
+// reference letters, in rows above (or, for the descender, below) the
+// baseline. 0 where the source has no such letter.
+struct ReferenceHeights {
+    int capital = 0;     // 'H'
+    int small = 0;       // 'x'
+    int descender = 0;   // 'p'
+};
+
+struct GemFontSpec {
+    std::string name;          // at most GEM_NAME_LENGTH characters
+    int font_id = 0;
+    int point_size = 0;
+    int first = 32;            // code of glyphs[0]
+    std::vector<Glyph> glyphs;   // codes first .. first + size - 1
+    // Rows the cell keeps above and below the baseline at least: a bitmap
+    // face's designed cell; 0 to fit the cell to the ink.
+    int cell_ascent = 0, cell_descent = 0;
+    ReferenceHeights references;
+};
+
+// The layout numbers of a font before its bytes are made.
+struct GemLayout {
+    int ascent = 0, descent = 0;   // cell rows above and below the baseline
+    int strike_width = 0;          // pixels
+    int row_bytes = 0;             // even
+    size_t file_size = 0;
+    bool fits() const { return file_size <= GEM_LARGEST_FILE && strike_width <= GEM_WIDEST_STRIKE; }
+};
+
+GemLayout gem_layout(const GemFontSpec& spec);
+
+// The font file's bytes; the spec's layout must fit.
+std::vector<uint8_t> build_gem_font(const GemFontSpec& spec);
+
+// A stable font identifier from a face's name, never 1 (the system font's).
+int gem_font_id(std::span<const char> face_name);

@@ -1,0 +1,26 @@
+// The device seam without drivers, for drawing fonts where no display is:
+// the graphics mode is a memory bitmap, and there is no input and no timer.
+#include <allegro.h>
+
+#include "device/device.h"
+
+namespace device {
+
+const char* start(void (*)()) { return nullptr; }
+
+bool set_mode(int width, int height) {
+    if (screen) destroy_bitmap(screen);
+    screen = create_bitmap(width, height);
+    return screen != nullptr;
+}
+
+void begin_poll() {}
+bool key_waiting() { return false; }
+int read_key() { return 0; }
+bool key_down(int) { return false; }
+Mouse read_mouse() { return {0, 0, 0}; }
+void move_pointer(int, int) {}
+int install_timer_routine(void (*)(), int) { return 0; }
+void idle(int) {}
+
+}  // namespace device

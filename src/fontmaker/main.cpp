@@ -1,0 +1,204 @@
+// caption-font: makes GEM bitmap fonts for caption's Load Font from the
+// fonts a machine has, and draws pictures of GEM fonts.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fontmaker/convert.h"
+#include "fontmaker/preview.h"
+
+namespace {
+
+constexpr int EXIT_FAILED = 1;   // a font could not be made or drawn
+constexpr int EXIT_USAGE = 2;    // the command line is wrong
+
+constexpr const char* USAGE =
+    "usage: caption-font [--size PIXELS] [--first CODE] [--last CODE] [--name NAME] INPUT OUTPUT.fnt\n"
+    "       caption-font --preview FONT.fnt OUT.png [TEXT]\n"
+    "       caption-font --gallery OUT.png FONT.fnt...\n"
+    "       caption-font --help | --version\n";
+
+constexpr const char* HELP =
+    "Makes a GEM bitmap font that caption's Load Font reads from INPUT: a TrueType,\n"
+    "OpenType, BDF, PCF, Windows FON/FNT or PSF console font, gzip'd or not.\n"
+    "\n"
+    "  --size PIXELS  pixels per em for outline fonts (default 16); bitmap fonts\n"
+    "                 use their strike nearest to it\n"
+    "  --first CODE   first character code (default 32)\n"
+    "  --last CODE    last character code (default 126); codes are Latin-1,\n"
+    "                 0 to 255, decimal or 0x hexadecimal\n"
+    "  --name NAME    the font's name, at most 31 characters (default: OUTPUT's\n"
+    "                 name without .fnt)\n"
+    "  --preview      draws TEXT (default the font panel's sample line) in a GEM\n"
+    "                 font as the editor does, into a PNG picture\n"
+    "  --gallery      draws every FONT's name and sample line into one picture\n"
+    "\n"
+    "Example: caption-font --size 20 /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf serif-20.fnt\n";
+
+struct CommandLine {
+    enum class Mode { convert, preview, gallery, help, version } mode = Mode::convert;
+    ConvertOptions convert;
+    std::vector<std::string> operands;
+};
+
+// A whole decimal, or hexadecimal after 0x; false for anything else.
+bool parse_number(const std::string& text, int& value) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > 6) return false;
+    long result = 0;
+    for (char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return false;
+        result = result * (hex ? 16 : 10) + digit;
+    }
+    value = static_cast<int>(result);
+    return true;
+}
+
+int usage_error(const std::string& message) {
+    if (!message.empty()) std::fprintf(stderr, "caption-font: %s\n", message.c_str());
+    std::fputs(USAGE, stderr);
+    return EXIT_USAGE;
+}
+
+int failure(const std::string& message) {
+    std::fprintf(stderr, "caption-font: %s\n", message.c_str());
+    return EXIT_FAILED;
+}
+
+// Fills `line`; returns -1 when the command line is good, else the exit status.
+int parse(int argc, char** argv, CommandLine& line) {
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (options_done || arg.size() < 2 || arg[0] != '-') {
+            line.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_done = true;
+            continue;
+        }
+        std::string value;
+        bool has_value = false;
+        const size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+            has_value = true;
+        }
+        auto take_value = [&]() -> bool {
+            if (has_value) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        auto take_number = [&](int& target, const char* what) -> int {
+            if (!take_value()) return usage_error(arg + " needs " + what);
+            if (!parse_number(value, target))
+                return usage_error(arg + " takes " + what + ", not '" + value + "'");
+            return -1;
+        };
+        int status = -1;
+        if (arg == "--size") {
+            status = take_number(line.convert.size, "a number of pixels");
+            line.convert.size_given = true;
+        } else if (arg == "--first") {
+            status = take_number(line.convert.first, "a character code");
+        } else if (arg == "--last") {
+            status = take_number(line.convert.last, "a character code");
+        } else if (arg == "--name") {
+            if (!take_value()) return usage_error("--name needs a name");
+            line.convert.name = value;
+        } else if (arg == "--preview" && !has_value) {
+            line.mode = CommandLine::Mode::preview;
+        } else if (arg == "--gallery" && !has_value) {
+            line.mode = CommandLine::Mode::gallery;
+        } else if (arg == "--help" && !has_value) {
+            line.mode = CommandLine::Mode::help;
+        } else if (arg == "--version" && !has_value) {
+            line.mode = CommandLine::Mode::version;
+        } else {
+            return usage_error("unknown option " + std::string(argv[i]));
+        }
+        if (status >= 0) return status;
+    }
+    return -1;
+}
+
+std::string name_from(const std::string& output) {
+    const size_t slash = output.find_last_of('/');
+    std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name.substr(0, GEM_NAME_LENGTH);
+}
+
+std::string write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return "cannot write " + path + ": " + std::strerror(errno);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) return {};
+    const int cause = errno;
+    std::remove(path.c_str());
+    return "cannot write " + path + ": " + std::strerror(cause);
+}
+
+int make_font(CommandLine& line) {
+    if (line.operands.size() != 2) return usage_error(line.operands.size() < 2 ? "" : "too many operands");
+    ConvertOptions& options = line.convert;
+    options.input = line.operands[0];
+    const std::string& output = line.operands[1];
+    if (options.first < GEM_LOWEST_CODE || options.last > GEM_HIGHEST_CODE || options.first > options.last)
+        return usage_error("--first and --last take codes from " + std::to_string(GEM_LOWEST_CODE) +
+                           " to " + std::to_string(GEM_HIGHEST_CODE) + ", --first not above --last");
+    if (options.name.size() > GEM_NAME_LENGTH)
+        return usage_error("--name takes at most " + std::to_string(GEM_NAME_LENGTH) + " characters");
+    if (options.name.empty()) options.name = name_from(output);
+
+    const ConvertResult result = convert_font(options);
+    if (!result.error.empty()) return failure(result.error);
+    const std::string error = write_file(output, result.font);
+    if (!error.empty()) return failure(error);
+    std::printf("%s: %s\n", output.c_str(), result.summary.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    const int status = parse(argc, argv, line);
+    if (status >= 0) return status;
+    switch (line.mode) {
+        case CommandLine::Mode::help:
+            std::fputs(USAGE, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(HELP, stdout);
+            return 0;
+        case CommandLine::Mode::version:
+            std::printf("caption-font %s\n", CAPTION_VERSION);
+            return 0;
+        case CommandLine::Mode::preview: {
+            if (line.operands.size() < 2 || line.operands.size() > 3) return usage_error("");
+            const std::string text = line.operands.size() == 3 ? line.operands[2] : PREVIEW_SAMPLE_TEXT;
+            const std::string error = write_preview(line.operands[0], line.operands[1], text);
+            return error.empty() ? 0 : failure(error);
+        }
+        case CommandLine::Mode::gallery: {
+            if (line.operands.size() < 2) return usage_error("");
+            const std::vector<std::string> fonts(line.operands.begin() + 1, line.operands.end());
+            const std::string error = write_gallery(fonts, line.operands[0]);
+            return error.empty() ? 0 : failure(error);
+        }
+        case CommandLine::Mode::convert: break;
+    }
+    return make_font(line);
+}

@@ -1,0 +1,238 @@
+// Font pictures drawn as the editor draws its font panel: the font list
+// prepares the image, draw_text puts the line on the 640x480 display (a
+// memory screen here, see headless_device.cpp), and the drawn rows are
+// copied out through the palette into a PNG file.
+#include "fontmaker/preview.h"
+
+#include <allegro.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "fontmaker/gem_font.h"
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "gfx/palette.h"
+#include "gfx/raster.h"
+#include "gfx/text.h"
+
+namespace {
+
+// The editor's font file layouts: a top_distance of 0 marks the 84-byte
+// header, which lacks the last field.
+constexpr size_t SHORT_HEADER_SIZE = 84;
+constexpr int EDITOR_DISPLAY_MODE = 1;   // 640 x 480
+constexpr int PAPER_COLOUR = 0, INK_COLOUR = 1;   // the font panel's white and black
+constexpr int MARGIN = 4;
+constexpr int ROW_GAP = 6;                 // between the gallery's lines
+constexpr int LABEL_FONT = 1;              // the built-in 8x16 font names the fonts
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+std::string start_display() {
+    static bool started = false;
+    if (!started) {
+        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return "Allegro could not start";
+        set_color_depth(8);
+        started = true;
+    }
+    open_display(-1, EDITOR_DISPLAY_MODE);
+    if (!display_is_open()) return "no memory for the drawing screen";
+    reset_fonts();
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
+        add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
+    return {};
+}
+
+std::string read_file(const std::string& path, std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "cannot open " + path + ": " + std::strerror(errno);
+    std::vector<uint8_t> chunk(4096);
+    size_t got = 0;
+    // Anything past what the editor loads is refused anyway.
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0 &&
+           bytes.size() <= GEM_LARGEST_FILE)
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? "cannot read " + path : std::string{};
+}
+
+// The pixels width from text's start that draw_text inks: up to the first
+// character the font lacks.
+int line_width(const Font& font, const std::string& text) {
+    int width = 0;
+    for (char ch : text) {
+        const int code = static_cast<signed char>(ch);
+        if (code < font.first_char() || code > font.last_char()) break;
+        const int k = code - font.first_char();
+        width += font.offset(k + 1) - font.offset(k);
+    }
+    return width;
+}
+
+struct Line {
+    int font = 0;
+    int x = 0;
+    std::string text;
+};
+
+// Draws the lines on one shared baseline and appends the band they cover
+// to the picture.
+void draw_band(const std::vector<Line>& lines, Picture& picture) {
+    int above = 0, below = 0;
+    for (const Line& line : lines) {
+        const Font& font = listed_font(static_cast<int16_t>(line.font));
+        above = std::max(above, static_cast<int>(font.top_distance()));
+        below = std::max(below, font.strike_rows() - font.top_distance());
+    }
+    const int band = std::min(above + below, static_cast<int>(screen_height));
+    set_fill_colour(current_handle, PAPER_COLOUR);
+    fill_rect(current_handle, Corners{0, 0, static_cast<int16_t>(screen_width - 1),
+                                      static_cast<int16_t>(screen_height - 1)});
+    set_text_colour(current_handle, INK_COLOUR);
+    for (const Line& line : lines) {
+        select_font(current_handle, static_cast<int16_t>(line.font));
+        draw_text(current_handle, line.x, above, line.text.c_str());
+    }
+    BITMAP* target = target_bitmap(current_handle);
+    picture.rgb.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height + band) * 3);
+    for (int y = 0; y < band; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            uint8_t* out = &picture.rgb[(static_cast<size_t>(picture.height + y) * static_cast<size_t>(picture.width) +
+                                         static_cast<size_t>(x)) * 3];
+            const int colour = x < target->w ? target->line[y][x] : PAPER_COLOUR;
+            get_colour(colour, out);
+        }
+    picture.height += band;
+}
+
+void add_margin_rows(Picture& picture, int rows) {
+    uint8_t paper[3];
+    get_colour(PAPER_COLOUR, paper);
+    for (int i = 0; i < rows * picture.width; ++i) picture.rgb.insert(picture.rgb.end(), paper, paper + 3);
+    picture.height += rows;
+}
+
+std::string write_png(const Picture& picture, const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr)) {
+        std::remove(path.c_str());
+        return "cannot write " + path + ": " + image.message;
+    }
+    return {};
+}
+
+// Lists a font file as the editor's Load Font would; returns its index.
+struct Listed {
+    int index = -1;
+    std::vector<uint8_t> image;   // the font list reads it while listed
+    std::string error;
+};
+
+Listed list_font_file(const std::string& path) {
+    Listed listed;
+    std::vector<uint8_t> bytes;
+    listed.error = read_file(path, bytes);
+    if (!listed.error.empty()) return listed;
+    EditorImage image = editor_font_image(bytes);
+    if (!image.error.empty()) {
+        listed.error = path + " " + image.error;
+        return listed;
+    }
+    listed.image = std::move(image.image);
+    listed.index = add_font(current_handle, listed.image.data(), listed.image.size());
+    if (listed.index < 0) listed.error = path + " is not a GEM font: the editor's font list refuses it";
+    return listed;
+}
+
+std::string stem(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+EditorImage editor_font_image(std::span<const uint8_t> file) {
+    EditorImage result;
+    if (file.size() > GEM_LARGEST_FILE) {
+        result.error = "is " + std::to_string(file.size()) + " bytes, more than the editor loads (" +
+                       std::to_string(GEM_LARGEST_FILE) + ")";
+        return result;
+    }
+    if (file.size() < SHORT_HEADER_SIZE) {
+        result.error = "is not a GEM font: it is too short for the header";
+        return result;
+    }
+    std::vector<uint8_t>& image = result.image;
+    image.assign(FONT_HEADER_SIZE, 0);
+    std::copy_n(file.begin(), SHORT_HEADER_SIZE, image.begin());
+    size_t rest = FONT_HEADER_SIZE;
+    if (font_word(image.data(), font_field::top_distance) == 0) {
+        // The short header: the editor's own repair, on the words as stored.
+        std::copy_n(file.begin() + font_field::ascent_distance, 2, image.begin() + font_field::top_distance);
+        set_font_word(image.data(), font_field::bottom_distance,
+                      static_cast<int16_t>(font_word(image.data(), font_field::strike_rows) -
+                                           font_word(image.data(), font_field::top_distance) - 1));
+        rest = SHORT_HEADER_SIZE;
+    }
+    if (file.size() > rest) image.insert(image.end(), file.begin() + static_cast<long>(rest), file.end());
+    return result;
+}
+
+std::string write_preview(const std::string& font_path, const std::string& png_path,
+                          const std::string& text) {
+    std::string error = start_display();
+    if (!error.empty()) return error;
+    Listed listed = list_font_file(font_path);
+    if (!listed.error.empty()) return listed.error;
+    const int width = line_width(listed_font(static_cast<int16_t>(listed.index)), text);
+    if (width == 0) return "the font has none of the text's first characters";
+    Picture picture;
+    picture.width = std::min(width + 2 * MARGIN, static_cast<int>(screen_width));
+    add_margin_rows(picture, MARGIN);
+    draw_band({{listed.index, MARGIN, text}}, picture);
+    add_margin_rows(picture, MARGIN);
+    return write_png(picture, png_path);
+}
+
+std::string write_gallery(const std::vector<std::string>& font_paths, const std::string& png_path) {
+    std::string error = start_display();
+    if (!error.empty()) return error;
+    size_t longest_label = 0;
+    for (const std::string& path : font_paths) longest_label = std::max(longest_label, stem(path).size());
+    const Font& label_font = listed_font(LABEL_FONT);
+    const int sample_x = MARGIN + static_cast<int>(longest_label + 2) * label_font.widest_cell();
+
+    // One font at a time: the list holds only a few beside the built-in ones.
+    int widest = 0;
+    for (const std::string& path : font_paths) {
+        Listed listed = list_font_file(path);
+        if (!listed.error.empty()) return listed.error;
+        widest = std::max(widest, line_width(listed_font(static_cast<int16_t>(listed.index)), PREVIEW_SAMPLE_TEXT));
+        remove_font(current_handle, static_cast<int16_t>(listed.index));
+    }
+    Picture picture;
+    picture.width = std::min(sample_x + widest + MARGIN, static_cast<int>(screen_width));
+    add_margin_rows(picture, MARGIN);
+    for (const std::string& path : font_paths) {
+        Listed listed = list_font_file(path);
+        if (!listed.error.empty()) return listed.error;
+        draw_band({{LABEL_FONT, MARGIN, stem(path)}, {listed.index, sample_x, PREVIEW_SAMPLE_TEXT}}, picture);
+        add_margin_rows(picture, ROW_GAP);
+        remove_font(current_handle, static_cast<int16_t>(listed.index));
+    }
+    return write_png(picture, png_path);
+}
