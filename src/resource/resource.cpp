@@ -146,6 +146,13 @@ bool build_records(Resource& r) {
         info.length = read_s16(stored + 10);
         const size_t text_offset = static_cast<size_t>(reinterpret_cast<uint8_t*>(info.text) - body);
         if (edit_buffer_size(info) > h.body_size - text_offset) return false;
+        // Editing counts a field's placeholders again each time it becomes
+        // active, and typing into a buffer that shares bytes with the template
+        // adds to them: a file's field keeps the buffer size checked here. (The
+        // built-in input field is given the input dialog's own buffer and
+        // template, which the template alone sizes.)
+        if (info.length <= 0 && !r.is_builtin)
+            info.length = static_cast<int16_t>(edit_buffer_size(info));
     }
 
     std::vector<ObjectNode> nodes(node_count);
@@ -216,6 +223,7 @@ int relocate_resource() {
     Resource rebuilt;
     rebuilt.header = current_resource.header;
     rebuilt.body = current_resource.body;
+    rebuilt.is_builtin = current_resource.is_builtin;
     if (!build_records(rebuilt)) return 0;
     if (!current_resource.nodes.empty() || !current_resource.text_infos.empty()) {
         Resource old_records;
