@@ -7,10 +7,13 @@
 
 namespace {
 
+constexpr int NO_BREAK_SPACE = 160, SOFT_HYPHEN = 173;
+
 // The Latin-1 character of a code, as UTF-8, for messages.
 std::string shown(int code) {
     std::string text = "code " + std::to_string(code);
-    if (is_control_code(code) || code == ' ') return text;
+    // Spaces and the soft hyphen would show as nothing.
+    if (is_control_code(code) || code == ' ' || code == NO_BREAK_SPACE || code == SOFT_HYPHEN) return text;
     std::string character;
     if (code < 0x80) {
         character = std::string(1, static_cast<char>(code));

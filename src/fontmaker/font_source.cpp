@@ -64,6 +64,12 @@ std::string read_input(const std::string& path, std::vector<uint8_t>& bytes) {
         }
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
     }
+    // A gzip stream cut short reads as far as it goes, then flags the end.
+    if (error.empty()) {
+        int status = Z_OK;
+        gzerror(file, &status);
+        if (status == Z_BUF_ERROR) error = path + " is damaged: its gzip data ends early";
+    }
     gzclose(file);
     return error;
 }

@@ -1,0 +1,210 @@
+// caption-font as a user runs it: exit status, the one line on stderr, and
+// which files it leaves.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "fontmaker/gem_font.h"
+#include "support/started.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CaptionFont : public ::testing::Test {
+protected:
+    // Runs caption-font in the scratch directory with the arguments, each
+    // given to the shell in single quotes.
+    Outcome run(const std::vector<std::string>& args) {
+        std::string command = "cd '" + dir.path() + "' && '" CAPTION_FONT "'";
+        for (const std::string& arg : args) command += " '" + arg + "'";
+        command += " >out.txt 2>err.txt";
+        Outcome result;
+        const int status = std::system(command.c_str());
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = slurp(dir / "out.txt");
+        result.err = slurp(dir / "err.txt");
+        return result;
+    }
+    bool exists(const std::string& name) { return fs::exists(dir / name); }
+    size_t size_of(const std::string& name) { return fs::file_size(dir / name); }
+
+    ScratchDirectory dir{"caption_font"};
+};
+
+TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    fixtures::write(dir / "notes.txt", std::string("just some words, no font\n"));
+    const fixtures::Bytes psf = fixtures::Psf{}.bytes();
+    fixtures::write(dir / "cut.psf", fixtures::Bytes(psf.begin(), psf.begin() + 900));
+    {
+        // A gzip stream that stops halfway.
+        gzFile gz = gzopen((dir / "whole.psf.gz").c_str(), "wb");
+        gzwrite(gz, psf.data(), static_cast<unsigned>(psf.size()));
+        gzclose(gz);
+        const std::string whole = slurp(dir / "whole.psf.gz");
+        fixtures::write(dir / "cut.psf.gz", whole.substr(0, whole.size() / 2));
+    }
+    fs::create_directory(dir / "folder.ttf");
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const std::string long_name(32, 'n');
+    const Case cases[] = {
+        {{"missing.ttf", "out.fnt"}, 1, "cannot open missing.ttf: No such file or directory"},
+        {{"notes.txt", "out.fnt"}, 1, "notes.txt is not a font"},
+        {{"folder.ttf", "out.fnt"}, 1, "cannot read folder.ttf"},
+        {{"cut.psf", "out.fnt"}, 1, "cut.psf is a damaged PSF font: its glyphs are cut short"},
+        {{"cut.psf.gz", "out.fnt"}, 1, "cut.psf.gz is damaged: its gzip data ends early"},
+        {{"--size", "3", "fixture.bdf", "out.fnt"}, 1, "no such size: --size 3 (sizes run from 4 to 255 pixels)"},
+        {{"--size", "20", "fixture.bdf", "out.fnt"}, 1,
+         "no such size: fixture.bdf has no glyphs near 20 pixels (its sizes: 13)"},
+        {{"--last", "200", "fixture.bdf", "out.fnt"}, 1,
+         "fixture.bdf has no glyph for code 160; it has 32 to 126: try --last 126"},
+        {{"--first", "65", "--last", "0xC9", "fixture.bdf", "out.fnt"}, 1, "it has 65 to 126"},
+        {{"--first", "300", "fixture.bdf", "out.fnt"}, 2, "--first and --last take codes from 0 to 255"},
+        {{"--first", "100", "--last", "50", "fixture.bdf", "out.fnt"}, 2,
+         "--first and --last take codes from 0 to 255, --first not above --last"},
+        {{"--size", "abc", "fixture.bdf", "out.fnt"}, 2, "--size takes a number of pixels, not 'abc'"},
+        {{"--size"}, 2, "--size needs a number of pixels"},
+        {{"--name", long_name, "fixture.bdf", "out.fnt"}, 2, "--name takes at most 31 characters"},
+        {{"--bogus", "fixture.bdf", "out.fnt"}, 2, "unknown option --bogus"},
+        {{"fixture.bdf"}, 2, "usage: caption-font"},
+        {{"fixture.bdf", "out.fnt", "more.fnt"}, 2, "too many operands"},
+        {{"fixture.bdf", "no/such/dir/out.fnt"}, 1, "cannot write no/such/dir/out.fnt"},
+        {{"--preview", "missing.fnt", "out.png"}, 1, "cannot open missing.fnt"},
+        {{"--preview", "notes.txt", "out.png"}, 1, "notes.txt is not a GEM font"},
+        {{"--preview", "fixture.bdf"}, 2, "usage: caption-font"},
+        {{"--gallery", "out.png", "notes.txt"}, 1, "notes.txt is not a GEM font"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.status == 1) {
+            EXPECT_EQ(r.err.rfind("caption-font: ", 0), 0u) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        } else {
+            EXPECT_NE(r.err.find("usage: caption-font"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(exists("out.fnt"));
+        EXPECT_FALSE(exists("out.png"));
+        EXPECT_FALSE(exists("more.fnt"));
+    }
+}
+
+TEST_F(CaptionFont, HelpAndVersion) {
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: caption-font"), std::string::npos);
+    EXPECT_NE(help.out.find("--preview"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("caption-font [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+}
+
+TEST_F(CaptionFont, MakesAFontNamedAfterItsFile) {
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    const Outcome r = run({"fixture.bdf", "tiny-12.fnt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("tiny-12.fnt: 95 characters (32 to 126), 13 rows"), std::string::npos) << r.out;
+    const std::string font = slurp(dir / "tiny-12.fnt");
+    ASSERT_GT(font.size(), 88u);
+    EXPECT_STREQ(font.c_str() + 4, "tiny-12");
+
+    const Outcome named = run({"--name", "Fixture Mono", "--first", "0x41", "--last", "90", "fixture.bdf", "caps.fnt"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    const std::string caps = slurp(dir / "caps.fnt");
+    EXPECT_STREQ(caps.c_str() + 4, "Fixture Mono");
+    EXPECT_EQ(static_cast<uint8_t>(caps[36]), 'A');
+    EXPECT_EQ(static_cast<uint8_t>(caps[38]), 'Z');
+}
+
+// What the size limit message offers does fit, and one step more does not.
+TEST_F(CaptionFont, TooLargeFontsNameASizeAndARangeThatFit) {
+    if (!fs::exists(fixtures::DEJAVU_SANS)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const std::string face = fixtures::DEJAVU_SANS;
+    const Outcome big = run({"--size", "120", face, "big.fnt"});
+    ASSERT_EQ(big.status, 1);
+    EXPECT_FALSE(exists("big.fnt"));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(big.err, m,
+                                  std::regex("the font would be ([0-9]+) bytes, more than the editor loads "
+                                             "\\(32763\\): --size ([0-9]+) fits, or --first 32 --last ([0-9]+)\n")))
+        << big.err;
+    EXPECT_GT(std::stoul(m[1]), GEM_LARGEST_FILE);
+    const std::string size = m[2], last = m[3];
+
+    auto fits = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {face, "try.fnt"});
+        const Outcome r = run(args);
+        fs::remove(dir / "try.fnt");
+        return r.status == 0;
+    };
+    EXPECT_TRUE(fits({"--size", size}));
+    EXPECT_FALSE(fits({"--size", std::to_string(std::stoi(size) + 1)}));
+    EXPECT_TRUE(fits({"--size", "120", "--last", last}));
+    EXPECT_FALSE(fits({"--size", "120", "--last", std::to_string(std::stoi(last) + 1)}));
+    ASSERT_EQ(run({"--size", size, face, "largest.fnt"}).status, 0);
+    EXPECT_LE(size_of("largest.fnt") + 4, 32767u);
+}
+
+TEST_F(CaptionFont, PreviewAndGalleryArePictures) {
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    ASSERT_EQ(run({"fixture.bdf", "a.fnt"}).status, 0);
+    fixtures::write(dir / "b.psf", fixtures::Psf{}.bytes());
+    ASSERT_EQ(run({"b.psf", "b.fnt"}).status, 0);
+
+    auto png_size = [&](const std::string& name) {
+        const std::string png = slurp(dir / name);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        auto be32 = [&](size_t at) {
+            uint32_t v = 0;
+            for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(png[at + i]);
+            return static_cast<int>(v);
+        };
+        return png.size() < 24 ? std::pair{0, 0} : std::pair{be32(16), be32(20)};
+    };
+    // "ABC" in the console fixture: three 8-pixel cells, 16 rows, 4 pixels of margin.
+    const Outcome preview = run({"--preview", "b.fnt", "b.png", "ABC"});
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    EXPECT_EQ(png_size("b.png"), (std::pair{3 * 8 + 8, 16 + 8}));
+
+    const Outcome gallery = run({"--gallery", "g.png", "a.fnt", "b.fnt"});
+    ASSERT_EQ(gallery.status, 0) << gallery.err;
+    const auto [width, height] = png_size("g.png");
+    EXPECT_GT(width, 22 * 8);
+    EXPECT_GE(height, 13 + 16 + 3 * 4);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "fontmaker/gem_font.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "gfx/font.h"
+
+namespace {
+
+// A glyph of solid ink.
+Glyph block(int advance, int left, int top, int width, int height) {
+    Glyph g{advance, left, top, width, height, {}};
+    g.ink.assign(static_cast<size_t>(width * height), 1);
+    return g;
+}
+
+int word(const std::vector<uint8_t>& image, int offset) { return font_word(image.data(), offset); }
+long longword(const std::vector<uint8_t>& image, int offset) {
+    return static_cast<long>(image[static_cast<size_t>(offset)]) | image[static_cast<size_t>(offset) + 1] << 8 |
+           image[static_cast<size_t>(offset) + 2] << 16 | static_cast<long>(image[static_cast<size_t>(offset) + 3]) << 24;
+}
+bool strike_ink(const std::vector<uint8_t>& image, int x, int y) {
+    const int first = word(image, font_field::first_char), last = word(image, font_field::last_char);
+    const size_t strike = FONT_HEADER_SIZE + 2 * static_cast<size_t>(last - first + 2);
+    const size_t at = strike + static_cast<size_t>(y * word(image, font_field::strike_row_bytes) + (x >> 3));
+    return image[at] & (0x80 >> (x & 7));
+}
+
+// Codes 'a'..'d': a narrow glyph, one whose ink starts left of the pen, one
+// whose ink reaches past its advance, and a blank one.
+GemFontSpec sample_spec() {
+    GemFontSpec spec;
+    spec.name = "test-face";
+    spec.font_id = 1234;
+    spec.point_size = 12;
+    spec.first = 'a';
+    spec.glyphs = {block(5, 1, 9, 3, 9),      // 9 rows up from the baseline
+                   block(6, -2, 7, 5, 10),     // 3 rows below it
+                   block(4, 1, 12, 6, 4),      // the tallest
+                   Glyph{3, 0, 0, 0, 0, {}}};
+    spec.references = {9, 6, 3};
+    return spec;
+}
+
+TEST(GemFont, HeaderDescribesTheGlyphs) {
+    const std::vector<uint8_t> image = build_gem_font(sample_spec());
+    using namespace font_field;
+    EXPECT_EQ(word(image, font_id), 1234);
+    EXPECT_EQ(word(image, point_size), 12);
+    EXPECT_STREQ(reinterpret_cast<const char*>(image.data() + face_name), "test-face");
+    EXPECT_EQ(word(image, first_char), 'a');
+    EXPECT_EQ(word(image, last_char), 'd');
+    // 12 rows above the baseline and 3 below: 15 rows, the baseline row at 11.
+    EXPECT_EQ(word(image, strike_rows), 15);
+    EXPECT_EQ(word(image, top_distance), 11);
+    EXPECT_EQ(word(image, ascent_distance), 8);
+    EXPECT_EQ(word(image, half_distance), 5);
+    EXPECT_EQ(word(image, descent_distance), 3);
+    EXPECT_EQ(word(image, bottom_distance), 3);
+    // Slots: 5, 2 + 6 = 8 (the ink moved right by 2), 1 + 6 = 7, 3.
+    EXPECT_EQ(word(image, widest_char), 8);
+    EXPECT_EQ(word(image, widest_cell), 8);
+    EXPECT_EQ(word(image, left_offset), 2);
+    EXPECT_EQ(word(image, right_offset), 6);
+    EXPECT_EQ(word(image, thicken_width), 1);
+    EXPECT_EQ(word(image, underline_height), 1);
+    EXPECT_EQ(word(image, lighten_mask), 0x5555);
+    EXPECT_EQ(word(image, skew_mask), 0x5555);
+    EXPECT_EQ(word(image, font_flags), 0);   // proportional, Intel order
+    EXPECT_EQ(longword(image, hor_table_offset), 0);
+    EXPECT_EQ(longword(image, char_table_offset), 88);
+    EXPECT_EQ(longword(image, strike_offset), 88 + 2 * 5);
+    EXPECT_EQ(longword(image, next_font), 0);
+    // 23 pixels: three bytes, made a whole number of words.
+    EXPECT_EQ(word(image, strike_row_bytes), 4);
+    EXPECT_EQ(image.size(), 88u + 10u + 15u * 4u);
+
+    const int offsets[] = {0, 5, 13, 20, 23};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(word(image, FONT_HEADER_SIZE + 2 * k), offsets[k]) << k;
+}
+
+TEST(GemFont, InkLandsInItsSlotOnTheBaseline) {
+    const std::vector<uint8_t> image = build_gem_font(sample_spec());
+    auto inked_box = [&](int x1, int x2) {
+        int top = 99, bottom = -1, left = 99, right = -1;
+        for (int y = 0; y < 15; ++y)
+            for (int x = x1; x < x2; ++x)
+                if (strike_ink(image, x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return std::array<int, 4>{left, top, right, bottom};
+    };
+    // 'a': columns 1..3 of its slot, rows 3..11 (its feet on the baseline row 11).
+    EXPECT_EQ(inked_box(0, 5), (std::array<int, 4>{1, 3, 3, 11}));
+    // 'b': the whole ink inside the slot from 5, rows 5..14 (three below the baseline).
+    EXPECT_EQ(inked_box(5, 13), (std::array<int, 4>{5, 5, 9, 14}));
+    // 'c': from column 1 of its slot at 13, the top row 0.
+    EXPECT_EQ(inked_box(13, 20), (std::array<int, 4>{14, 0, 19, 3}));
+    EXPECT_EQ(inked_box(20, 23)[2], -1);
+    EXPECT_EQ(inked_box(23, 32)[2], -1);
+}
+
+TEST(GemFont, FixedWidthFaceIsFlaggedMonospaced) {
+    GemFontSpec spec;
+    spec.first = 'A';
+    for (int i = 0; i < 3; ++i) spec.glyphs.push_back(block(8, 0, 10, 8, 12));
+    const std::vector<uint8_t> image = build_gem_font(spec);
+    EXPECT_EQ(word(image, font_field::font_flags), 8);
+    // Without reference letters the distances come from the cell.
+    EXPECT_EQ(word(image, font_field::top_distance), 9);
+    EXPECT_EQ(word(image, font_field::ascent_distance), 9);
+    EXPECT_EQ(word(image, font_field::descent_distance), 2);
+}
+
+TEST(GemFont, DesignedCellAndTheBaselineBelowTheTopRow) {
+    // A bitmap face's cell of 14 + 4 rows holds glyphs smaller than it.
+    GemFontSpec spec;
+    spec.glyphs = {block(6, 0, 9, 5, 9)};
+    spec.cell_ascent = 14;
+    spec.cell_descent = 4;
+    std::vector<uint8_t> image = build_gem_font(spec);
+    EXPECT_EQ(word(image, font_field::strike_rows), 18);
+    EXPECT_EQ(word(image, font_field::top_distance), 13);
+
+    // Ink only below the baseline: the baseline still lies below the cell's
+    // top row, so the editor never takes the file for the short header.
+    spec = GemFontSpec{};
+    spec.glyphs = {block(6, 0, 0, 6, 1)};
+    image = build_gem_font(spec);
+    EXPECT_EQ(word(image, font_field::top_distance), 1);
+    EXPECT_EQ(word(image, font_field::strike_rows), 3);
+}
+
+TEST(GemFont, SizeLimitIsTheEditors) {
+    // One glyph of width w and 100 rows: 88 + 4 + 100 * even_bytes(w).
+    auto spec_of_width = [](int width) {
+        GemFontSpec spec;
+        spec.glyphs = {block(width, 0, 50, width, 100)};
+        return spec;
+    };
+    // 326 bytes a row: 32692 bytes in all, 32696 for the editor's image.
+    const GemLayout fits = gem_layout(spec_of_width(326 * 8));
+    EXPECT_EQ(fits.file_size, 32692u);
+    EXPECT_TRUE(fits.fits());
+    const GemLayout over = gem_layout(spec_of_width(328 * 8));
+    EXPECT_EQ(over.file_size, 32892u);
+    EXPECT_FALSE(over.fits());
+    EXPECT_EQ(build_gem_font(spec_of_width(326 * 8)).size(), 32692u);
+
+    // At the limit: files have an even length, and 32762 + 4 is the
+    // largest image the editor takes.
+    GemFontSpec edge;
+    edge.glyphs = {block(16, 0, 1, 16, 1)};   // 2 bytes a row, 2 rows above the baseline
+    edge.cell_descent = (32762 - 88 - 4) / 2 - 2;
+    EXPECT_EQ(gem_layout(edge).file_size, 32762u);
+    EXPECT_TRUE(gem_layout(edge).fits());
+    ++edge.cell_descent;
+    EXPECT_FALSE(gem_layout(edge).fits());
+}
+
+TEST(GemFont, IdentifiersAreStableAndNeverTheSystemFonts) {
+    EXPECT_EQ(gem_font_id(std::string("DejaVu Sans Book")), gem_font_id(std::string("DejaVu Sans Book")));
+    EXPECT_NE(gem_font_id(std::string("DejaVu Sans Book")), gem_font_id(std::string("DejaVu Serif Book")));
+    for (int i = 0; i < 2000; ++i) {
+        const int id = gem_font_id(std::to_string(i));
+        ASSERT_GE(id, 2);
+        ASSERT_LE(id, 32767);
+    }
+}
+
+}  // namespace
