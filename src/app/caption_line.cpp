@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/editor.h"
+#include "app/layout.h"
 #include "app/panels.h"
 #include "app/pcx.h"
 #include "gfx/cursor.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr int CAPTION_LIMIT = CAPTION_SIZE - 1;
 
+bool status_has_text = false;
+
 // Colour of caption column x in stripes: n stripes of s columns cover the
 // caption, s at least 1, so the colour stays inside the run.
 int stripe_colour(int x, int n) {
@@ -44,7 +47,7 @@ void recolour_caption(int n) {
         const int y = caption_box.y1 + r;
         if (y < 0 || y >= screen_height) continue;
         uint8_t* row = pixels + y * screen_width;
-        const int end = std::min<int>(caption_width, screen_width);
+        const int end = std::min<int>({caption_width, CAPTION_LINE_WIDTH, screen_width});
         for (int x = 1; x < end; ++x) {
             if (row[x] == 0) continue;
             const int colour = spotted ? first_colour + ((std::rand() >> 8) % n)
@@ -58,11 +61,18 @@ void recolour_caption(int n) {
 
 void draw_caption() {
     const int n = last_colour - first_colour + 1;
+    // A font wider than the one the caption was typed in can make it wider
+    // than the line: it is cut there, never drawn over the label.
+    const Corners line{0, 0, CAPTION_LINE_WIDTH, static_cast<int16_t>(screen_height - 1)};
+    set_clip(current_handle, 1, &line);
     draw_text(current_handle, 0, CAPTION_BASELINE, caption);
-    if (n <= 1) return;
-    begin_buffered();
-    recolour_caption(n);
-    end_buffered();
+    set_clip(current_handle, 0, nullptr);
+    if (n > 1) {
+        begin_buffered();
+        recolour_caption(n);
+        end_buffered();
+    }
+    draw_font_label();
 }
 
 void caption_key(int code) {
@@ -76,10 +86,11 @@ void caption_key(int code) {
         caption[0] = '\0';
         shrank = true;
     } else {
-        // Cursor and function keys carry no character.
-        if (code < 0 || code > 255) return;
+        // Cursor and function keys carry no character; control codes (Ctrl
+        // chords, Tab) would be invisible yet stop the drawing.
+        if (code < KC_SPACE || code > 255) return;
         const char one[2] = {static_cast<char>(code), '\0'};
-        if (text_width(one) >= 320 - caption_width || length >= CAPTION_LIMIT) return;
+        if (text_width(one) >= CAPTION_LINE_WIDTH - caption_width || length >= CAPTION_LIMIT) return;
         caption[length] = one[0];
         caption[length + 1] = '\0';
     }
@@ -88,9 +99,9 @@ void caption_key(int code) {
     caption_width = text_width(caption);
     set_cursor(CURSOR_HIDE);
     draw_caption();
-    if (shrank) {
+    if (shrank && caption_width < CAPTION_LINE_WIDTH) {
         caption_box.x1 = caption_width;
-        caption_box.x2 = static_cast<int16_t>(old_width - 1);
+        caption_box.x2 = static_cast<int16_t>(std::min<int>(old_width, CAPTION_LINE_WIDTH) - 1);
         fill_rect(current_handle, caption_box);
     }
     set_cursor(CURSOR_SHOW);
@@ -98,14 +109,15 @@ void caption_key(int code) {
 
 void move_preview() {
     hide_preview();
-    const int h = (320 - caption_width) >> 1;
-    const int v = (200 - caption_height) >> 1;
+    const int h = (PICTURE_WIDTH - caption_width) >> 1;
+    const int v = (PICTURE_HEIGHT - caption_height) >> 1;
 
     Corners& source = preview.source;
     source.x1 = 0;
-    source.x2 = static_cast<int16_t>(std::min<int>(caption_width, 320 - editor_x) - 1);
+    source.x2 = static_cast<int16_t>(std::min<int>(caption_width, PICTURE_WIDTH - editor_x) - 1);
     source.y1 = caption_box.y1;
-    source.y2 = static_cast<int16_t>(std::min<int>(caption_box.y2, caption_box.y1 + 200 - editor_y - 1));
+    source.y2 = static_cast<int16_t>(
+        std::min<int>(caption_box.y2, caption_box.y1 + PICTURE_HEIGHT - editor_y - 1));
     Corners& dest = preview.dest;
     dest.x1 = editor_x;
     dest.y1 = editor_y;
@@ -116,11 +128,7 @@ void move_preview() {
     // over the picture the line is 31 characters at most.
     char status[40];
     std::snprintf(status, sizeof status, "x %3d y %3d h %3d v %2d", editor_x, editor_y, h, v);
-    select_font(current_handle, 0);
-    set_text_colour(current_handle, 1);
-    draw_text(current_handle, 30, 208, status);
-    select_font(current_handle, current_font);
-    set_text_colour(current_handle, first_colour);
+    show_status(status);
 
     copy_raster(current_handle, COPY_TRANSPARENT, preview, screen_form, screen_form);
 }
@@ -149,12 +157,14 @@ void stamp_caption() {
         }
     }
     copy_raster(current_handle, COPY_REPLACE, picture_copy, screen_form, picture_form);
+    picture_changed = true;
 }
 
 void undo_stamp() {
     if (!undo_form.pixels) return;
     copy_raster(current_handle, COPY_REPLACE, undo_copy, undo_form, picture_form);
     copy_raster(current_handle, COPY_REPLACE, undo_copy, undo_form, screen_form);
+    picture_changed = true;
 }
 
 void forget_undo() {
@@ -162,6 +172,27 @@ void forget_undo() {
     undo_form = {};
     undo_copy = {};
 }
+
+void show_status(const char* text) {
+    clear_status();
+    select_font(current_handle, SMALL_FONT);
+    set_text_colour(current_handle, 1);
+    // A long text is cut at the picture's edge.
+    const Corners line{0, STATUS_TOP, PICTURE_WIDTH, STATUS_BOTTOM};
+    set_clip(current_handle, 1, &line);
+    draw_text(current_handle, STATUS_X, STATUS_BASELINE, text);
+    set_clip(current_handle, 0, nullptr);
+    select_font(current_handle, current_font);
+    set_text_colour(current_handle, first_colour);
+    status_has_text = true;
+}
+
+void clear_status() {
+    fill_rect(current_handle, {0, STATUS_TOP, PICTURE_WIDTH - 1, STATUS_BOTTOM});
+    status_has_text = false;
+}
+
+bool status_shown() { return status_has_text; }
 
 void reset_caption_line() {
     caption[0] = '\0';
@@ -172,4 +203,5 @@ void reset_caption_line() {
     preview = {};
     forget_undo();
     undo_allocate = std::malloc;
+    status_has_text = false;
 }

@@ -2,12 +2,21 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "app/caption_line.h"
+#include "app/layout.h"
+#include "app/options.h"
 #include "app/panels.h"
 #include "app/pcx.h"
+#include "app/settings.h"
 #include "app/startup.h"
+#include "app/user_files.h"
+#include "dialog/alert.h"
 #include "filesel/file_selector.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -29,35 +38,24 @@ MessageBuffer message;
 // hide it made is matched by exactly one show.
 bool preview_hides_pointer;
 
-constexpr const char* SAMPLE_TEXT = "Fernhollow Expeditions";
 constexpr const char* PICTURE_PATTERN = "*.pcx";
-
-enum class Zone { none, picture, font_panel, palette, load_picture, save_picture,
-                  undo_text, mode_button, load_font, quit };
-
-bool over_picture(int16_t x, int16_t y) { return x <= 319 && y <= 199; }
-
-// The press zones in the order they are tested; the first match wins.
-Zone zone_at(int16_t x, int16_t y) {
-    if (x <= 319 && y <= 199) return Zone::picture;
-    if (x >= 320 && y <= 348) return Zone::font_panel;
-    if (x <= 319 && y >= 224 && y <= 403) return Zone::palette;
-    if (x >= 320 && x <= 479 && y >= 349 && y <= 368) return Zone::load_picture;
-    if (x >= 480 && y >= 349 && y <= 368) return Zone::save_picture;
-    if (x >= 320 && x <= 447 && y >= 369 && y <= 388) return Zone::undo_text;
-    if (x >= 448 && x <= 539 && y >= 369 && y <= 388) return Zone::mode_button;
-    if (x >= 540 && y >= 369 && y <= 388) return Zone::load_font;
-    if (x >= 320 && y >= 389 && y <= 408) return Zone::quit;
-    return Zone::none;
-}
+constexpr const char* PICTURE_EXTENSION = ".pcx";
 
 const char* mode_label() { return mode_labels + 8 * spotted; }
+
+void draw_label(const ButtonLabel& label, const char* text) {
+    draw_text(current_handle, label.x, label.baseline, text);
+}
 
 // The preview follows the pointer over the picture and is taken away when
 // the pointer leaves it; the pointer itself is hidden meanwhile.
 void follow_pointer(int16_t previous_x, int16_t previous_y) {
-    if (caption[0] == '\0') return;
     const bool moved = editor_x != previous_x || editor_y != previous_y;
+    if (caption[0] == '\0') {
+        // A message such as "Saved ..." stays until the pointer comes over the picture.
+        if (moved && status_shown() && over_picture(editor_x, editor_y)) clear_status();
+        return;
+    }
     if (over_picture(editor_x, editor_y) && moved) {
         if (!preview_hides_pointer) {
             set_cursor(CURSOR_HIDE);
@@ -66,6 +64,7 @@ void follow_pointer(int16_t previous_x, int16_t previous_y) {
         move_preview();
     } else if (!over_picture(editor_x, editor_y) && over_picture(previous_x, previous_y)) {
         hide_preview();
+        clear_status();
         if (preview_hides_pointer) {
             set_cursor(CURSOR_SHOW);
             preview_hides_pointer = false;
@@ -77,13 +76,39 @@ void follow_pointer(int16_t previous_x, int16_t previous_y) {
 // pointer comes back.
 void drop_preview() {
     hide_preview();
+    clear_status();
     if (preview_hides_pointer) {
         set_cursor(CURSOR_SHOW);
         preview_hides_pointer = false;
     }
 }
 
+// Stamps that no save holds are only thrown away when the user says so.
+bool may_drop_changes(const char* action) {
+    if (!picture_changed) return true;
+    char spec[96];
+    std::snprintf(spec, sizeof spec, "[2][The picture has changes|that are not saved.][%s|Cancel]",
+                  action);
+    return show_alert(2, spec) == 1;
+}
+
+// A save name without an extension gets ".pcx", so that the picture lists
+// under the selector's "*.pcx" pattern. A leading dot is not an extension.
+void add_picture_extension(PathBuffer& name) {
+    const size_t length = std::strlen(name);
+    if (length == 0 || std::strchr(name + 1, '.')) return;
+    if (length + std::strlen(PICTURE_EXTENSION) < sizeof name) std::strcat(name, PICTURE_EXTENSION);
+}
+
+// Replacing a file other than the picture's own takes the user's word.
+bool may_write_over(const char* name) {
+    struct stat info {};
+    if (stat(name, &info) != 0 || is_picture_file(name)) return true;
+    return ask_about_file(name, "exists. Replace it?", "Replace");
+}
+
 void load_other_picture() {
+    if (!may_drop_changes("Load")) return;
     std::strcpy(picture_name, PICTURE_PATTERN);
     int16_t ok = 0;
     select_file(picture_dir, picture_name, &ok, "Pick a PCX");
@@ -97,7 +122,14 @@ void save_current_picture() {
     int16_t ok = 0;
     select_file(save_dir, picture_name, &ok, "Saving");
     if (!ok) return;
-    if (chdir(save_dir) == 0) save_picture();
+    add_picture_extension(picture_name);
+    if (chdir(save_dir) != 0) {
+        report_file_problem("Can't save picture!", save_dir, std::strerror(errno));
+    } else if (may_write_over(picture_name) && save_picture()) {
+        char saved[PATH_BUFFER_SIZE + 8];
+        std::snprintf(saved, sizeof saved, "Saved %s", picture_name);
+        show_status(saved);
+    }
     // Back to the picture directory, the working directory between actions;
     // should it have gone, every file action changes directory first anyway.
     [[maybe_unused]] const int back = chdir(picture_dir);
@@ -106,9 +138,9 @@ void save_current_picture() {
 void switch_mode() {
     spotted = spotted ? 0 : 1;
     set_cursor(CURSOR_HIDE);
-    select_font(current_handle, 1);
+    select_font(current_handle, LABEL_FONT);
     set_text_colour(current_handle, 1);
-    draw_text(current_handle, 452, 388, mode_label());
+    draw_label(MODE_LABEL, mode_label());
     select_font(current_handle, current_font);
     set_text_colour(current_handle, first_colour);
     set_cursor(CURSOR_SHOW);
@@ -125,12 +157,9 @@ bool act_on_press() {
         if (n != current_font && n < font_count) choose_font(n);
         break;
     }
-    case Zone::palette: {
-        const int16_t colour =
-            static_cast<int16_t>(editor_x / 20 + ((editor_y - 212) / 12) * 16);
-        pick_colour(colour, (editor_buttons & 1) != 0);
+    case Zone::palette:
+        pick_colour(swatch_colour(editor_x, editor_y), (editor_buttons & 1) != 0);
         break;
-    }
     case Zone::load_picture:
         load_other_picture();
         break;
@@ -147,7 +176,7 @@ bool act_on_press() {
         load_font();
         break;
     case Zone::quit:
-        return false;
+        return !may_drop_changes("Quit");
     case Zone::none:
         break;
     }
@@ -158,17 +187,15 @@ bool act_on_press() {
 
 void draw_static_screen() {
     set_text_colour(current_handle, 1);
-    for (int16_t i = 0; i < 3; ++i) {
+    for (int16_t i = 0; i < BUILTIN_FONT_COUNT; ++i) {
         select_font(current_handle, i);
-        draw_text(current_handle, 320, sample_y[i], SAMPLE_TEXT);
+        draw_text(current_handle, SAMPLE_X, sample_y[i], SAMPLE_TEXT);
     }
-    select_font(current_handle, 1);
-    draw_text(current_handle, 344, 368, "Load Picture");
-    draw_text(current_handle, 520, 368, "Save Picture");
-    draw_text(current_handle, 344, 388, "Undo Text");
-    draw_text(current_handle, 452, 388, mode_label());
-    draw_text(current_handle, 544, 388, "Load Font");
-    draw_text(current_handle, 464, 408, "Quit");
+    select_font(current_handle, LABEL_FONT);
+    for (const ButtonLabel& label : {LOAD_PICTURE_LABEL, SAVE_PICTURE_LABEL, UNDO_TEXT_LABEL})
+        draw_label(label, label.text);
+    draw_label(MODE_LABEL, mode_label());
+    for (const ButtonLabel& label : {LOAD_FONT_LABEL, QUIT_LABEL}) draw_label(label, label.text);
 }
 
 bool editor_pass() {
@@ -199,9 +226,10 @@ void run_editor() {
     }
 }
 
-void run_session() {
+void run_session(const char* first_picture) {
     if (!getcwd(start_dir, sizeof start_dir)) start_dir[0] = '\0';
-    for (;;) {
+    const bool opened = first_picture && open_named_picture(first_picture);
+    while (!opened) {
         std::strcpy(picture_name, PICTURE_PATTERN);
         int16_t ok = 0;
         select_file(picture_dir, picture_name, &ok, "Pick a Pcx");
@@ -210,6 +238,7 @@ void run_session() {
         if (chdir(picture_dir) == 0 && load_picture()) break;
     }
     draw_static_screen();
+    restore_remembered_fonts(add_font_file);
     run_editor();
 }
 

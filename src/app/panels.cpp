@@ -2,13 +2,18 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "app/caption_line.h"
+#include "app/layout.h"
+#include "app/settings.h"
 #include "app/startup.h"
+#include "app/user_files.h"
+#include "dialog/alert.h"
 #include "filesel/file_selector.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -16,9 +21,9 @@
 #include "gfx/raster.h"
 #include "gfx/text.h"
 
-int16_t font_count = 3;
-std::array<int16_t, EDITOR_FONT_LIMIT> sample_y{12, 32, 40};
-std::array<uint8_t*, EDITOR_FONT_LIMIT - 3> loaded_fonts{};
+int16_t font_count = BUILTIN_FONT_COUNT;
+std::array<int16_t, FONT_LIST_SIZE> sample_y{12, 32, 40};
+std::array<uint8_t*, FONT_LIST_SIZE - BUILTIN_FONT_COUNT> loaded_fonts{};
 int16_t current_font = 0;
 int16_t first_colour = 16, last_colour = 16;
 PathBuffer font_dir;
@@ -26,42 +31,38 @@ PathBuffer font_name;
 
 namespace {
 
-constexpr const char* SAMPLE_TEXT = "Fernhollow Expeditions";
 constexpr const char* FONT_LABEL = "Selected Font";
-constexpr int SAMPLE_X = 320;
-constexpr int LABEL_X = 320;
 
 // Font files: an 88-byte header (layout A) or an 84-byte one without the
 // next_font field (layout B, told by a top_distance of 0).
 constexpr int SHORT_HEADER_SIZE = 84;
 constexpr long LARGEST_IMAGE = 32767;   // the image size is a signed 16-bit count
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 struct Image {
     uint8_t* bytes = nullptr;
     size_t size = 0;   // bytes that hold data from the file, header included
+    const char* refused = nullptr;   // why there are no bytes
 };
 
-// Reads a font file into a newly allocated image; null bytes when the file
-// cannot be read or is too large.
+// Reads a font file into a newly allocated image; null bytes and the reason
+// when the file cannot be read, is too large or too short for a header.
 Image read_font_file(const char* name) {
-    File file{std::fopen(name, "rb")};
-    if (!file) return {};
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return {};
+    Image refused;
+    File file = open_user_file(name, &refused.refused);
+    if (!file) return refused;
+    refused.refused = NOT_A_FONT;
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return refused;
     long length = std::ftell(file.get());
-    if (length < 0 || length + 4 > LARGEST_IMAGE) return {};
+    if (length < 0) return refused;
+    if (length + 4 > LARGEST_IMAGE) return {nullptr, 0, FONT_TOO_LARGE};
     std::rewind(file.get());
 
     size_t capacity = static_cast<size_t>(length) + 4;
     auto* image = static_cast<uint8_t*>(std::calloc(capacity, 1));
-    if (!image) return {};
+    if (!image) return {nullptr, 0, std::strerror(ENOMEM)};
     if (std::fread(image, 1, SHORT_HEADER_SIZE, file.get()) != SHORT_HEADER_SIZE) {
         std::free(image);
-        return {};
+        return refused;
     }
     if (font_word(image, font_field::top_distance) != 0) {
         std::fseek(file.get(), FONT_HEADER_SIZE, SEEK_SET);
@@ -74,38 +75,58 @@ Image read_font_file(const char* name) {
     }
     size_t rest = capacity > FONT_HEADER_SIZE ? capacity - FONT_HEADER_SIZE : 0;
     size_t got = std::fread(image + FONT_HEADER_SIZE, 1, rest, file.get());
-    return {image, FONT_HEADER_SIZE + got};
+    return {image, FONT_HEADER_SIZE + got, nullptr};
 }
 
 void draw_marker(int16_t colour, const char* mark) {
-    draw_text(current_handle, (colour % 16) * 20 + 4, (colour / 16) * 12 + 221, mark);
+    draw_text(current_handle, (colour % swatch::columns) * swatch::width + swatch::mark_dx,
+              swatch::top + (colour / swatch::columns) * swatch::height + swatch::mark_baseline, mark);
 }
 
 }  // namespace
 
 void load_font() {
-    if (font_count >= EDITOR_FONT_LIMIT) return;
+    if (font_count >= FONT_LIST_SIZE) {
+        show_alert(1, FONT_LIST_FULL_ALERT);
+        return;
+    }
     // Should the directory be gone, the selector starts from the current one.
     [[maybe_unused]] int moved = chdir(font_dir[0] ? font_dir : start_dir);
     std::strcpy(font_name, "*.fnt");
     int16_t ok = 0;
     select_file(font_dir, font_name, &ok, "Pick a font");
-    if (!ok || chdir(font_dir) != 0) return;
-    add_font_file(font_name);
+    if (!ok) return;
+    const char* reason = nullptr;
+    if (chdir(font_dir) != 0)
+        reason = std::strerror(errno);
+    else if (add_font_file(font_name, &reason) >= 0) {
+        remember_font(font_name);
+        return;
+    }
+    report_file_problem("Can't load font!", font_name, reason);
 }
 
-int16_t add_font_file(const char* name) {
-    if (font_count >= EDITOR_FONT_LIMIT) return -1;
+int16_t add_font_file(const char* name, const char** reason) {
+    const char* ignored = nullptr;
+    const char*& why = reason ? *reason : ignored;
+    if (font_count >= FONT_LIST_SIZE) {
+        why = "the font list is full";
+        return -1;
+    }
     Image image = read_font_file(name);
-    if (!image.bytes) return -1;
+    if (!image.bytes) {
+        why = image.refused;
+        return -1;
+    }
     // The font list refuses a malformed image and leaves everything as it was.
     int16_t n = add_font(current_handle, image.bytes, image.size);
     if (n < 0) {
         std::free(image.bytes);
+        why = NOT_A_FONT;
         return -1;
     }
     // n equals font_count: the editor's list and the font list grow together.
-    loaded_fonts[font_count - 3] = image.bytes;
+    loaded_fonts[font_count - BUILTIN_FONT_COUNT] = image.bytes;
     sample_y[font_count] =
         static_cast<int16_t>(sample_y[font_count - 1] + listed_font(n).strike_rows());
     ++font_count;
@@ -120,27 +141,23 @@ int16_t add_font_file(const char* name) {
 }
 
 int16_t text_width(const char* text) {
-    size_t length = std::strlen(text);
-    if (current_font <= 1) return static_cast<int16_t>(8 * length);
-    if (current_font == 2) return static_cast<int16_t>(6 * length);
     if (current_font >= font_list_count()) return 0;
-
     const Font& font = listed_font(current_font);
-    int16_t first = font.first_char(), last = font.last_char();
-    int16_t width = 0;
-    for (size_t i = 0; i < length; ++i) {
+    const int first = font.first_char(), last = font.last_char();
+    int width = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
         // Characters the font lacks (codes 128 and up among them, as signed
-        // bytes) have no glyph and count for nothing.
-        auto c = static_cast<int8_t>(text[i]);
+        // bytes) are left out of the drawing and count for nothing.
+        const int c = static_cast<signed char>(*p);
         if (c < first || c > last) continue;
-        width = static_cast<int16_t>(width + font.offset(c - first + 1) - font.offset(c - first));
+        width += font.offset(c - first + 1) - font.offset(c - first);
     }
-    return width;
+    return static_cast<int16_t>(width);
 }
 
 void choose_font(int16_t n) {
-    caption_box.x1 = caption[0] ? 0 : 320;
-    caption_box.x2 = static_cast<int16_t>(319 + text_width(FONT_LABEL));
+    caption_box.x1 = caption[0] ? 0 : LABEL_X;
+    caption_box.x2 = static_cast<int16_t>(LABEL_X - 1 + text_width(FONT_LABEL));
     fill_rect(current_handle, caption_box);
 
     current_font = n;
@@ -151,11 +168,16 @@ void choose_font(int16_t n) {
     caption_box.y2 = static_cast<int16_t>(caption_box.y1 + caption_height - 1);
 
     set_text_colour(current_handle, first_colour);
-    draw_text(current_handle, LABEL_X, CAPTION_BASELINE, FONT_LABEL);
     if (caption[0]) {
         caption_width = text_width(caption);
         draw_caption();
+    } else {
+        draw_font_label();
     }
+}
+
+void draw_font_label() {
+    draw_text(current_handle, LABEL_X, CAPTION_BASELINE, FONT_LABEL);
 }
 
 int16_t font_at(int16_t y) {
@@ -165,18 +187,18 @@ int16_t font_at(int16_t y) {
 }
 
 void draw_swatch(int16_t colour) {
-    Corners swatch;
-    swatch.x1 = static_cast<int16_t>((colour % 16) * 20);
-    swatch.y1 = static_cast<int16_t>(212 + (colour / 16) * 12);
-    swatch.x2 = static_cast<int16_t>(swatch.x1 + 19);
-    swatch.y2 = static_cast<int16_t>(swatch.y1 + 11);
+    Corners box;
+    box.x1 = static_cast<int16_t>((colour % swatch::columns) * swatch::width);
+    box.y1 = static_cast<int16_t>(swatch::top + (colour / swatch::columns) * swatch::height);
+    box.x2 = static_cast<int16_t>(box.x1 + swatch::width - 1);
+    box.y2 = static_cast<int16_t>(box.y1 + swatch::height - 1);
     set_fill_colour(current_handle, colour);
-    fill_rect(current_handle, swatch);
+    fill_rect(current_handle, box);
     set_fill_colour(current_handle, 0);
 }
 
 void pick_colour(int16_t colour, bool left) {
-    select_font(current_handle, 0);
+    select_font(current_handle, SMALL_FONT);
     set_text_colour(current_handle, 255);
     set_cursor(CURSOR_HIDE);
     if (left && colour != first_colour) {
@@ -200,13 +222,15 @@ void pick_colour(int16_t colour, bool left) {
 
     select_font(current_handle, current_font);
     set_text_colour(current_handle, first_colour);
-    draw_text(current_handle, LABEL_X, CAPTION_BASELINE, FONT_LABEL);
-    if (caption[0]) draw_caption();
+    if (caption[0])
+        draw_caption();
+    else
+        draw_font_label();
     set_cursor(CURSOR_SHOW);
 }
 
 void reset_panels() {
-    font_count = 3;
+    font_count = BUILTIN_FONT_COUNT;
     sample_y = {12, 32, 40};
     for (uint8_t*& image : loaded_fonts) {
         std::free(image);

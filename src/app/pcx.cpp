@@ -4,14 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/caption_line.h"
 #include "app/panels.h"
 #include "app/startup.h"
-#include "dialog/alert.h"
+#include "app/user_files.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -24,8 +26,20 @@ const CopyCorners picture_copy{{0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1},
                                {0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1}};
 std::array<uint8_t, 128> pcx_header;
 std::array<uint8_t, 768> pcx_palette;
+bool picture_changed = false;
 
 namespace {
+
+// The file the picture came from or went to last, by identity, so that any
+// path to it is recognised.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+};
+FileIdentity picture_file;
+
+FileIdentity identity_of(const struct stat& info) { return {info.st_dev, info.st_ino, true}; }
 
 constexpr int PALETTE_BYTES = 768;
 constexpr int PICTURE_PALETTE_BYTES = 720;   // file entries 0..239, screen 16..255
@@ -33,10 +47,16 @@ constexpr int PALETTE_MARK = 12;
 constexpr int RUN_FLAG = 192;
 constexpr int LONGEST_RUN = 63;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// Header fields, little-endian words.
+namespace pcx_field {
+constexpr int manufacturer = 0, encoding = 2, bits_per_pixel = 3, x_min = 4, y_min = 6,
+              x_max = 8, y_max = 10, planes = 65, bytes_per_line = 66;
+}
+constexpr int ZSOFT = 10, RUN_LENGTH = 1;
+
+int header_word(const std::array<uint8_t, 128>& h, int offset) {
+    return h[static_cast<size_t>(offset)] | h[static_cast<size_t>(offset) + 1] << 8;
+}
 
 // Screen index to file index and back: file index k is screen index k + 16.
 uint8_t to_file(uint8_t pixel) { return static_cast<uint8_t>(pixel - 16); }
@@ -46,10 +66,10 @@ void show_picture() {
     set_cursor(CURSOR_HIDE);
     copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
     for (int16_t c = 16; c <= 255; ++c) draw_swatch(c);
-    select_font(current_handle, 0);
+    select_font(current_handle, SMALL_FONT);
     set_text_colour(current_handle, 1);
     draw_text(current_handle, 6, 232, "B");
-    choose_font(1);
+    choose_font(LABEL_FONT);
     set_cursor(CURSOR_SHOW);
 }
 
@@ -65,7 +85,7 @@ mode_t mode_for(const char* path) {
 
 // Writes the picture into a fresh file beside the target and renames it over
 // the target only once every byte is on the disk, so a failed save never
-// leaves a cut-off picture where a good one was.
+// leaves a cut-off picture where a good one was. errno tells why it failed.
 bool write_picture_file(const char* target) {
     std::string path = target;
     size_t slash = path.rfind('/');
@@ -77,15 +97,29 @@ bool write_picture_file(const char* target) {
     bool ok = fchmod(fd, mode_for(target)) == 0;
     std::FILE* file = ok ? fdopen(fd, "wb") : nullptr;
     if (!file) {
+        const int error = errno;
         close(fd);
         unlink(temp.c_str());
+        errno = error;
         return false;
     }
     write_picture(file);
+    int error = 0;
     ok = !std::ferror(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), target) == 0;
-    if (!ok) unlink(temp.c_str());
+    if (!ok) error = errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temp.c_str(), target) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        // A write error seen by ferror alone leaves errno as the failed call set it.
+        errno = error ? error : EIO;
+    }
     return ok;
 }
 
@@ -130,20 +164,35 @@ void write_pcx_row(std::FILE* file, const uint8_t* row, int next_row_first) {
     }
 }
 
-bool read_picture(std::FILE* file) {
+const char* check_pcx_header(const std::array<uint8_t, 128>& h) {
+    const bool fits = h[pcx_field::manufacturer] == ZSOFT && h[pcx_field::encoding] == RUN_LENGTH &&
+                      h[pcx_field::bits_per_pixel] == 8 && h[pcx_field::planes] == 1 &&
+                      header_word(h, pcx_field::x_min) == 0 && header_word(h, pcx_field::y_min) == 0 &&
+                      header_word(h, pcx_field::x_max) == PICTURE_WIDTH - 1 &&
+                      header_word(h, pcx_field::y_max) == PICTURE_HEIGHT - 1 &&
+                      header_word(h, pcx_field::bytes_per_line) == PICTURE_WIDTH;
+    return fits ? nullptr : NOT_A_PICTURE;
+}
+
+const char* read_picture(std::FILE* file) {
     std::array<uint8_t, 128> header{};
-    std::fread(header.data(), 1, header.size(), file);
-    // A read error (a directory, an unreadable device) refuses the file; a
-    // short file does not: its missing bytes read as -1.
-    if (std::ferror(file)) return false;
-    pcx_header = header;
-    for (int y = 0; y < PICTURE_HEIGHT; ++y) read_pcx_row(file, picture.data() + y * PICTURE_WIDTH);
+    const size_t got = std::fread(header.data(), 1, header.size(), file);
+    if (std::ferror(file)) return std::strerror(errno);
+    if (got != header.size()) return NOT_A_PICTURE;
+    if (const char* wrong = check_pcx_header(header)) return wrong;
+    // Decoded aside, so a read error part-way changes nothing.
+    static std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> pixels;
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) read_pcx_row(file, pixels.data() + y * PICTURE_WIDTH);
+    if (std::ferror(file)) return std::strerror(errno);
     // A file too short to hold a palette keeps the palette it had.
     std::array<uint8_t, PICTURE_PALETTE_BYTES> colours;
-    if (std::fseek(file, -PALETTE_BYTES, SEEK_END) == 0 &&
-        std::fread(colours.data(), 1, colours.size(), file) == colours.size())
-        std::copy(colours.begin(), colours.end(), pcx_palette.begin());
-    return true;
+    const bool has_palette = std::fseek(file, -PALETTE_BYTES, SEEK_END) == 0 &&
+                             std::fread(colours.data(), 1, colours.size(), file) == colours.size();
+    if (std::ferror(file)) return std::strerror(errno);
+    pcx_header = header;
+    picture = pixels;
+    if (has_palette) std::copy(colours.begin(), colours.end(), pcx_palette.begin());
+    return nullptr;
 }
 
 void write_picture(std::FILE* file) {
@@ -160,11 +209,16 @@ void write_picture(std::FILE* file) {
 }
 
 bool load_picture() {
-    File file{std::fopen(picture_name, "rb")};
-    if (!file || !read_picture(file.get())) {
-        show_alert(1, "[1][Can't open picture!][OK]");
+    const char* reason = nullptr;
+    File file = open_user_file(picture_name, &reason);
+    if (file) reason = read_picture(file.get());
+    if (reason) {
+        report_file_problem("Can't open picture!", picture_name, reason);
         return false;
     }
+    struct stat info {};
+    picture_file = fstat(fileno(file.get()), &info) == 0 ? identity_of(info) : FileIdentity{};
+    picture_changed = false;
     file.reset();
 
     first_colour = 16;
@@ -172,16 +226,30 @@ bool load_picture() {
     forget_undo();
     set_colours(16, 240, pcx_palette.data());
     show_picture();
+    set_display_title(picture_name);
     return true;
 }
 
 bool save_picture() {
-    if (write_picture_file(picture_name)) return true;
-    show_alert(1, "[1][Can't save picture!][OK]");
+    if (write_picture_file(picture_name)) {
+        struct stat info {};
+        picture_file = stat(picture_name, &info) == 0 ? identity_of(info) : FileIdentity{};
+        picture_changed = false;
+        return true;
+    }
+    report_file_problem("Can't save picture!", picture_name, std::strerror(errno));
     return false;
 }
 
+bool is_picture_file(const char* name) {
+    struct stat info {};
+    return picture_file.known && stat(name, &info) == 0 && info.st_dev == picture_file.device &&
+           info.st_ino == picture_file.inode;
+}
+
 void reset_picture() {
+    picture_changed = false;
+    picture_file = {};
     picture.fill(0);
     pcx_header.fill(0);
     pcx_palette.fill(0);

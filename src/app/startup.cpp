@@ -60,7 +60,7 @@ int start_up(int32_t mode) {
     get_resource_address(RES_TREE, TREE_ALERT, &alert_tree);
     get_resource_address(RES_TREE, TREE_INPUT, &input_tree);
 
-    for (int n = 0; n < 3; ++n)
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
     select_font(current_handle, 0);
     return 1;

@@ -68,7 +68,9 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
     int64_t px = x;
     for (const char* p = text; *p != '\0' && px < right; ++p) {
         const int code = static_cast<signed char>(*p);
-        if (code < first || code > last) break;
+        // A character the font lacks is left out, as text_width leaves it
+        // out of the width, and the rest of the line is still drawn.
+        if (code < first || code > last) continue;
         const int k = code - first;
         const int start = font.offset(k);
         const int glyph_width = font.offset(k + 1) - start;

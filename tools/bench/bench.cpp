@@ -39,7 +39,7 @@ bool set_up() {
 
     std::FILE* file = std::fopen(SAMPLE_PICTURE, "rb");
     if (!file) return false;
-    bool read = read_picture(file);
+    const bool read = read_picture(file) == nullptr;
     std::fclose(file);
     if (!read) return false;
     copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
