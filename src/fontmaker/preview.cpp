@@ -29,6 +29,7 @@ constexpr int PAPER_COLOUR = 0, INK_COLOUR = 1;   // the font panel's white and 
 constexpr int MARGIN = 4;
 constexpr int ROW_GAP = 6;                 // between the gallery's lines
 constexpr int LABEL_FONT = 1;              // the built-in 8x16 font names the fonts
+constexpr int SIX_BIT_MAX = 63;            // the palette's largest component
 
 struct Picture {
     int width = 0, height = 0;
@@ -77,6 +78,13 @@ int line_width(const Font& font, const std::string& text) {
     return width;
 }
 
+// A palette entry as the screen shows it: the palette's 6-bit components
+// spread over 0 to 255, so the paper is pure white.
+void screen_colour(int index, uint8_t* out) {
+    get_colour(index, out);
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<uint8_t>((out[i] >> 2) * 255 / SIX_BIT_MAX);
+}
+
 struct Line {
     int font = 0;
     int x = 0;
@@ -108,14 +116,14 @@ void draw_band(const std::vector<Line>& lines, Picture& picture) {
             uint8_t* out = &picture.rgb[(static_cast<size_t>(picture.height + y) * static_cast<size_t>(picture.width) +
                                          static_cast<size_t>(x)) * 3];
             const int colour = x < target->w ? target->line[y][x] : PAPER_COLOUR;
-            get_colour(colour, out);
+            screen_colour(colour, out);
         }
     picture.height += band;
 }
 
 void add_margin_rows(Picture& picture, int rows) {
     uint8_t paper[3];
-    get_colour(PAPER_COLOUR, paper);
+    screen_colour(PAPER_COLOUR, paper);
     for (int i = 0; i < rows * picture.width; ++i) picture.rgb.insert(picture.rgb.end(), paper, paper + 3);
     picture.height += rows;
 }

@@ -1,0 +1,95 @@
+# A font made by caption-font from a font of the machine, loaded through
+# Load Font in the real program: its sample line shows under the built-in
+# ones, pixel for pixel as caption-font --preview draws it, and choosing it
+# makes it the caption font.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_init "$@"
+
+EXAMPLES=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../examples")
+CAPTION_FONT="$(dirname "$E2E_CAPTION")/caption-font"
+[[ -x "$CAPTION_FONT" ]] || e2e_fail "no caption-font beside the program"
+SOURCE_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
+[[ -f "$SOURCE_FONT" ]] || e2e_fail "no $SOURCE_FONT: install fonts-dejavu-core"
+
+# File selector and editor layout on the 640x480 screen.
+BOX_X=160 BOX_Y=140
+ROW0_X=200 ROW0_Y=191
+LOAD_FONT_X=580 LOAD_FONT_Y=380 QUIT_X=480 QUIT_Y=400
+SAMPLE_X=320 LAST_BUILTIN_SAMPLE_Y=40
+LABEL_X=320 LABEL_BASELINE=468    # "Selected Font" on the caption line
+SAMPLE="Fernhollow Expeditions"
+MARGIN=4                 # around the preview's line
+
+work="$E2E_WORK/session"
+mkdir -p "$work"
+cp "$EXAMPLES/lake.pcx" "$work/"
+"$CAPTION_FONT" --size 18 "$SOURCE_FONT" "$work/made-18.fnt" >/dev/null ||
+    e2e_fail "caption-font could not make the font"
+# Previews of the two lines the editor draws in the font.
+preview() { "$CAPTION_FONT" --preview "$work/made-18.fnt" "$E2E_ARTIFACTS/${E2E_NAME}_$1.png" "$2" ||
+    e2e_fail "caption-font could not draw the preview of $2"; }
+preview sample_preview "$SAMPLE"
+preview label_preview "Selected Font"
+
+# The font's cell from its header: top_distance (offset 40) and
+# strike_rows (offset 82), little-endian words.
+header_word() { od -An -tu2 -j "$2" -N2 --endian=little "$1" | tr -d ' '; }
+top=$(header_word "$work/made-18.fnt" 40)
+rows=$(header_word "$work/made-18.fnt" 82)
+sample_baseline=$((LAST_BUILTIN_SAMPLE_Y + rows))
+e2e_log "font: $rows rows, baseline row $top"
+
+selector_open() { [[ $(e2e_pixel "$1" $BOX_X $BOX_Y) == "0 0 0" ]]; }
+selector_closed() { ! selector_open "$1"; }
+selector_ready() { selector_open "$1" && (($(e2e_count_colour "$1" 168 188 144 8 0 0 0) > 20)); }
+name_field() { e2e_region_sum "$1" 216 172 200 9; }
+name_field_changed() { [[ "$(name_field "$1")" != "$name_before" ]]; }
+editor_shown() { (($(e2e_count_colour "$1" 464 395 32 14 0 0 0) > 10)); }
+
+# as_previewed SHOT NAME X BASELINE: the cells of a line drawn at X and
+# BASELINE on the screen hold the same ink as the preview NAME (any colour
+# but the white background counts as ink).
+ink() { /usr/bin/convert "$1" -crop "$2" +repage -fuzz 5% -fill black +opaque white -colorspace gray \
+    -threshold 50% -depth 8 gray:- | md5sum; }
+as_previewed() {
+    local png="$E2E_ARTIFACTS/${E2E_NAME}_$2.png" w
+    w=$(($(identify -format '%w' "$png") - 2 * MARGIN))
+    [[ "$(ink "$1" "${w}x${rows}+$(($3 + E2E_WIN_X))+$(($4 - top + E2E_WIN_Y))")" == \
+       "$(ink "$png" "${w}x${rows}+${MARGIN}+${MARGIN}")" ]] ||
+        { echo "the line at ($3, $4) differs from $2" >&2; return 1; }
+}
+sample_shown() { as_previewed "$1" sample_preview $SAMPLE_X $sample_baseline; }
+label_shown() { as_previewed "$1" label_preview $LABEL_X $LABEL_BASELINE; }
+
+double_press_row0() {
+    name_before=$(name_field "$E2E_SHOT")
+    e2e_click $ROW0_X $ROW0_Y
+    e2e_wait_screen name_field_changed 10
+    e2e_click $ROW0_X $ROW0_Y
+}
+
+e2e_start_x
+e2e_start_program "$work"
+e2e_wait_window 20
+e2e_wait_shot picture_selector selector_ready 20
+double_press_row0
+e2e_wait_screen editor_shown 20
+e2e_move 400 300
+
+# Load Font lists the made font, the only .fnt file there, in row 0.
+e2e_click $LOAD_FONT_X $LOAD_FONT_Y
+e2e_wait_shot font_selector selector_ready 10
+double_press_row0
+e2e_wait_screen selector_closed 10
+e2e_move 400 300
+e2e_wait_shot sample sample_shown 10
+
+# A press on its sample makes it the caption font: the caption line's label
+# is drawn in it.
+e2e_click 400 $((sample_baseline - 2))
+e2e_move 400 300
+e2e_wait_shot chosen label_shown 10
+
+e2e_click $QUIT_X $QUIT_Y
+e2e_wait_exit 20
+((E2E_EXIT_STATUS == 0)) || e2e_fail "exit status $E2E_EXIT_STATUS after Quit"
