@@ -65,13 +65,13 @@ std::string read_file(const std::string& path, std::vector<uint8_t>& bytes) {
     return failed ? "cannot read " + path : std::string{};
 }
 
-// The pixels width from text's start that draw_text inks: up to the first
-// character the font lacks.
+// The width in pixels of what draw_text draws of the text: characters the
+// font lacks take no room.
 int line_width(const Font& font, const std::string& text) {
     int width = 0;
     for (char ch : text) {
         const int code = static_cast<signed char>(ch);
-        if (code < font.first_char() || code > font.last_char()) break;
+        if (code < font.first_char() || code > font.last_char()) continue;
         const int k = code - font.first_char();
         width += font.offset(k + 1) - font.offset(k);
     }
@@ -207,7 +207,7 @@ std::string write_preview(const std::string& font_path, const std::string& png_p
     Listed listed = list_font_file(font_path);
     if (!listed.error.empty()) return listed.error;
     const int width = line_width(listed_font(static_cast<int16_t>(listed.index)), text);
-    if (width == 0) return "the font has none of the text's first characters";
+    if (width == 0) return "the font has none of the text's characters";
     Picture picture;
     picture.width = std::min(width + 2 * MARGIN, static_cast<int>(screen_width));
     add_margin_rows(picture, MARGIN);

@@ -199,6 +199,9 @@ TEST_F(CaptionFont, PreviewAndGalleryArePictures) {
     const Outcome preview = run({"--preview", "b.fnt", "b.png", "ABC"});
     ASSERT_EQ(preview.status, 0) << preview.err;
     EXPECT_EQ(png_size("b.png"), (std::pair{3 * 8 + 8, 16 + 8}));
+    // A character the font lacks takes no room, as in the editor.
+    ASSERT_EQ(run({"--preview", "b.fnt", "c.png", "A\x7F" "B"}).status, 0);
+    EXPECT_EQ(png_size("c.png"), (std::pair{2 * 8 + 8, 16 + 8}));
 
     const Outcome gallery = run({"--gallery", "g.png", "a.fnt", "b.fnt"});
     ASSERT_EQ(gallery.status, 0) << gallery.err;
