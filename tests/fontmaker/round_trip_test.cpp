@@ -153,8 +153,9 @@ TEST_F(RoundTripTest, FreeTypeFacesDrawAsFreeTypeDrawsThem) {
         cases.push_back({fixtures::DEJAVU_SANS, 16, true});
         cases.push_back({fixtures::DEJAVU_SANS, 11, true});
     }
-    const char* pcf = "/usr/share/fonts/X11/misc/9x15.pcf.gz";
-    if (std::filesystem::exists(pcf)) cases.push_back({pcf, 15, false});
+    // A gzip'd PCF from xfonts-terminus, which the development script installs.
+    const char* pcf = "/usr/share/fonts/X11/misc/ter-u16n_iso-8859-1.pcf.gz";
+    if (std::filesystem::exists(pcf)) cases.push_back({pcf, 16, false});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " at " + std::to_string(c.size));
