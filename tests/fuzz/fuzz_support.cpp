@@ -1,0 +1,99 @@
+#include "fuzz_support.h"
+
+#include <allegro.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "dialog/events.h"
+#include "dialog/frame.h"
+#include "filesel/file_selector.h"
+#include "gfx/cursor.h"
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "gfx/palette.h"
+#include "input/input.h"
+#include "resource/resource.h"
+
+void fuzz_begin() {
+    static bool allegro_started = false;
+    if (!allegro_started) {
+        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+            std::fprintf(stderr, "Allegro could not start headless\n");
+            std::abort();
+        }
+        set_color_depth(8);
+        allegro_started = true;
+    }
+    fuzz_device::reset();
+    reset_display();
+    reset_palette();
+    reset_cursor();
+    reset_input();
+    open_display(-1, 1);
+    FUZZ_CHECK(screen != nullptr);
+    reset_save_stack();
+    reset_menu();
+    reset_resource();
+    FUZZ_CHECK(use_builtin_resource(builtin_resource) == 1);
+    FUZZ_CHECK(get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree) == 1);
+    FUZZ_CHECK(get_resource_address(RES_TREE, TREE_ALERT, &alert_tree) == 1);
+    FUZZ_CHECK(get_resource_address(RES_TREE, TREE_INPUT, &input_tree) == 1);
+    reset_fonts();
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
+        FUZZ_CHECK(add_font(current_handle, builtin_font_image(n), builtin_font_size(n)) == n);
+    select_font(current_handle, 0);
+    reset_file_selector();
+}
+
+void abandon_dialogs() {
+    reset_save_stack();
+    reset_menu();
+}
+
+uint8_t FuzzInput::byte() {
+    auto b = take(1);
+    return b.empty() ? 0 : b[0];
+}
+
+uint16_t FuzzInput::word() {
+    const uint8_t low = byte();
+    return static_cast<uint16_t>(low | byte() << 8);
+}
+
+std::span<const uint8_t> FuzzInput::take(size_t count) {
+    count = std::min(count, bytes_.size());
+    auto taken = bytes_.first(count);
+    bytes_ = bytes_.subspan(count);
+    return taken;
+}
+
+std::string FuzzInput::string() {
+    auto end = std::find(bytes_.begin(), bytes_.end(), 0);
+    std::string s(bytes_.begin(), end);
+    take(s.size() + 1);
+    return s;
+}
+
+std::string with_script(const fuzz_device::ScriptWriter& script, const std::string& data) {
+    const size_t n = script.bytes.size();
+    std::string out{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF)};
+    out.append(script.bytes.begin(), script.bytes.end());
+    return out + data;
+}
+
+MemoryFile::MemoryFile(std::span<const uint8_t> bytes) {
+    fd_ = memfd_create("fuzz-input", 0);
+    FUZZ_CHECK(fd_ >= 0);
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+        FUZZ_CHECK(n > 0);
+        done += static_cast<size_t>(n);
+    }
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
+}
+
+MemoryFile::~MemoryFile() { close(fd_); }

@@ -1,0 +1,150 @@
+// Writes the seed corpora of the fuzz targets, made with the program's own
+// code and data: the built-in resource image, its alert strings, the
+// selector's names and patterns, with scripts that reach the dialogs' parts.
+// Usage: fuzz_seeds DIR (writes DIR/<target>/<name>).
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "gfx/font.h"
+#include "resource/resource.h"
+
+namespace {
+
+using fuzz_device::ScriptWriter;
+constexpr uint8_t RETURN = fuzz_device::KEY_RETURN_INDEX, ESCAPE = fuzz_device::KEY_ESCAPE_INDEX,
+                  BACKSPACE = fuzz_device::KEY_BACKSPACE_INDEX, TAB = fuzz_device::KEY_TAB_INDEX;
+
+std::string out_dir;
+
+void write_seed(const std::string& target, const std::string& name, const std::string& bytes) {
+    const std::string dir = out_dir + "/" + target;
+    mkdir(out_dir.c_str(), 0755);
+    mkdir(dir.c_str(), 0755);
+    const std::string path = dir + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::fclose(f);
+}
+
+std::string zeros_between(const std::vector<std::string>& parts) {
+    std::string s;
+    for (const auto& p : parts) s += p + '\0';
+    return s;
+}
+
+// Presses along a grid of the screen, then Return: reaches most objects of a
+// dialog in the middle of the screen.
+ScriptWriter press_around() {
+    ScriptWriter s;
+    for (int y = 60; y < 440; y += 40)
+        for (int x = 40; x < 620; x += 60) s.move(x, y).click();
+    return s;
+}
+
+void resource_seeds() {
+    const std::string image(reinterpret_cast<const char*>(builtin_resource), BUILTIN_RESOURCE_SIZE);
+    // Wait parameters: every event, two clicks, left press, a rectangle mid-screen, a short timer.
+    const std::string wait{"\x3f\x02\x05\x40\x40\x40\x10", 7};
+    write_seed("resource", "builtin-typing",
+               with_script(ScriptWriter().text("abc_").special(TAB).text("x").special(BACKSPACE).special(RETURN),
+                           wait + image));
+    write_seed("resource", "builtin-pressing", with_script(press_around(), wait + image));
+    ScriptWriter menu;
+    for (int x = 0; x < 320; x += 16) menu.move(x, 4).move(x, 20).move(x, 40).click().ticks(4);
+    write_seed("resource", "builtin-menu", with_script(menu, wait + image));
+}
+
+void alert_seeds() {
+    const char* specs[] = {
+        "[1][Can't open resource!][Bummer]",
+        "[2][picture.pcx|Save changes before|loading another picture?][Save|Don't save|Cancel]",
+        "[3][one|two|three|four|five|six][A|B|C|D]",
+        "[0][a line longer than any alert line can show at all][a very long button label]",
+        "[1][|][|]",
+        "[9]",
+    };
+    int n = 0;
+    for (const char* spec : specs) {
+        write_seed("alert", "spec-" + std::to_string(n++),
+                   with_script(press_around(), std::string(1, '\x02') + spec));
+        write_seed("alert", "spec-" + std::to_string(n++),
+                   with_script(ScriptWriter().special(ESCAPE).special(RETURN), std::string(1, '\x01') + spec));
+    }
+}
+
+void edit_seeds() {
+    struct Seed {
+        const char* name;
+        uint8_t kind, max_len, validation, length;
+        std::vector<std::string> strings;
+        ScriptWriter script;
+    };
+    const Seed seeds[] = {
+        {"caption", 0, 40, 2, 0, {"Caption", "hello", "Enter text", "abc", "Name: ________"},
+         ScriptWriter().text("world").special(BACKSPACE).special(5).special(5).text("xy").special(RETURN)},
+        {"number", 0, 6, 0, 8, {"Size", "12", "Font size", "42", "Size: ___"},
+         ScriptWriter().text("-12a9").special(RETURN)},
+        {"hex", 1, 4, 1, 4, {"Colour", "ff", "Colour", "ab", "__ __ __"},
+         ScriptWriter().text("0fG").special(ESCAPE).text("12").special(RETURN)},
+        {"full", 0, 255, 2, 3, {"p_r_o_m_p_t", std::string(300, 'x'), "", "abcdef", "_"},
+         ScriptWriter().text("________").special(TAB).text("zz").special(RETURN)},
+    };
+    for (const Seed& s : seeds) {
+        std::string data{static_cast<char>(s.kind), static_cast<char>(s.max_len),
+                         static_cast<char>(s.validation), static_cast<char>(s.length)};
+        write_seed("edit", s.name, with_script(s.script, data + zeros_between(s.strings)));
+    }
+}
+
+void filesel_seeds() {
+    std::vector<std::string> names;
+    for (const char* n : {"picture.pcx", "PICTURE.PCX", "notes.txt", "a.c", "b.h", "no_extension",
+                          "trailing.", "many.dots.in.name", "a.very_long_extension"})
+        names.push_back(std::string("\x02") + n);
+    for (const char* n : {"sub", "another.dir", "zeta"}) names.push_back(std::string("\x01") + n);
+    names.push_back("\x02" + std::string(200, 'n') + ".pcx");
+    ScriptWriter browse = press_around();
+    browse.move(20, 70).click().ticks(4).move(60, 140).click().click().special(ESCAPE).text("*.pcx")
+        .special(RETURN);
+    write_seed("filesel", "mixed",
+               with_script(browse, zeros_between({"*.pcx", "../sub/./x", "Load picture"}) +
+                                       zeros_between(names)));
+    std::vector<std::string> many;
+    for (int i = 0; i < 60; ++i) many.push_back("\x02" "file" + std::to_string(i) + ".txt");
+    ScriptWriter paging;
+    for (int i = 0; i < 4; ++i) paging.move(24, 396).click().ticks(2);
+    paging.move(8, 396).click().move(450, 396).click();
+    write_seed("filesel", "paging",
+               with_script(paging, zeros_between({"*.txt", "relative", "Pages"}) + zeros_between(many)));
+}
+
+// The built-in fonts as files.
+void font_seeds() {
+    restore_builtin_fonts();
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
+        write_seed("font", "builtin-" + std::to_string(n),
+                   std::string(reinterpret_cast<const char*>(builtin_font_image(n)), builtin_font_size(n)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+        return 2;
+    }
+    out_dir = argv[1];
+    resource_seeds();
+    alert_seeds();
+    edit_seeds();
+    filesel_seeds();
+    font_seeds();
+    return 0;
+}

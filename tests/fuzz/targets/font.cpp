@@ -1,0 +1,70 @@
+// GEM font images, as the font list takes them from memory and from a file,
+// then every font they accept drawn and measured: each text effect alone and
+// all together, every character code, at the screen's corners, half off its
+// edges and inside a small clip.
+//
+// Input: the font file itself (so that font files are seeds as they are).
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fuzz_support.h"
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "gfx/raster.h"
+#include "gfx/text.h"
+
+namespace {
+
+std::string every_character() {
+    std::string s;
+    for (int c = 1; c < 256; ++c) s += static_cast<char>(c);
+    return s;
+}
+
+void draw_everywhere(const std::string& text) {
+    const int16_t w = screen_width, h = screen_height;
+    const std::array<std::array<int32_t, 2>, 7> places{{
+        {0, 16}, {-40, 8}, {w - 20, h - 2}, {w / 2, 0}, {8, h + 30}, {-9000, 20}, {w / 3, h / 2}}};
+    for (const auto& p : places) draw_text(current_handle, p[0], p[1], text.c_str());
+    const Corners small{50, 60, 90, 70};
+    set_clip(current_handle, 1, &small);
+    draw_text(current_handle, 40, 66, text.c_str());
+    set_clip(current_handle, 0, nullptr);
+}
+
+void exercise(int16_t n) {
+    FUZZ_CHECK(n >= 0 && n < font_list_count());
+    select_font(current_handle, n);
+    int16_t char_width, char_height, cell_width, cell_height;
+    font_metrics(&char_width, &char_height, &cell_width, &cell_height);
+    static const std::string all = every_character();
+    for (int effects : {0, EFFECT_BOLD, EFFECT_LIGHT, EFFECT_ITALIC, EFFECT_UNDERLINE, EFFECT_WIDE, 31}) {
+        set_text_effects(current_handle, effects);
+        draw_everywhere(all);
+    }
+    set_text_effects(current_handle, 0);
+    draw_text(current_handle, 0, 20, "");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_begin();
+    // Exactly the input's size, so that a read past the image is seen.
+    std::unique_ptr<uint8_t[]> image(new uint8_t[size]);
+    if (size) std::memcpy(image.get(), data, size);
+    const int16_t n = add_font(current_handle, image.get(), size);
+    if (n >= 0) exercise(n);
+
+    MemoryFile file({data, size});
+    const int16_t loaded = load_font_file(current_handle, file.path());
+    if (loaded >= 0) {
+        exercise(loaded);
+        const int16_t listed = font_list_count();
+        FUZZ_CHECK(remove_font(current_handle, loaded) == listed - 1);
+    }
+    reset_fonts();
+    return 0;
+}
