@@ -124,6 +124,8 @@ namespace device {
 
 const char* start(void (*)()) { return nullptr; }
 
+// The window's size, scale and title mean nothing to a memory screen. (Both
+// forms of set_mode are here while the seam moves to the scaled one.)
 bool set_mode(int width, int height) {
     if (screen) destroy_bitmap(screen);
     screen = create_bitmap(width, height);
@@ -131,6 +133,9 @@ bool set_mode(int width, int height) {
     clear_to_color(screen, 0);
     return true;
 }
+bool set_mode(int width, int height, int, bool) { return set_mode(width, height); }
+bool desktop_size(int&, int&) { return false; }
+void set_title(const char*) {}
 
 void begin_poll() {
     ++state.polls;
@@ -154,7 +159,10 @@ int read_key() {
 bool key_down(int) { return false; }
 
 Mouse read_mouse() {
-    Mouse m{state.x, state.y, state.buttons | state.latched};
+    Mouse m{};
+    m.x = state.x;
+    m.y = state.y;
+    m.buttons = state.buttons | state.latched;
     state.latched = 0;
     return m;
 }

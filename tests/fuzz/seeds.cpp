@@ -1,13 +1,21 @@
 // Writes the seed corpora of the fuzz targets, made with the program's own
 // code and data: the built-in resource image, its alert strings, the
-// selector's names and patterns, with scripts that reach the dialogs' parts.
+// selector's names and patterns, with scripts that reach the dialogs' parts;
+// the built-in fonts, pictures the editor writes, the font maker's test fonts.
 // Usage: fuzz_seeds DIR (writes DIR/<target>/<name>).
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "app/pcx.h"
+#include "fontmaker/fixtures.h"
 #include "fuzz_support.h"
 #include "gfx/font.h"
 #include "resource/resource.h"
@@ -133,6 +141,53 @@ void font_seeds() {
                    std::string(reinterpret_cast<const char*>(builtin_font_image(n)), builtin_font_size(n)));
 }
 
+// Pictures as the editor writes them: a pattern with long runs and single
+// pixels of every value (those of 192 and above need a run of one), a
+// picture of one colour, and one cut short.
+void pcx_seeds() {
+    reset_picture();
+    const uint8_t header[] = {10, 5, 1, 8, 0, 0, 0, 0, 0x3F, 1, 0xC7, 0, 0x40, 1, 0xC8, 0};
+    std::copy(std::begin(header), std::end(header), pcx_header.begin());
+    pcx_header[65] = 1;                    // planes
+    pcx_header[66] = PICTURE_WIDTH & 0xFF; // bytes per line
+    pcx_header[67] = PICTURE_WIDTH >> 8;
+    for (size_t i = 0; i < pcx_palette.size(); ++i) pcx_palette[i] = static_cast<uint8_t>(i * 7);
+    auto write = [](const std::string& name, size_t cut) {
+        char* bytes = nullptr;
+        size_t length = 0;
+        std::FILE* out = open_memstream(&bytes, &length);
+        write_picture(out);
+        std::fclose(out);
+        write_seed("pcx", name, std::string(bytes, std::min(length, cut)));
+        std::free(bytes);
+    };
+    for (int y = 0; y < PICTURE_HEIGHT; ++y)
+        for (int x = 0; x < PICTURE_WIDTH; ++x)
+            picture[static_cast<size_t>(y * PICTURE_WIDTH + x)] =
+                static_cast<uint8_t>(y < 100 ? x * y : (x / 40) * 30 + 16);
+    write("pattern", SIZE_MAX);
+    write("cut-short", 3000);
+    picture.fill(200);
+    write("one-colour", SIZE_MAX);
+}
+
+// Console fonts of both versions, with and without a Unicode table, made by
+// the font maker's test fonts.
+void psf_seeds() {
+    fixtures::Psf psf;
+    const std::pair<const char*, fixtures::Psf> fonts[] = {
+        {"psf2", psf},
+        {"psf1", [] { fixtures::Psf f; f.version = 1; return f; }()},
+        {"psf1-table", [] { fixtures::Psf f; f.version = 1; f.table = true; f.shift = 3; return f; }()},
+        {"psf2-table-wide", [] { fixtures::Psf f; f.table = true; f.width = 12; f.glyphs = 300; return f; }()},
+        {"psf2-small", [] { fixtures::Psf f; f.width = 5; f.height = 6; f.feet = 5; return f; }()},
+    };
+    for (const auto& [name, font] : fonts) {
+        const fixtures::Bytes bytes = font.bytes();
+        write_seed("psf", name, std::string(bytes.begin(), bytes.end()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,5 +201,7 @@ int main(int argc, char** argv) {
     edit_seeds();
     filesel_seeds();
     font_seeds();
+    pcx_seeds();
+    psf_seeds();
     return 0;
 }

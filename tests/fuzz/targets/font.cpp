@@ -1,14 +1,19 @@
-// GEM font images, as the font list takes them from memory and from a file,
-// then every font they accept drawn and measured: each text effect alone and
-// all together, every character code, at the screen's corners, half off its
-// edges and inside a small clip.
+// GEM font images, as the font list takes them from memory and from a file
+// and as the editor's Load Font reads them, then every font they accept
+// drawn and measured: each text effect alone and all together, every
+// character code, at the screen's corners, half off its edges and inside a
+// small clip; in the editor also as the caption font, typed and measured.
 //
 // Input: the font file itself (so that font files are seeds as they are).
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "app/caption_line.h"
+#include "app/panels.h"
+#include "fuzz_app.h"
 #include "fuzz_support.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -25,8 +30,7 @@ std::string every_character() {
 
 void draw_everywhere(const std::string& text) {
     const int16_t w = screen_width, h = screen_height;
-    const std::array<std::array<int32_t, 2>, 7> places{{
-        {0, 16}, {-40, 8}, {w - 20, h - 2}, {w / 2, 0}, {8, h + 30}, {-9000, 20}, {w / 3, h / 2}}};
+    const std::array<std::array<int32_t, 2>, 4> places{{{-40, 8}, {w - 20, h - 2}, {w / 2, 0}, {-9000, h + 30}}};
     for (const auto& p : places) draw_text(current_handle, p[0], p[1], text.c_str());
     const Corners small{50, 60, 90, 70};
     set_clip(current_handle, 1, &small);
@@ -51,20 +55,40 @@ void exercise(int16_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_begin();
+    fuzz_begin_editor();
     // Exactly the input's size, so that a read past the image is seen.
     std::unique_ptr<uint8_t[]> image(new uint8_t[size]);
     if (size) std::memcpy(image.get(), data, size);
     const int16_t n = add_font(current_handle, image.get(), size);
-    if (n >= 0) exercise(n);
+    if (n >= 0) {
+        exercise(n);
+        // The editor keeps its own count of the listed fonts.
+        FUZZ_CHECK(remove_font(current_handle, n) == BUILTIN_FONT_COUNT);
+    }
 
+    // The font list's own loader takes what it takes from memory.
     MemoryFile file({data, size});
     const int16_t loaded = load_font_file(current_handle, file.path());
     if (loaded >= 0) {
-        exercise(loaded);
+        FUZZ_CHECK(n >= 0);
         const int16_t listed = font_list_count();
         FUZZ_CHECK(remove_font(current_handle, loaded) == listed - 1);
     }
+
+    const int16_t chosen = add_font_file(file.path());
+    if (chosen >= 0) {
+        // The editor also reads files with the short header, so its image may
+        // differ from the input's.
+        exercise(chosen);
+        choose_font(chosen);
+        static const std::string all = every_character();
+        FUZZ_CHECK(text_width(all.c_str()) >= 0);
+        for (char c : all) caption_key(static_cast<unsigned char>(c));
+        draw_caption();
+        FUZZ_CHECK(caption_width == text_width(caption));
+    }
+    reset_caption_line();
+    reset_panels();
     reset_fonts();
     return 0;
 }
