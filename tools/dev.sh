@@ -2,13 +2,15 @@
 # Build helper for a Debian machine, run as root.
 #   bash tools/dev.sh run    install what is missing, build, start caption in examples/
 #   bash tools/dev.sh test   install what is missing, build twice (plain and with
-#                            address + undefined-behaviour sanitizers), run every test
+#                            address + undefined-behaviour sanitizers), run every test,
+#                            then run every fuzz target briefly (FUZZ_SECONDS each, 15)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config liballegro4-dev libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick x11-utils
-          libfreetype-dev zlib1g-dev libpng-dev fonts-dejavu-core xfonts-terminus console-setup-linux)
+          libfreetype-dev zlib1g-dev libpng-dev fonts-dejavu-core xfonts-terminus console-setup-linux
+          clang libclang-rt-14-dev)
 
 install_packages() {
     local missing=()
@@ -46,6 +48,11 @@ test)
     build build-sanitize -DCAPTION_WERROR=ON -DCAPTION_SANITIZE=ON -DCAPTION_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
     (cd build-sanitize && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j2) || status=1
+    # Every fuzz target briefly under libFuzzer (clang, sanitizers), from its
+    # seeds and regression corpus.
+    for target in $(bash tools/fuzz.sh list); do
+        bash tools/fuzz.sh "$target" "${FUZZ_SECONDS:-15}" || status=1
+    done
     exit $status
     ;;
 *)

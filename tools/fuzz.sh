@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs one fuzz target with libFuzzer for a given time:
+#   bash tools/fuzz.sh TARGET SECONDS [libFuzzer options...]
+#   bash tools/fuzz.sh list
+# Builds the target with clang, address and undefined-behaviour sanitizers in
+# build-fuzz (FUZZ_BUILD_DIR), writes the seeds the project's own code makes,
+# and fuzzes from them, the regression corpus and the corpus kept from earlier
+# runs (FUZZ_BUILD_DIR/corpus/TARGET). A finding is written to
+# FUZZ_BUILD_DIR/findings/TARGET/ and the script fails; copy it into
+# tests/fuzz/regressions/TARGET/ once it is fixed. Ends with one line of
+# figures: runs, and libFuzzer's coverage (cov: edges, ft: features).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+dir=${FUZZ_BUILD_DIR:-build-fuzz}
+[[ $dir = /* ]] || dir=$root/$dir
+
+targets() { sed -n 's/^set(fuzz_targets \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt; echo psf; }
+if [[ ${1:-} = list ]]; then targets | tr ' ' '\n'; exit 0; fi
+if (($# < 2)); then
+    echo "usage: bash tools/fuzz.sh TARGET SECONDS [libFuzzer options...] | list" >&2
+    exit 2
+fi
+target=$1 seconds=$2
+shift 2
+
+if ! grep -q '^CAPTION_FUZZ:BOOL=ON' "$dir/CMakeCache.txt" 2>/dev/null; then
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -DCAPTION_FUZZ=ON -DCAPTION_SANITIZE=ON \
+        -DCAPTION_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+if ! cmake --build "$dir" -j2 --target "fuzz_$target" fuzz_seeds >"$dir/fuzz-build.log" 2>&1; then
+    tail -30 "$dir/fuzz-build.log" >&2
+    exit 1
+fi
+
+fuzz_dir=$dir/tests/fuzz
+rm -rf "$fuzz_dir/seeds"
+"$fuzz_dir/fuzz_seeds" "$fuzz_dir/seeds"
+corpus=$dir/corpus/$target findings=$dir/findings/$target
+mkdir -p "$corpus" "$findings"
+
+# Inputs as large as the files each loader meets: a resource body, a font or
+# picture several times the size of the examples.
+case $target in
+resource | psf) max_len=70000 ;;
+font) max_len=40000 ;;
+pcx) max_len=140000 ;;
+*) max_len=8192 ;;
+esac
+extra=()
+case $target in
+font | pcx) extra+=("$root/examples") ;;
+esac
+
+log=$dir/fuzz-$target.log
+status=0
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+    "$fuzz_dir/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
+    -rss_limit_mb=3000 -print_final_stats=1 -artifact_prefix="$findings/" "$@" \
+    "$corpus" "$fuzz_dir/seeds/$target" "$root/tests/fuzz/regressions/$target" "${extra[@]}" \
+    >"$log" 2>&1 || status=$?
+
+last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+if ((status != 0)); then
+    grep -E 'ERROR|SUMMARY|check failed|Test unit written' "$log" | head -20 >&2
+    echo "fuzz $target: FAILED after ${runs:-?} runs, cov: ${cov:-?} ft: ${ft:-?} (log: $log)" >&2
+    exit 1
+fi
+echo "fuzz $target: ${runs:-?} runs in ${seconds}s, cov: ${cov:-?} ft: ${ft:-?}, corpus $(ls "$corpus" | wc -l) inputs"
