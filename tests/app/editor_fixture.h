@@ -24,6 +24,7 @@
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "resource/resource.h"
+#include "support/font_images.h"
 #include "support/started.h"
 
 // A picture pixel that is never 0, so transparent copies show it.
@@ -34,22 +35,7 @@ inline uint8_t picture_pattern(int x, int y) {
 // Printable characters 32..126, each `width` pixels of solid ink over a cell
 // of `rows` rows whose baseline lies `top` rows below its top.
 inline std::vector<uint8_t> block_font(int width, int rows, int top) {
-    constexpr int first = 32, last = 126, count = last - first + 1;
-    const int row_bytes = (count * width + 7) / 8;
-    std::vector<uint8_t> image(FONT_HEADER_SIZE + (count + 1) * 2 + row_bytes * rows, 0);
-    uint8_t* p = image.data();
-    set_font_word(p, font_field::first_char, first);
-    set_font_word(p, font_field::last_char, last);
-    set_font_word(p, font_field::top_distance, static_cast<int16_t>(top));
-    set_font_word(p, font_field::ascent_distance, static_cast<int16_t>(top));
-    set_font_word(p, font_field::widest_char, static_cast<int16_t>(width));
-    set_font_word(p, font_field::widest_cell, static_cast<int16_t>(width));
-    set_font_word(p, font_field::strike_row_bytes, static_cast<int16_t>(row_bytes));
-    set_font_word(p, font_field::strike_rows, static_cast<int16_t>(rows));
-    for (int k = 0; k <= count; ++k)
-        set_font_word(p, FONT_HEADER_SIZE + 2 * k, static_cast<int16_t>(k * width));
-    std::fill(image.begin() + FONT_HEADER_SIZE + (count + 1) * 2, image.end(), 0xFF);
-    return image;
+    return build_font(solid_font(std::vector<int>(95, width), rows, top));
 }
 
 class EditorFixture : public StartedTest {

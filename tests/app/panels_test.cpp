@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,85 +11,21 @@
 #include "gfx/text.h"
 #include "editor_fixture.h"
 #include "support/fake_device.h"
+#include "support/files.h"
+#include "support/font_images.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Codes 32 to 126, 6 pixels wide but for A (5), B (9) and C (12).
-std::vector<int16_t> printable_widths() {
-    std::vector<int16_t> widths(95, 6);
+// Codes 32 to 126 in solid ink, 6 pixels wide but for A (5), B (9) and C
+// (12), over cells of the given rows with the baseline 15 rows down.
+TestFont printable_font(int rows = 20) {
+    std::vector<int> widths(95, 6);
     widths['A' - 32] = 5;
     widths['B' - 32] = 9;
     widths['C' - 32] = 12;
-    return widths;
-}
-
-// A GEM font file: codes first..last, glyph k of widths[k] columns, the
-// strike solid ink so that every glyph shows.
-struct FontFile {
-    bool short_header = false;   // 84-byte header with top_distance 0
-    bool motorola = false;
-    int16_t first = 32;
-    std::vector<int16_t> widths = printable_widths();
-    int16_t rows = 20;
-    int16_t top = 15;            // top_distance; the ascent is top - 1
-
-    Bytes bytes() const {
-        int16_t last = static_cast<int16_t>(first + widths.size() - 1);
-        int total = 0;
-        for (int16_t w : widths) total += w;
-        int16_t row_bytes = static_cast<int16_t>((total + 15) / 16 * 2);
-
-        Bytes out;
-        auto word = [&](int v) {
-            uint8_t lo = static_cast<uint8_t>(v), hi = static_cast<uint8_t>(v >> 8);
-            out.push_back(motorola ? hi : lo);
-            out.push_back(motorola ? lo : hi);
-        };
-        auto longword = [&](int v) {
-            word(motorola ? v >> 16 : v & 0xFFFF);
-            word(motorola ? v & 0xFFFF : v >> 16);
-        };
-        word(7);
-        word(12);
-        const char name[32] = "test font";
-        out.insert(out.end(), name, name + 32);
-        word(first);
-        word(last);
-        word(short_header ? 0 : top);
-        word(top - 1);                    // ascent
-        for (int v : {6, 2, 3, 12, 12, 0, 0, 1, 1, 0x5555, 0x5555}) word(v);
-        word(motorola ? 4 : 0);           // flags
-        int header = short_header ? 84 : 88;
-        int table = header;
-        int strike = table + 2 * (static_cast<int>(widths.size()) + 1);
-        longword(table);
-        longword(table);
-        longword(strike);
-        word(row_bytes);
-        word(rows);
-        if (!short_header) longword(0);   // next_font
-        int x = 0;
-        for (int16_t w : widths) {
-            word(x);
-            x += w;
-        }
-        word(x);
-        for (int r = 0; r < rows; ++r)
-            for (int b = 0; b < row_bytes; ++b) {
-                int bits = 0;
-                for (int bit = 0; bit < 8; ++bit)
-                    if (b * 8 + bit < x) bits |= 0x80 >> bit;
-                out.push_back(static_cast<uint8_t>(bits));
-            }
-        return out;
-    }
-};
-
-void write_file(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return solid_font(widths, rows, 15);
 }
 
 class PanelsTest : public EditorFixture {
@@ -100,8 +35,8 @@ protected:
         ASSERT_EQ(chdir(tmp.c_str()), 0);
     }
 
-    int16_t load(const FontFile& font, const char* name = "f.fnt") {
-        write_file(name, font.bytes());
+    int16_t load(const TestFont& font = printable_font(), const char* name = "f.fnt") {
+        write_file(name, build_font(font));
         return add_font_file(name);
     }
 };
@@ -116,7 +51,7 @@ TEST_F(PanelsTest, TextWidthOfTheBuiltInFonts) {
 }
 
 TEST_F(PanelsTest, TextWidthOfALoadedFontCountsOnlyItsCharacters) {
-    ASSERT_EQ(load(FontFile{}), 3);
+    ASSERT_EQ(load(), 3);
     current_font = 3;
     EXPECT_EQ(text_width("ABC"), 26);
     EXPECT_EQ(text_width("CAB x"), 38);
@@ -127,8 +62,7 @@ TEST_F(PanelsTest, TextWidthOfALoadedFontCountsOnlyItsCharacters) {
 }
 
 TEST_F(PanelsTest, LoadedFontsStackTheirSamplesAndShowThem) {
-    FontFile font;   // 20 rows
-    ASSERT_EQ(load(font), 3);
+    ASSERT_EQ(load(printable_font(20)), 3);
     EXPECT_EQ(font_count, 4);
     EXPECT_EQ(sample_y[3], 60);
     EXPECT_NE(loaded_fonts[0], nullptr);
@@ -137,8 +71,7 @@ TEST_F(PanelsTest, LoadedFontsStackTheirSamplesAndShowThem) {
     EXPECT_GT(count_colour(320, 45, 639, 64, 1), 0);
     EXPECT_EQ(count_colour(320, 41, 639, 44, 1), 0);
 
-    font.rows = 10;
-    ASSERT_EQ(load(font), 4);
+    ASSERT_EQ(load(printable_font(10)), 4);
     EXPECT_EQ(sample_y[4], 70);
 }
 
@@ -157,7 +90,7 @@ TEST_F(PanelsTest, SampleFontsLoad) {
 }
 
 TEST_F(PanelsTest, FontPanelZones) {
-    ASSERT_EQ(load(FontFile{}), 3);
+    ASSERT_EQ(load(), 3);
     const std::pair<int16_t, int16_t> cases[] = {
         {0, 0}, {12, 0}, {13, 1}, {32, 1}, {33, 2}, {40, 2},
         {41, 3}, {60, 3}, {61, 4}, {348, 4}, {-5, 0},
@@ -166,7 +99,7 @@ TEST_F(PanelsTest, FontPanelZones) {
 }
 
 TEST_F(PanelsTest, ShortHeaderFontGetsItsTopFromTheAscent) {
-    FontFile font;
+    TestFont font = printable_font();
     font.short_header = true;
     ASSERT_EQ(load(font), 3);
     const Font& loaded = listed_font(3);
@@ -180,7 +113,7 @@ TEST_F(PanelsTest, ShortHeaderFontGetsItsTopFromTheAscent) {
 }
 
 TEST_F(PanelsTest, MotorolaOrderFontIsConverted) {
-    FontFile font;
+    TestFont font = printable_font();
     font.motorola = true;
     ASSERT_EQ(load(font), 3);
     const Font& loaded = listed_font(3);
@@ -192,15 +125,15 @@ TEST_F(PanelsTest, MotorolaOrderFontIsConverted) {
 }
 
 TEST_F(PanelsTest, BadFontFilesChangeNothing) {
-    Bytes good = FontFile{}.bytes();
+    Bytes good = build_font(printable_font());
     Bytes cut_table(good.begin(), good.begin() + 90);
     Bytes cut_header(good.begin(), good.begin() + 60);
-    FontFile wide;
-    wide.widths = std::vector<int16_t>(40, 800);   // about 4000 bytes a row: too large
+    // About 4000 bytes a row: too large.
+    const TestFont wide = solid_font(std::vector<int>(40, 800), 20, 15);
     const std::pair<const char*, Bytes> cases[] = {
         {"header cut short", cut_header},
         {"offset table cut short", cut_table},
-        {"larger than 32763 bytes", wide.bytes()},
+        {"larger than 32763 bytes", build_font(wide)},
         {"empty", {}},
     };
     const Corners panel{320, 0, 639, 348};
@@ -219,45 +152,72 @@ TEST_F(PanelsTest, BadFontFilesChangeNothing) {
     EXPECT_EQ(font_count, 3);
 }
 
+// The left half of the screen (picture and palette), row by row.
+std::vector<Bytes> left_half() {
+    std::vector<Bytes> rows;
+    for (int y = 0; y < screen->h; ++y) rows.emplace_back(screen->line[y], screen->line[y] + 320);
+    return rows;
+}
+
 TEST_F(PanelsTest, DamagedFontFilesNeverReachOutsideTheImage) {
-    // One or two damaged bytes in the header words and offsets: whatever is
-    // accepted is measured and drawn within its image (the sanitizer build
-    // watches).
-    const Bytes good = FontFile{}.bytes();
+    // One or two damaged bytes in the header words and offsets: a refused
+    // file changes nothing; an accepted one is listed, measured and drawn
+    // within the font panel and its image (the sanitizer build watches the
+    // image's bounds).
+    const Bytes good = build_font(printable_font());
+    const std::vector<Bytes> left = left_half();
     std::srand(11);
     std::string every_code;
     for (int c = 1; c < 256; ++c) every_code.push_back(static_cast<char>(c));
+    int accepted = 0, refused = 0;
     for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE(trial);
         Bytes bytes = good;
         for (int k = 0; k < 1 + trial % 2; ++k) {
             size_t at = 36 + static_cast<size_t>(std::rand()) % (88 + 2 * 96 - 36);
             bytes[at] = static_cast<uint8_t>(std::rand());
         }
         write_file("damaged.fnt", bytes);
-        int16_t n = add_font_file("damaged.fnt");
-        if (n < 0) continue;
-        current_font = n;
-        text_width(every_code.c_str());
-        choose_font(n);
+        const int16_t n = add_font_file("damaged.fnt");
+        if (n < 0) {
+            ++refused;
+            EXPECT_EQ(font_count, 3);
+            EXPECT_EQ(font_list_count(), 3);
+            EXPECT_EQ(loaded_fonts[0], nullptr);
+        } else {
+            ++accepted;
+            EXPECT_EQ(n, 3);
+            EXPECT_EQ(font_count, 4);
+            EXPECT_EQ(sample_y[3], sample_y[2] + listed_font(3).strike_rows());
+            current_font = n;
+            text_width(every_code.c_str());
+            choose_font(n);
+        }
+        ASSERT_TRUE(left_half() == left);
         reset_fonts();
         reset_panels();
-        for (int b = 0; b < 3; ++b)
-            add_font(current_handle, builtin_font_image(b), builtin_font_size(b));
+        list_builtin_fonts();
     }
+    // Both outcomes were met.
+    EXPECT_GT(accepted, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(PanelsTest, NoMoreThanEightFonts) {
-    for (int16_t n = 3; n < 8; ++n) ASSERT_EQ(load(FontFile{}), n);
-    EXPECT_EQ(load(FontFile{}), -1);
+    for (int16_t n = 3; n < 8; ++n) ASSERT_EQ(load(), n);
+    EXPECT_EQ(load(), -1);
     EXPECT_EQ(font_count, 8);
-    // The button opens no selector then.
-    long polls = fake_device::poll_count();
+    // The button opens no selector then, only the alert that says so.
+    std::string first_line;
+    fake_device::run_script({[&] { first_line = alert_tree[2].spec.string; }, fake_device::key(KEY_ENTER, 13)});
     load_font();
-    EXPECT_EQ(fake_device::poll_count(), polls);
+    EXPECT_TRUE(fake_device::script_done());
+    EXPECT_EQ(first_line, "Eight fonts is the most");
+    EXPECT_EQ(font_count, 8);
 }
 
 TEST_F(PanelsTest, LoadFontAsksForAFileStartingWhereTheProgramStarted) {
-    write_file("picked.fnt", FontFile{}.bytes());
+    write_file("picked.fnt", build_font(printable_font()));
     std::strcpy(start_dir, tmp.c_str());
     ASSERT_EQ(chdir("/"), 0);
     // Esc empties the name field; Enter takes the typed name, a second Enter
@@ -298,7 +258,7 @@ TEST_F(PanelsTest, ChoosingAFontMovesTheCaptionLine) {
     EXPECT_GT(count_colour(320, 464, 397, 469, 40), 0);
     EXPECT_EQ(count_colour(398, 455, 639, 470, 40), 0);
 
-    ASSERT_EQ(load(FontFile{}), 3);
+    ASSERT_EQ(load(), 3);
     choose_font(3);
     EXPECT_EQ(caption_height, 20);
     EXPECT_EQ(caption_box.y1, 453);
@@ -328,94 +288,92 @@ TEST_F(PanelsTest, SwatchesFillTheirCellAndLeaveTheFillColourAtZero) {
 }
 
 // The palette panel after a picture load: every swatch, "B" at (6, 232),
-// caption font 1.
+// caption font 1; then the clicks of a case.
+struct Click {
+    int16_t colour;
+    bool left;
+};
+// A swatch's 20x12 cell, its top left corner written out, with the marks
+// it should carry in order (none: the plain colour).
+struct Mark {
+    const char* text;
+    int ink;
+};
+struct SwatchLook {
+    int16_t colour;
+    int x, y;
+    std::vector<Mark> marks;
+};
+struct PaletteCase {
+    const char* name;
+    std::vector<Click> clicks;
+    int16_t first, last;
+    std::vector<SwatchLook> swatches;
+};
+
+const PaletteCase palette_cases[] = {
+    {"left above the run makes a single colour", {{100, false}, {120, true}}, 120, 120,
+     {{120, 160, 296, {{"B", 1}}}, {100, 80, 284, {}}, {16, 0, 224, {}}}},
+    {"left inside the run shrinks it from below", {{100, false}, {50, true}}, 50, 100,
+     {{50, 40, 248, {{"B", 1}}}, {100, 80, 284, {{"E", 1}}}, {16, 0, 224, {}}}},
+    // The load's "B" goes with the repaint of swatch 16.
+    {"left on a single colour run moves it", {{50, true}}, 50, 50,
+     {{50, 40, 248, {{"B", 1}}}, {16, 0, 224, {}}}},
+    {"left below a single colour run moves it", {{50, true}, {30, true}}, 30, 30,
+     {{30, 280, 224, {{"B", 1}}}, {50, 40, 248, {}}}},
+    {"right below the first colour marks it in colour 255", {{50, true}, {90, false}, {20, false}}, 50, 50,
+     {{20, 80, 224, {{"E", 255}}}, {50, 40, 248, {{"B", 1}}}, {90, 200, 272, {}}}},
+    {"right on the first colour covers the B", {{50, true}, {90, false}, {50, false}}, 50, 50,
+     {{50, 40, 248, {{"B", 1}, {"E", 255}}}, {90, 200, 272, {}}}},
+};
+
 class PalettePanelTest : public EditorFixture {
 protected:
     void SetUp() override {
         EditorFixture::SetUp();
+        fresh_panel();
+    }
+    static void fresh_panel() {
+        first_colour = last_colour = 16;
         for (int16_t c = 16; c <= 255; ++c) draw_swatch(c);
         select_font(current_handle, 0);
         set_text_colour(current_handle, 1);
         draw_text(current_handle, 6, 232, "B");
     }
 
-    static std::vector<int> swatch(int16_t c) {
+    static std::vector<int> cell(int x, int y) {
         std::vector<int> pixels;
-        int x = c % 16 * 20, y = 212 + c / 16 * 12;
         for (int dy = 0; dy < 12; ++dy)
             for (int dx = 0; dx < 20; ++dx) pixels.push_back(pixel(x + dx, y + dy));
         return pixels;
     }
-    // Paints swatch c with the given mark in the given colour and reads it back.
-    static std::vector<int> painted(int16_t c, const char* mark = nullptr, int ink = 1) {
-        draw_swatch(c);
-        if (mark) {
-            select_font(current_handle, 0);
-            set_text_colour(current_handle, ink);
-            draw_text(current_handle, c % 16 * 20 + 4, c / 16 * 12 + 221, mark);
+    // The cell as it should look: filled with its colour, each mark in the
+    // 8x8 font 4 pixels in with its baseline 9 rows down. Painted over the
+    // cell after reading what is there.
+    static void expect_swatch(const SwatchLook& look) {
+        const std::vector<int> seen = cell(look.x, look.y);
+        set_fill_colour(current_handle, look.colour);
+        fill_rect(current_handle, Corners{static_cast<int16_t>(look.x), static_cast<int16_t>(look.y),
+                                          static_cast<int16_t>(look.x + 19), static_cast<int16_t>(look.y + 11)});
+        set_fill_colour(current_handle, 0);
+        select_font(current_handle, 0);
+        for (const Mark& mark : look.marks) {
+            set_text_colour(current_handle, mark.ink);
+            draw_text(current_handle, look.x + 4, look.y + 9, mark.text);
         }
-        return swatch(c);
-    }
-    // Checks swatch c against the expected mark (compared first, then painted over).
-    static void expect_swatch(int16_t c, const char* mark = nullptr, int ink = 1) {
-        std::vector<int> seen = swatch(c);
-        EXPECT_EQ(seen, painted(c, mark, ink)) << "swatch " << c << " mark " << (mark ? mark : "none");
+        EXPECT_EQ(seen, cell(look.x, look.y)) << "swatch " << look.colour;
     }
 };
 
-TEST_F(PalettePanelTest, LeftAboveTheRunMakesASingleColour) {
-    pick_colour(100, false);           // run 16..100
-    ASSERT_EQ(last_colour, 100);
-    pick_colour(120, true);
-    EXPECT_EQ(first_colour, 120);
-    EXPECT_EQ(last_colour, 120);
-    expect_swatch(120, "B");
-    expect_swatch(100);
-    expect_swatch(16);
-}
-
-TEST_F(PalettePanelTest, LeftInsideTheRunShrinksItFromBelow) {
-    pick_colour(100, false);
-    pick_colour(50, true);
-    EXPECT_EQ(first_colour, 50);
-    EXPECT_EQ(last_colour, 100);
-    expect_swatch(50, "B");
-    expect_swatch(100, "E");
-    expect_swatch(16);
-}
-
-TEST_F(PalettePanelTest, LeftOnASingleColourRunMovesIt) {
-    pick_colour(50, true);
-    EXPECT_EQ(first_colour, 50);
-    EXPECT_EQ(last_colour, 50);
-    // The load's "B" at (6, 232) went with the repaint of swatch 16.
-    expect_swatch(16);
-    pick_colour(30, true);   // below the run, which stays one colour
-    EXPECT_EQ(first_colour, 30);
-    EXPECT_EQ(last_colour, 30);
-    expect_swatch(30, "B");
-    expect_swatch(50);
-}
-
-TEST_F(PalettePanelTest, RightBelowTheFirstColourMarksItInColour255) {
-    pick_colour(50, true);
-    pick_colour(90, false);
-    pick_colour(20, false);
-    EXPECT_EQ(first_colour, 50);
-    EXPECT_EQ(last_colour, 50);
-    expect_swatch(20, "E", 255);
-    expect_swatch(50, "B");
-    expect_swatch(90);
-}
-
-TEST_F(PalettePanelTest, RightOnTheFirstColourCoversTheB) {
-    pick_colour(50, true);
-    pick_colour(90, false);
-    pick_colour(50, false);
-    EXPECT_EQ(first_colour, 50);
-    EXPECT_EQ(last_colour, 50);
-    expect_swatch(50, "E", 255);
-    expect_swatch(90);
+TEST_F(PalettePanelTest, ClicksMoveTheRunAndItsMarks) {
+    for (const PaletteCase& c : palette_cases) {
+        SCOPED_TRACE(c.name);
+        fresh_panel();
+        for (const Click& click : c.clicks) pick_colour(click.colour, click.left);
+        EXPECT_EQ(first_colour, c.first);
+        EXPECT_EQ(last_colour, c.last);
+        for (const SwatchLook& look : c.swatches) expect_swatch(look);
+    }
 }
 
 TEST_F(PalettePanelTest, EveryClickRedrawsTheLabelAndCaption) {

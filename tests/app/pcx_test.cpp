@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
 #include "editor_fixture.h"
 #include "support/fake_device.h"
+#include "support/files.h"
 
 namespace {
 
@@ -179,16 +178,6 @@ struct PictureFile {
         return temp.contents();
     }
 };
-
-Bytes read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The editor after start-up, working in a fresh temporary directory.
 class PictureFileTest : public EditorFixture {

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "gfx/font.h"
-#include "gfx/font_images.h"
+#include "support/font_images.h"
 #include "gfx/glyph_data.h"
+#include "support/files.h"
 #include "support/headless.h"
 
 namespace {
@@ -36,14 +37,10 @@ protected:
         }
     }
 
-    std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+    // Writes a scratch file that TearDown removes; returns its path.
+    std::string scratch_file(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string path = ::testing::TempDir() + "font_test_" + name;
-        FILE* f = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        if (f) {
-            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-        }
+        write_file(path, bytes);
         files.push_back(path);
         return path;
     }
@@ -196,7 +193,7 @@ TEST_F(FontTest, NinthFontIsRefused) {
     std::vector<uint8_t> image = build_font(TestFont{});
     EXPECT_EQ(add_font(0, image.data(), image.size()), -1);
     EXPECT_EQ(font_list_count(), 8);
-    const std::string path = write_file("ninth.fnt", image);
+    const std::string path = scratch_file("ninth.fnt", image);
     EXPECT_EQ(load_font_file(0, path.c_str()), -1);
     EXPECT_EQ(font_list_count(), 8);
 }
@@ -314,7 +311,7 @@ TEST_F(FontTest, MalformedFilesAreRefusedCleanly) {
     const int descriptors = open_descriptors();
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const std::string path = write_file("bad" + std::to_string(i) + ".fnt", cases[i].image);
+        const std::string path = scratch_file("bad" + std::to_string(i) + ".fnt", cases[i].image);
         EXPECT_EQ(load_font_file(0, path.c_str()), -1);
         EXPECT_EQ(font_list_count(), 3);
         EXPECT_EQ(open_descriptors(), descriptors);
@@ -331,7 +328,7 @@ TEST_F(FontTest, LoadedFontFileIsListedAndOwned) {
     spec.strike.assign(16, 0x81);
     std::vector<uint8_t> bytes = build_font(spec);
     bytes.resize(32767);   // the largest size accepted
-    const std::string path = write_file("good.fnt", bytes);
+    const std::string path = scratch_file("good.fnt", bytes);
     const int16_t n = load_font_file(0, path.c_str());
     ASSERT_EQ(n, 3);
     const Font& f = listed_font(n);

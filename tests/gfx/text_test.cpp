@@ -6,7 +6,7 @@
 
 #include "gfx/display.h"
 #include "gfx/font.h"
-#include "gfx/font_images.h"
+#include "support/font_images.h"
 #include "gfx/text.h"
 #include "support/headless.h"
 
