@@ -345,13 +345,28 @@ TEST_F(DrawTest, FramedEditFieldCentresItsTemplate) {
 }
 
 TEST_F(DrawTest, LongTextsAndTemplatesStayInTheirBuffers) {
+    // Only the first 255 template characters count: 255 placeholders take
+    // the first 255 of the 400 characters (a scrolling field the last 254,
+    // its last placeholder left free), and the cursor stands one cell per
+    // character past them.
     std::string templ(300, '_'), text(400, 'q');
     TextFieldInfo info{text.data(), templ.data(), 'X', 0};
-    for (uint8_t type : {type_formatted, type_edit, type_scroll_edit}) {
-        ObjectNode o = object(type, flag_selected, 0x01, 0, 0, 100, 640, 10);
+    struct Case {
+        uint8_t type;
+        int ink, paper;   // a selected formatted text shows inverted
+        int cursor_x;
+    };
+    for (Case c : {Case{type_formatted, 0, 1, -1}, Case{type_edit, 1, 0, 8 * 400},
+                   Case{type_scroll_edit, 1, 0, 8 * 254}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        fill_screen(BACKGROUND);
+        edit_cursor_line = {-1, -1, -1, -1};
+        ObjectNode o = object(c.type, flag_selected, 0x01, 0, 0, 100, 640, 10);
         o.spec.field = &info;
         edit_cursor_pos = 400;
         draw_alone(o);
+        EXPECT_TRUE(text_is_at(0, 106, std::string(80, 'q').c_str(), c.ink, c.paper));
+        EXPECT_EQ(edit_cursor_line[0], c.cursor_x);
     }
     // A text buffer full to its last byte, without terminator.
     char full[4] = {'a', 'b', 'c', 'd'};

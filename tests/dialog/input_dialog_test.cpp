@@ -135,8 +135,8 @@ TEST_F(InputDialogTest, MaxLenOfOneOrLessTakesNoText) {
 // Placeholders in the prompt let the form take more characters than
 // max_len - 1; the buffer holds them and the result is cut.
 TEST_F(InputDialogTest, PlaceholdersInThePromptOverflowNothing) {
-    const std::string s = ask(4, "file_name", "", nullptr, typing("abcdefgh"));
-    EXPECT_LE(s.size(), 3u);
+    EXPECT_EQ(ask(4, "file_name", "", nullptr, typing("abcdefgh")), "abc");
+    EXPECT_EQ(seen.templ, "file_name: ___");
 }
 
 // Drawing and editing work on texts of at most 255 characters.

@@ -17,6 +17,7 @@
 #include "gfx/font.h"
 #include "resource/resource.h"
 #include "support/fake_device.h"
+#include "support/files.h"
 #include "support/headless.h"
 #include "support/started.h"
 
@@ -353,15 +354,6 @@ TEST_F(ResourceTest, CountsOfZeroOrLessHoldNothing) {
 // Resource files.
 
 std::string temp_path(const char* name) { return ::testing::TempDir() + name; }
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) {
-        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    }
-    std::fclose(f);
-}
 
 std::vector<uint8_t> builtin_bytes() {
     return std::vector<uint8_t>(builtin_resource, builtin_resource + BUILTIN_RESOURCE_SIZE);
