@@ -15,11 +15,12 @@ void run_editor();
 // Returns false when "Quit" was pressed.
 bool editor_pass();
 
-// The program between start-up and shut-down: asks for the first picture
-// (again while the chosen one cannot be loaded), draws the editor screen and
-// runs the editor until "Quit". Returns at once when the first selector is
-// cancelled.
-void run_session();
+// The program between start-up and shut-down: opens first_picture when one
+// is given, else (or when it cannot be opened) asks for the first picture
+// (again while the chosen one cannot be loaded), draws the editor screen
+// with the remembered fonts and runs the editor until "Quit". Returns at
+// once when the first selector is cancelled.
+void run_session(const char* first_picture = nullptr);
 
 // Tests: position, buttons and save directory back to their start values.
 void reset_editor();

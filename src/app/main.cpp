@@ -1,11 +1,37 @@
 #include <allegro.h>
 
-#include "app/editor.h"
-#include "app/startup.h"
+#include <cstdio>
 
-int main() {
-    start_up(1);
-    run_session();
+#include "app/editor.h"
+#include "app/options.h"
+#include "app/startup.h"
+#include "gfx/display.h"
+#include "gfx/palette.h"
+
+int main(int argc, char** argv) {
+    const Options options = parse_options({argv + 1, argv + argc});
+    switch (options.action) {
+    case Action::help:
+        std::fputs(usage_text(), stdout);
+        return 0;
+    case Action::version:
+        std::puts(version_text());
+        return 0;
+    case Action::usage_error:
+        std::fprintf(stderr, "caption: %s\n%s", options.error.c_str(), usage_text());
+        return USAGE_ERROR_STATUS;
+    case Action::run:
+        break;
+    }
+
+    choose_window(options.scale, options.fullscreen);
+    {
+        // Opening the display and making the pointer both set colours: the
+        // palette goes to the window once.
+        const PaletteHold one_palette;
+        start_up(1);
+    }
+    run_session(options.picture.empty() ? nullptr : options.picture.c_str());
     shut_down();
 }
 END_OF_MAIN()

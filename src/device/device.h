@@ -21,8 +21,17 @@ namespace device {
 // order. Returns null on success, else a short description of what could
 // not be started.
 const char* start(void (*tick)());
-// set_gfx_mode(GFX_AUTODETECT, w, h, 0, 0) at 8 bits per pixel; false on failure.
-bool set_mode(int width, int height);
+// The desktop's size in pixels (get_desktop_resolution), for choosing a
+// scale before the mode is set; false when the system cannot tell. After start.
+bool desktop_size(int& width, int& height);
+// An 8-bit mode for a width x height screen: a normal window of scale times
+// that size (each screen pixel shown as a scale x scale block, drawn by the
+// caller into Allegro's window-sized screen), or with fullscreen today's
+// GFX_AUTODETECT mode at scale 1. From then on the pointer is read and
+// placed in screen pixels, whatever the scale. False on failure.
+bool set_mode(int width, int height, int scale, bool fullscreen);
+// The window's title; before set_mode it names the window that opens.
+void set_title(const char* title);
 
 // Called once at the start of every poll, before any of the reads below.
 void begin_poll();
@@ -34,6 +43,7 @@ struct Mouse {
     int x, y;
     int buttons;   // bit 0 left, bit 1 right; presses released before this
                    // read still show here once, and as released at the next
+    int wheel;     // notches turned since the last read, away from the user positive
 };
 Mouse read_mouse();
 void move_pointer(int x, int y);   // position_mouse

@@ -33,6 +33,11 @@ std::atomic<bool> sleeping{false};
 std::atomic<int32_t> wake_tick{0};
 unsigned changes_at_poll = 0;
 
+// Screen pixels are pointer_scale window pixels wide and high.
+int pointer_scale = 1;
+// Allegro's wheel position at the last read.
+int wheel_read = 0;
+
 void wake_sleeper() {
     uint64_t one = 1;
     while (write(wake_fd, &one, sizeof one) < 0 && errno == EINTR) {
@@ -87,10 +92,23 @@ const char* start(void (*tick)()) {
     return nullptr;
 }
 
-bool set_mode(int width, int height) {
-    set_color_depth(8);
-    return set_gfx_mode(GFX_AUTODETECT, width, height, 0, 0) == 0;
+bool desktop_size(int& width, int& height) {
+    return get_desktop_resolution(&width, &height) == 0 && width > 0 && height > 0;
 }
+
+bool set_mode(int width, int height, int scale, bool fullscreen) {
+    if (fullscreen || scale < 1) scale = 1;
+    set_color_depth(8);
+    // The windowed X driver leaves the pointer free to leave the window; the
+    // full-screen one keeps it inside.
+    const int card = fullscreen ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
+    if (set_gfx_mode(card, width * scale, height * scale, 0, 0) != 0) return false;
+    pointer_scale = scale;
+    wheel_read = mouse_z;
+    return true;
+}
+
+void set_title(const char* title) { set_window_title(title); }
 
 void begin_poll() {
     changes_at_poll = input_changes.load();
@@ -105,10 +123,13 @@ bool key_down(int scancode) { return scancode >= 0 && scancode < KEY_MAX && key[
 Mouse read_mouse() {
     int held = mouse_b & 3;
     int presses = latched_presses.exchange(0);
-    return {mouse_x, mouse_y, held | presses};
+    const int wheel = mouse_z;
+    const int turned = wheel - wheel_read;
+    wheel_read = wheel;
+    return {mouse_x / pointer_scale, mouse_y / pointer_scale, held | presses, turned};
 }
 
-void move_pointer(int x, int y) { position_mouse(x, y); }
+void move_pointer(int x, int y) { position_mouse(x * pointer_scale, y * pointer_scale); }
 
 int install_timer_routine(void (*routine)(), int milliseconds) {
     return install_int(routine, milliseconds);

@@ -14,6 +14,9 @@ namespace {
 // Edit buffers are worked on as texts of at most this many characters.
 constexpr int MAX_TEXT = 255;
 
+// The routine of the innermost FormWheel, if any.
+void (*wheel_routine)(int notches) = nullptr;
+
 // An edit field needs its text record, text buffer and template to be edited.
 bool editable(const ObjectNode& o) {
     return is_edit_field(o) && o.spec.field && o.spec.field->text && o.spec.field->templ;
@@ -186,6 +189,10 @@ char* begin_edit(ObjectNode* field, int16_t* out_max) {
     return info.text;
 }
 
+FormWheel::FormWheel(void (*scroll)(int)) : outer(wheel_routine) { wheel_routine = scroll; }
+
+FormWheel::~FormWheel() { wheel_routine = outer; }
+
 int16_t do_form(ObjectNode* tree, int16_t start) {
     Form f{tree, tree_size(tree)};
     const int16_t shape = current_cursor_shape;
@@ -214,6 +221,7 @@ int16_t do_form(ObjectNode* tree, int16_t start) {
                 redraw_object(tree, f.active, 1, 0, 0, 0, 0);
             }
         }
+        if ((events & POLL_WHEEL) && wheel_routine) wheel_routine(input_state.wheel);
         if (events & POLL_MOVED) track_pointer(f);
         if (events & (POLL_LEFT_DOWN | POLL_RIGHT_DOWN)) press(f);
     }

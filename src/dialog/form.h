@@ -9,5 +9,19 @@ struct ObjectNode;
 // start: the edit field to activate first, or 0 for the tree's first one.
 // Returns the index of the object that ended the form (left selected).
 int16_t do_form(ObjectNode* tree, int16_t start);
+// While one is held, do_form hands every turn of the mouse wheel to its
+// routine (notches, away from the user positive): a dialog with a list to
+// scroll holds one while it runs. The previous routine comes back after.
+class FormWheel {
+public:
+    explicit FormWheel(void (*scroll)(int notches));
+    ~FormWheel();
+    FormWheel(const FormWheel&) = delete;
+    FormWheel& operator=(const FormWheel&) = delete;
+
+private:
+    void (*outer)(int);
+};
+
 // Makes field the active field; writes its maximum text length.
 char* begin_edit(ObjectNode* field, int16_t* out_max);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,19 @@ void redraw_name_field() {
 
 void copy_text(char* dst, const char* src) {
     std::snprintf(dst, PATH_BUFFER_SIZE, "%s", src);
+}
+
+// A notch of the mouse wheel moves the list this many rows, no further up
+// than the first entry and no further down than a full last page.
+constexpr int WHEEL_ROWS = 3;
+
+void scroll_list(int notches) {
+    const int last_top = visible_count > LIST_ROWS ? visible_count - LIST_ROWS : 0;
+    int top = first_row - notches * WHEEL_ROWS;
+    top = std::max(std::min(top, std::max(last_top, int{first_row})), 0);
+    if (top == first_row) return;
+    first_row = static_cast<int16_t>(top);
+    fill_rows(1);
 }
 
 // The working directory at entry, held open so that it can be re-entered
@@ -116,6 +130,7 @@ int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* titl
     file_name = name;
 
     HomeDirectory home;
+    FormWheel wheel(scroll_list);
     if (dir[0] == 0) {
         char cwd[PATH_MAX];
         if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;

@@ -8,17 +8,21 @@ namespace device {
 
 const char* start(void (*)()) { return nullptr; }
 
-bool set_mode(int width, int height) {
+bool desktop_size(int&, int&) { return false; }
+
+bool set_mode(int width, int height, int, bool) {
     if (screen) destroy_bitmap(screen);
     screen = create_bitmap(width, height);
     return screen != nullptr;
 }
 
+void set_title(const char*) {}
+
 void begin_poll() {}
 bool key_waiting() { return false; }
 int read_key() { return 0; }
 bool key_down(int) { return false; }
-Mouse read_mouse() { return {0, 0, 0}; }
+Mouse read_mouse() { return {0, 0, 0, 0}; }
 void move_pointer(int, int) {}
 int install_timer_routine(void (*)(), int) { return 0; }
 void idle(int) {}

@@ -1,7 +1,8 @@
 // The mouse pointer: the sprite built from a cursor form, the built-in shape
 // in use, and whether the pointer is on the screen. Allegro draws the sprite
 // from its own mouse handler; this module only switches it on and off and
-// replaces it while it is off.
+// replaces it while it is off. In a scaled window Allegro draws on the
+// window-sized screen, so it is given the sprite blown up to the scale.
 #include "gfx/cursor.h"
 
 #include <allegro.h>
@@ -21,6 +22,35 @@ int16_t cursor_hot_x = 0, cursor_hot_y = 0;
 constexpr int CURSOR_SIZE = 16;
 
 bool bit_at(uint16_t row, int column) { return (row >> (15 - column)) & 1; }
+
+// cursor_sprite at the display's scale, when that is above 1.
+BITMAP* scaled_sprite = nullptr;
+
+void release_scaled_sprite() {
+    if (!scaled_sprite) return;
+    if (mouse_sprite == scaled_sprite) set_mouse_sprite(nullptr);
+    destroy_bitmap(scaled_sprite);
+    scaled_sprite = nullptr;
+}
+
+// The blown-up copy of cursor_sprite at the display's scale; stays null
+// (and the pointer its own size) when the scale is 1 or memory is short.
+void scale_sprite() {
+    const int scale = display_scale();
+    const int size = CURSOR_SIZE * scale;
+    if (scale == 1) {
+        release_scaled_sprite();
+        return;
+    }
+    if (!scaled_sprite || scaled_sprite->w != size) {
+        release_scaled_sprite();
+        scaled_sprite = create_bitmap(size, size);
+        if (!scaled_sprite) return;
+    }
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c)
+            scaled_sprite->line[r][c] = cursor_sprite->line[r / scale][c / scale];
+}
 
 }  // namespace
 
@@ -85,9 +115,13 @@ void apply_cursor_shape(const CursorShape& shape) {
     for (int r = 0; r < CURSOR_SIZE; ++r)
         for (int c = 0; c < CURSOR_SIZE; ++c)
             if (bit_at(shape.image[r], c)) cursor_sprite->line[r][c] = image_pixel;
-    set_mouse_sprite(cursor_sprite);
-    set_mouse_sprite_focus(cursor_hot_x, cursor_hot_y);
+    scale_sprite();
+    const int scale = scaled_sprite ? display_scale() : 1;
+    set_mouse_sprite(pointer_sprite());
+    set_mouse_sprite_focus(cursor_hot_x * scale, cursor_hot_y * scale);
 }
+
+BITMAP* pointer_sprite() { return scaled_sprite ? scaled_sprite : cursor_sprite; }
 
 void cursor_hide_nested() {
     if (cursor_hide_count == 0) hide_pointer();
@@ -101,6 +135,7 @@ void cursor_show_nested(int32_t, int one_level) {
 }
 
 void reset_cursor() {
+    release_scaled_sprite();
     cursor_shown = 0;
     cursor_hide_count = 0;
     current_cursor_shape = 0;

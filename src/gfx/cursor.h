@@ -29,6 +29,9 @@ extern int16_t current_cursor_shape;
 // (Allegro's own variable for the installed sprite is called mouse_sprite;
 // this one is the program's bitmap that gets installed.)
 extern BITMAP* cursor_sprite;
+// The sprite Allegro draws: cursor_sprite, or in a scaled window a copy of
+// it with every pixel a scale x scale block.
+BITMAP* pointer_sprite();
 extern const std::array<CursorShape, 8> builtin_cursor_shapes;
 
 // Returns 1 for codes 0..7, 255, 256, 257; 0 (nothing done) otherwise.
@@ -39,5 +42,6 @@ void apply_cursor_shape(const CursorShape& shape);
 void cursor_hide_nested();
 void cursor_show_nested(int32_t handle, int one_level);
 
-// Tests: counters and shape number back to their start values.
+// Tests: counters and shape number back to their start values, the scaled
+// sprite freed.
 void reset_cursor();

@@ -1,9 +1,15 @@
 // The display: mode and screen size, the drawing handle with the shadow
-// buffer behind buffered drawing, and the drawing state (colours, text
-// effects, clipping rectangle) that every drawing call reads.
+// buffer behind buffered drawing, the drawing state (colours, text effects,
+// clipping rectangle) that every drawing call reads, and the window: its
+// scale, the frame a scaled window is drawn from, and its title.
 #include "gfx/display.h"
 
 #include <allegro.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "gfx/cursor.h"
 #include "gfx/palette.h"
@@ -22,8 +28,26 @@ namespace {
 
 constexpr int32_t BUFFERED_HANDLE = 4;
 
+constexpr const char* PROGRAM_NAME = "caption";
+constexpr size_t TITLE_SIZE = 160;
+
 BITMAP* shadow_buffer = nullptr;
 bool display_open = false;
+
+// The window asked for, and the scale it was opened at.
+int chosen_scale = 0;
+bool chosen_fullscreen = false;
+int scale = 1;
+
+// At a scale above 1: the screen-sized bitmap the program draws on, the
+// frame as the window last showed it, and the window-sized image that the
+// changed part is blown up into on its way to Allegro's screen.
+BITMAP* frame = nullptr;
+std::vector<uint8_t> shown;
+BITMAP* window_image = nullptr;
+
+// Empty until a picture names the window.
+char title[TITLE_SIZE] = {};
 
 bool is_buffered(int32_t handle) { return handle > 3; }
 
@@ -41,6 +65,83 @@ void release_shadow_buffer() {
     shadow_buffer = nullptr;
 }
 
+void release_frame() {
+    if (frame) destroy_bitmap(frame);
+    if (window_image) destroy_bitmap(window_image);
+    frame = window_image = nullptr;
+    shown = {};
+}
+
+int scale_to_ask(int width, int height) {
+    if (chosen_fullscreen) return 1;
+    if (chosen_scale > 0) return chosen_scale;
+    int desktop_w = 0, desktop_h = 0;
+    if (!device::desktop_size(desktop_w, desktop_h)) return 1;
+    return fitting_scale(desktop_w, desktop_h, width, height);
+}
+
+const char* window_title() { return title[0] ? title : PROGRAM_NAME; }
+
+bool set_window_mode() {
+    device::set_title(window_title());
+    const int wanted = scale_to_ask(screen_width, screen_height);
+    if (device::set_mode(screen_width, screen_height, wanted, chosen_fullscreen)) {
+        scale = chosen_fullscreen ? 1 : wanted;
+        return true;
+    }
+    scale = 1;
+    return wanted > 1 && device::set_mode(screen_width, screen_height, 1, false);
+}
+
+// Allegro's screen starts cleared, and so do the frame and what it showed.
+bool make_frame() {
+    if (scale == 1) return true;
+    frame = create_bitmap(screen_width, screen_height);
+    window_image = create_bitmap(screen_width * scale, screen_height * scale);
+    if (!frame || !window_image) {
+        release_frame();
+        return false;
+    }
+    clear_to_color(frame, 0);
+    shown.assign(static_cast<size_t>(screen_width) * static_cast<size_t>(screen_height), 0);
+    return true;
+}
+
+// The smallest box holding every frame pixel that differs from what was
+// shown; false when there is none.
+bool changed_box(int& left, int& top, int& right, int& bottom) {
+    const int w = frame->w;
+    top = -1;
+    left = w;
+    right = -1;
+    for (int y = 0; y < frame->h; ++y) {
+        const uint8_t* now = frame->line[y];
+        const uint8_t* was = &shown[static_cast<size_t>(y) * static_cast<size_t>(w)];
+        if (std::memcmp(now, was, static_cast<size_t>(w)) == 0) continue;
+        int l = 0, r = w - 1;
+        while (now[l] == was[l]) ++l;
+        while (now[r] == was[r]) --r;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, l);
+        right = std::max(right, r);
+    }
+    return top >= 0;
+}
+
+void blow_up_row(int y, int left, int right) {
+    const uint8_t* from = frame->line[y] + left;
+    const int run = right - left + 1;
+    std::memcpy(&shown[static_cast<size_t>(y) * static_cast<size_t>(frame->w) +
+                       static_cast<size_t>(left)],
+                from, static_cast<size_t>(run));
+    uint8_t* first = window_image->line[y * scale] + left * scale;
+    for (int x = 0; x < run; ++x) std::memset(first + x * scale, from[x], static_cast<size_t>(scale));
+    for (int k = 1; k < scale; ++k)
+        std::memcpy(window_image->line[y * scale + k] + left * scale, first,
+                    static_cast<size_t>(run * scale));
+}
+
 // Every later drawing call assumes a screen and a shadow buffer; when either
 // cannot be had the display stays closed (display_is_open() is false) and the
 // caller gives up.
@@ -51,9 +152,10 @@ void open_in_mode(int32_t mode) {
     screen_height = display_mode == 1 ? 480 : display_mode == 2 ? 600 : 200;
     display_open = false;
     release_shadow_buffer();
-    if (!device::set_mode(screen_width, screen_height)) return;
+    release_frame();
+    if (!set_window_mode()) return;
     shadow_buffer = create_bitmap(screen_width, screen_height);
-    if (!shadow_buffer) return;
+    if (!shadow_buffer || !make_frame()) return;
     display_open = true;
 
     screen_form.width = screen_width;
@@ -89,12 +191,12 @@ void begin_buffered() {
     if (is_buffered(current_handle)) return;
     saved_handle = current_handle;
     current_handle = BUFFERED_HANDLE;
-    if (display_open) blit(screen, shadow_buffer, 0, 0, 0, 0, screen_width, screen_height);
+    if (display_open) blit(screen_bitmap(), shadow_buffer, 0, 0, 0, 0, screen_width, screen_height);
 }
 
 void end_buffered() {
     if (!is_buffered(current_handle)) return;
-    if (display_open) blit(shadow_buffer, screen, 0, 0, 0, 0, screen_width, screen_height);
+    if (display_open) blit(shadow_buffer, screen_bitmap(), 0, 0, 0, 0, screen_width, screen_height);
     current_handle = saved_handle;
 }
 
@@ -106,7 +208,47 @@ uint8_t* shadow_pixels() { return shadow_buffer ? shadow_buffer->line[0] : nullp
 
 BITMAP* target_bitmap(int32_t handle) {
     if (!display_open) return nullptr;
-    return is_buffered(handle) ? shadow_buffer : screen;
+    return is_buffered(handle) ? shadow_buffer : screen_bitmap();
+}
+
+BITMAP* screen_bitmap() {
+    if (!display_open) return nullptr;
+    return frame ? frame : screen;
+}
+
+void present_display() {
+    if (!display_open || !frame) return;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!changed_box(left, top, right, bottom)) return;
+    for (int y = top; y <= bottom; ++y) blow_up_row(y, left, right);
+    const int x = left * scale, y = top * scale;
+    const int w = (right - left + 1) * scale, h = (bottom - top + 1) * scale;
+    // Allegro draws the pointer on its screen from another thread.
+    scare_mouse_area(x, y, w, h);
+    blit(window_image, screen, x, y, x, y, w, h);
+    unscare_mouse();
+}
+
+void choose_window(int wanted_scale, bool fullscreen) {
+    chosen_scale = std::clamp(wanted_scale, 0, MAX_DISPLAY_SCALE);
+    chosen_fullscreen = fullscreen;
+}
+
+int fitting_scale(int desktop_w, int desktop_h, int width, int height) {
+    if (width <= 0 || height <= 0) return 1;
+    const int across = desktop_w / width;
+    const int down = (desktop_h - TITLE_BAR_ROOM) / height;
+    return std::clamp(std::min(across, down), 1, MAX_DISPLAY_SCALE);
+}
+
+int display_scale() { return scale; }
+
+void set_display_title(const char* picture_name) {
+    if (picture_name && picture_name[0])
+        std::snprintf(title, sizeof title, "%s - %s", PROGRAM_NAME, picture_name);
+    else
+        title[0] = '\0';
+    device::set_title(window_title());
 }
 
 int16_t set_line_colour(int32_t, int32_t colour) { return line_colour = low_byte(colour); }
@@ -127,6 +269,11 @@ void set_clip(int32_t, int32_t on, const Corners* corners) {
 
 void reset_display() {
     release_shadow_buffer();
+    release_frame();
+    chosen_scale = 0;
+    chosen_fullscreen = false;
+    scale = 1;
+    title[0] = '\0';
     display_open = false;
     display_mode = 0;
     screen_width = screen_height = 0;

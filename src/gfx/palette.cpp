@@ -34,6 +34,8 @@ constexpr int32_t PALETTE_SIZE = 256;
 constexpr int32_t SYSTEM_COUNT = 16;
 
 std::array<RGB, 256> palette = initial_palette();
+int hold_depth = 0;
+bool held_back = false;   // an apply_palette came during a hold
 int32_t used_count = 0;
 int32_t used_reset_value = 0;
 
@@ -69,7 +71,30 @@ int32_t find_or_allocate(const uint8_t* rgb) {
 
 std::array<Rgb8, 16> system_colours = initial_system_colours;
 
-void apply_palette() { set_palette(palette.data()); }
+// Allegro's set_palette first waits for a (simulated) vertical retrace, up
+// to 14 ms on X: the palette goes without the wait, only when it differs
+// from what Allegro has, and while a PaletteHold lives not until it ends.
+void apply_palette() {
+    if (hold_depth > 0) {
+        held_back = true;
+        return;
+    }
+    PALETTE sent;
+    get_palette(sent);
+    for (int32_t i = 0; i < PALETTE_SIZE; ++i)
+        if (sent[i].r != palette[i].r || sent[i].g != palette[i].g || sent[i].b != palette[i].b) {
+            set_palette_range(palette.data(), 0, PALETTE_SIZE - 1, FALSE);
+            return;
+        }
+}
+
+PaletteHold::PaletteHold() { ++hold_depth; }
+
+PaletteHold::~PaletteHold() {
+    if (--hold_depth > 0 || !held_back) return;
+    held_back = false;
+    apply_palette();
+}
 
 int32_t set_colour(int32_t index, const uint8_t* rgb) {
     if (index > 255) return find_or_allocate(rgb);

@@ -11,7 +11,17 @@ using Rgb8 = std::array<uint8_t, 3>;
 // The system colours as 8-bit components; entries 0 and 1 follow the display mode.
 extern std::array<Rgb8, 16> system_colours;
 
+// Sends the palette to Allegro when it differs from what Allegro has.
 void apply_palette();
+// While one lives, apply_palette only notes that it was called; the last
+// hold to end sends the palette once.
+class PaletteHold {
+public:
+    PaletteHold();
+    ~PaletteHold();
+    PaletteHold(const PaletteHold&) = delete;
+    PaletteHold& operator=(const PaletteHold&) = delete;
+};
 // index 0..255: store and return index; index above 255: find or allocate.
 int32_t set_colour(int32_t index, const uint8_t* rgb);
 void set_colours(int32_t first, int32_t count, const uint8_t* table);

@@ -180,12 +180,13 @@ void flip_pixel(BITMAP* bmp, int x, int y, int) { _putpixel(bmp, x, y, _getpixel
 
 // Flips every pixel of a horizontal or vertical run that lies on the screen.
 void flip_run(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    BITMAP* target = screen_bitmap();
     const int64_t left = std::max<int64_t>(std::min(x1, x2), 0);
-    const int64_t right = std::min<int64_t>(std::max(x1, x2), screen->w - 1);
+    const int64_t right = std::min<int64_t>(std::max(x1, x2), target->w - 1);
     const int64_t top = std::max<int64_t>(std::min(y1, y2), 0);
-    const int64_t bottom = std::min<int64_t>(std::max(y1, y2), screen->h - 1);
+    const int64_t bottom = std::min<int64_t>(std::max(y1, y2), target->h - 1);
     if (left > right || top > bottom) return;
-    do_line(screen, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+    do_line(target, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
             static_cast<int>(bottom), 0, flip_pixel);
 }
 

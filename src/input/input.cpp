@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "gfx/cursor.h"
+#include "gfx/display.h"
 #include "device/device.h"
 
 InputState input_state;
@@ -85,6 +86,8 @@ bool pointer_in_rect(int x, int y, int w, int h) {
 }
 
 int32_t poll_input() {
+    // What was drawn since the last poll reaches the window before any pause.
+    present_display();
     // Loops that wait for input poll back to back. A press shorter than the
     // pause is held by the device layer and still seen.
     if (input_state.events == 0) {
@@ -111,6 +114,9 @@ int32_t poll_input() {
         input_state.pointer_y = my;
         events |= POLL_MOVED;
     }
+
+    input_state.wheel = static_cast<int16_t>(std::clamp(mouse.wheel, -INT16_MAX, int{INT16_MAX}));
+    if (input_state.wheel != 0) events |= POLL_WHEEL;
 
     int buttons = mouse.buttons & 3;
     if (buttons != input_state.buttons) {

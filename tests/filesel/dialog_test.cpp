@@ -392,3 +392,18 @@ TEST_F(Dialog, ChosenFilesKeepTheirRealNames) {
         EXPECT_EQ(name, expected) << "row " << r;
     }
 }
+
+TEST_F(Dialog, WheelScrollsTheListThreeRowsANotchBetweenItsEnds) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 60; ++i) files.push_back("q" + std::to_string(100 + i) + ".pcx");
+    make_files(files);
+    auto at = [](int16_t expected) { return [expected] { EXPECT_EQ(first_row, expected); }; };
+    // 63 entries: the last full page starts at entry 31.
+    const std::vector<fd::Step> turns{fd::wheel(-1), at(3),  fd::wheel(-2),  at(9),
+                                      fd::wheel(1),  at(6),  fd::wheel(5),   at(0),
+                                      fd::wheel(-20), at(31), fd::wheel(-1), at(31)};
+    int16_t ok = run(turns + click(row(0), 2));
+    EXPECT_EQ(ok, 1);
+    EXPECT_STREQ(name, "q128.pcx") << "a press picks the row the list now shows there";
+    EXPECT_FALSE(disabled(selector_node::page_back));
+}

@@ -1,5 +1,7 @@
 // Opening the display in each mode, failure to open it, buffered drawing and
-// the drawing handle rule, the drawing-state setters and the clip.
+// the drawing handle rule, the drawing-state setters and the clip; the
+// window: its scale, a scaled window showing the screen blown up, the
+// pointer blown up with it, and the title.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -253,6 +255,149 @@ TEST_F(DisplayTest, ClipIsTakenAsGivenOrReset) {
     set_clip(0, 1, &reversed);
     set_clip(0, 0, nullptr);
     EXPECT_EQ(clip_x2, 639);
+}
+
+TEST(WindowScaleTest, LargestWholeScaleThatFitsWithRoomForATitleBar) {
+    struct Case {
+        int desktop_w, desktop_h;
+        int scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 2}, {640, 480, 1}, {800, 600, 1}, {1280, 1024, 2}, {1280, 1023, 1},
+        {2560, 1440, 2}, {3840, 2160, 4}, {1000, 3000, 1},
+        // Unknown, or past the largest scale.
+        {0, 0, 1},       {100000, 100000, MAX_DISPLAY_SCALE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h));
+        EXPECT_EQ(fitting_scale(c.desktop_w, c.desktop_h, 640, 480), c.scale);
+    }
+    EXPECT_EQ(fitting_scale(1920, 1080, 320, 200), 5) << "the mode's own size counts";
+}
+
+// The display opened again on a 1920x1080 desktop.
+class ScaledDisplayTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        fake_device::set_desktop(1920, 1080);
+        open_display(-1, 1);
+    }
+
+    // Whether every window pixel shows its screen pixel, as a block of `scale`.
+    static bool window_shows_screen(int scale) {
+        BITMAP* shown = screen_bitmap();
+        for (int y = 0; y < screen->h; ++y)
+            for (int x = 0; x < screen->w; ++x)
+                if (getpixel(screen, x, y) != getpixel(shown, x / scale, y / scale)) return false;
+        return true;
+    }
+};
+
+TEST_F(ScaledDisplayTest, WindowIsTheScreenAtTheScaleThatFits) {
+    EXPECT_EQ(display_scale(), 2);
+    EXPECT_EQ(fake_device::mode_scale(), 2);
+    EXPECT_EQ(screen->w, 1280);
+    EXPECT_EQ(screen->h, 960);
+    ASSERT_NE(screen_bitmap(), nullptr);
+    EXPECT_EQ(screen_bitmap()->w, 640);
+    EXPECT_EQ(screen_bitmap()->h, 480);
+    EXPECT_EQ(target_bitmap(0), screen_bitmap());
+    EXPECT_EQ(screen_width, 640) << "the program still draws a 640x480 screen";
+}
+
+TEST_F(ScaledDisplayTest, AskedScaleOrFullScreenWinsOverTheDesktop) {
+    struct Case {
+        int scale;
+        bool fullscreen;
+        int opened;
+    };
+    for (Case c : {Case{3, false, 3}, Case{1, false, 1}, Case{0, true, 1}, Case{4, true, 1}}) {
+        SCOPED_TRACE(std::to_string(c.scale) + (c.fullscreen ? " full screen" : ""));
+        choose_window(c.scale, c.fullscreen);
+        open_display(-1, 1);
+        EXPECT_EQ(display_scale(), c.opened);
+        EXPECT_EQ(fake_device::mode_fullscreen(), c.fullscreen);
+        EXPECT_EQ(screen->w, 640 * c.opened);
+        EXPECT_EQ(screen_bitmap() == screen, c.opened == 1);
+    }
+}
+
+TEST_F(ScaledDisplayTest, PollShowsWhatWasDrawnBlownUpAndOnlyWhatChanged) {
+    set_fill_colour(0, 5);
+    fill_rect(0, Corners{10, 20, 109, 59});
+    xor_box(200, 200, 300, 260);
+    begin_buffered();
+    set_fill_colour(current_handle, 9);
+    fill_rect(current_handle, Corners{600, 440, 639, 479});
+    end_buffered();
+    EXPECT_EQ(getpixel(screen, 30, 50), 0) << "nothing reaches the window before a poll";
+
+    poll_input();
+    EXPECT_TRUE(window_shows_screen(2));
+    EXPECT_EQ(getpixel(screen, 1279, 959), 9);
+
+    // A mark the next poll must leave alone: it lies outside what changes.
+    putpixel(screen, 0, 959, 77);
+    set_fill_colour(0, 6);
+    fill_rect(0, Corners{300, 100, 319, 109});
+    present_display();
+    EXPECT_EQ(getpixel(screen, 0, 959), 77);
+    EXPECT_EQ(getpixel(screen, 600, 200), 6);
+    EXPECT_EQ(getpixel(screen, 639, 219), 6);
+    EXPECT_EQ(getpixel(screen, 640, 219), 0);
+}
+
+TEST_F(ScaledDisplayTest, PointerIsBlownUpWithItsFocus) {
+    cursor_sprite = create_bitmap(16, 16);
+    ASSERT_NE(cursor_sprite, nullptr);
+    CursorShape shape = builtin_cursor_shapes[CURSOR_THIN_CROSS];
+    apply_cursor_shape(shape);
+    BITMAP* sprite = pointer_sprite();
+    ASSERT_NE(sprite, cursor_sprite);
+    ASSERT_EQ(sprite->w, 32);
+    ASSERT_EQ(sprite->h, 32);
+    int differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (getpixel(sprite, x, y) != getpixel(cursor_sprite, x / 2, y / 2)) ++differing;
+    EXPECT_EQ(differing, 0);
+
+    reset_cursor();   // frees the blown-up sprite before the one it was made from
+    destroy_bitmap(cursor_sprite);
+    cursor_sprite = nullptr;
+}
+
+TEST_F(ScaledDisplayTest, TitleNamesTheProgramAndThePicture) {
+    EXPECT_STREQ(fake_device::title(), "caption") << "the window opens with the program's name";
+    set_display_title("lake.pcx");
+    EXPECT_STREQ(fake_device::title(), "caption - lake.pcx");
+    open_display(-1, 1);
+    EXPECT_STREQ(fake_device::title(), "caption - lake.pcx") << "a window opened again keeps it";
+    set_display_title(nullptr);
+    EXPECT_STREQ(fake_device::title(), "caption");
+}
+
+TEST_F(DisplayTest, ColoursSetUnderAHoldReachAllegroOnceItEnds) {
+    const Rgb8 green{0, 252, 0}, blue{0, 0, 252};
+    PALETTE before;
+    get_palette(before);
+    {
+        const PaletteHold outer;
+        set_colours(20, 1, green.data());
+        {
+            const PaletteHold inner;
+            set_colours(21, 1, blue.data());
+        }
+        PALETTE during;
+        get_palette(during);
+        EXPECT_EQ(during[20].g, before[20].g) << "not while a hold lives";
+        EXPECT_EQ(during[21].b, before[21].b);
+    }
+    PALETTE after;
+    get_palette(after);
+    EXPECT_EQ(after[20].g, 63);
+    EXPECT_EQ(after[21].b, 63);
 }
 
 }  // namespace

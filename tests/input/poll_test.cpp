@@ -233,4 +233,15 @@ TEST_F(PollTest, SinglePollQueries) {
     EXPECT_EQ(poll_count(), 4);
 }
 
+TEST_F(PollTest, WheelTurnsComeWithThePollThatSeesThem) {
+    run_script({wheel(2), nothing(), wheel(-1), wheel(-2)});
+    const std::pair<int16_t, int16_t> polls[] = {{POLL_WHEEL, 2}, {0, 0}, {POLL_WHEEL, -1},
+                                                 {POLL_WHEEL, -2}};
+    for (auto [events, notches] : polls) {
+        poll_input();
+        EXPECT_EQ(input_state.events, events);
+        EXPECT_EQ(input_state.wheel, notches);
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <deque>
 #include <stdexcept>
+#include <string>
 
 #include "device/device.h"
 #include "input/input.h"
@@ -15,6 +16,11 @@ namespace {
 struct FakeState {
     int x = 0, y = 0, buttons = 0;
     int latched = 0;   // released presses the next mouse read still reports
+    int wheel = 0;     // notches the next mouse read reports
+    int desktop_w = 0, desktop_h = 0;
+    int scale = 1;
+    bool fullscreen = false;
+    std::string title;
     std::deque<int> keys;
     std::array<bool, KEY_MAX> held{};
     std::vector<fake_device::Step> script;
@@ -52,6 +58,14 @@ void hold_key(int scancode, bool down) {
 int pointer_x() { return state.x; }
 int pointer_y() { return state.y; }
 
+void set_desktop(int width, int height) {
+    state.desktop_w = width;
+    state.desktop_h = height;
+}
+int mode_scale() { return state.scale; }
+bool mode_fullscreen() { return state.fullscreen; }
+const char* title() { return state.title.c_str(); }
+
 Step move(int x, int y) {
     return [x, y] { set_pointer(x, y); };
 }
@@ -68,6 +82,9 @@ Step key(int scancode, int character) {
     return [scancode, character] { queue_key(scancode << 8 | (character & 0xFF)); };
 }
 Step type_char(int character) { return key(0, character); }
+Step wheel(int notches) {
+    return [notches] { state.wheel += notches; };
+}
 Step nothing() {
     return [] {};
 }
@@ -93,9 +110,19 @@ namespace device {
 
 const char* start(void (*)()) { return nullptr; }
 
-bool set_mode(int width, int height) {
+bool desktop_size(int& width, int& height) {
+    width = state.desktop_w;
+    height = state.desktop_h;
+    return width > 0 && height > 0;
+}
+
+// The memory screen is the window: scale times the asked size.
+bool set_mode(int width, int height, int scale, bool fullscreen) {
+    if (fullscreen || scale < 1) scale = 1;
+    state.scale = scale;
+    state.fullscreen = fullscreen;
     if (screen) destroy_bitmap(screen);
-    screen = create_bitmap(width, height);
+    screen = create_bitmap(width * scale, height * scale);
     if (!screen) return false;
     clear_to_color(screen, 0);
     return true;
@@ -126,9 +153,12 @@ bool key_down(int scancode) {
     return scancode >= 0 && scancode < KEY_MAX && state.held[scancode];
 }
 
+void set_title(const char* title) { state.title = title ? title : ""; }
+
 Mouse read_mouse() {
-    Mouse m{state.x, state.y, state.buttons | state.latched};
+    Mouse m{state.x, state.y, state.buttons | state.latched, state.wheel};
     state.latched = 0;
+    state.wheel = 0;
     return m;
 }
 

@@ -22,6 +22,13 @@ void hold_key(int scancode, bool down);
 int pointer_x();
 int pointer_y();
 
+// The desktop that device::desktop_size reports; 0 x 0: none known.
+void set_desktop(int width, int height);
+// What the last device::set_mode was asked for, and the last title set.
+int mode_scale();
+bool mode_fullscreen();
+const char* title();
+
 using Step = std::function<void()>;
 Step move(int x, int y);
 Step press(int buttons);                // buttons down (1 left, 2 right, 3 both)
@@ -31,6 +38,7 @@ Step release();                         // all buttons up
 Step short_press(int buttons);
 Step key(int scancode, int character);  // one key into the buffer
 Step type_char(int character);          // a key whose scancode is irrelevant (0)
+Step wheel(int notches);                // turned away from the user when positive
 Step nothing();                         // a poll without change
 Step ticks(int count);                  // time passes
 

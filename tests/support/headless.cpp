@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "gfx/cursor.h"
@@ -14,9 +15,35 @@
 #include "input/input.h"
 #include "support/fake_device.h"
 
+namespace {
+
+// The settings file the program would keep in the user's configuration
+// folder lives in a folder of the test process's own, emptied before
+// every test, so that no test reads what another remembered.
+std::string settings_folder;
+
+void remove_settings_folder() {
+    std::error_code error;
+    std::filesystem::remove_all(settings_folder, error);
+}
+
+void use_own_settings_folder() {
+    std::string pattern = "/tmp/caption_settings_XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cannot make a settings folder for the tests\n");
+        std::abort();
+    }
+    settings_folder = pattern;
+    setenv("XDG_CONFIG_HOME", settings_folder.c_str(), 1);
+    std::atexit(remove_settings_folder);
+}
+
+}  // namespace
+
 void init_headless_allegro() {
     static bool done = false;
     if (done) return;
+    use_own_settings_folder();
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
         std::fprintf(stderr, "Allegro could not start headless\n");
         std::abort();
@@ -27,6 +54,8 @@ void init_headless_allegro() {
 
 void HeadlessTest::SetUp() {
     init_headless_allegro();
+    std::error_code error;
+    std::filesystem::remove_all(settings_folder + "/caption", error);
     fake_device::reset();
     reset_display();
     reset_palette();

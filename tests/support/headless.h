@@ -6,7 +6,9 @@
 
 struct BITMAP;
 
-// Installs Allegro with SYSTEM_NONE once per process.
+// Installs Allegro with SYSTEM_NONE once per process, and points
+// XDG_CONFIG_HOME at a folder of the process's own, which every
+// HeadlessTest starts without a settings file.
 void init_headless_allegro();
 
 class HeadlessTest : public ::testing::Test {

@@ -1,0 +1,173 @@
+// The command line: what each argument list asks for, the split of a
+// picture's path into folder and name, and opening the picture it names.
+#include "app/options.h"
+
+#include <allegro.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor_fixture.h"
+#include "support/fake_device.h"
+
+namespace {
+
+struct ParseCase {
+    std::vector<const char*> args;
+    Action action;
+    int scale;
+    bool fullscreen;
+    const char* picture;
+    const char* error_part;   // a part of the error, for usage errors
+};
+
+const ParseCase parse_cases[] = {
+    {{}, Action::run, 0, false, "", ""},
+    {{"lake.pcx"}, Action::run, 0, false, "lake.pcx", ""},
+    {{"--scale", "3", "pics/lake.pcx"}, Action::run, 3, false, "pics/lake.pcx", ""},
+    {{"--scale=1"}, Action::run, 1, false, "", ""},
+    {{"--fullscreen", "lake.pcx"}, Action::run, 0, true, "lake.pcx", ""},
+    // "--" lets a picture's name start with a dash.
+    {{"--", "--odd.pcx"}, Action::run, 0, false, "--odd.pcx", ""},
+    {{"-"}, Action::run, 0, false, "-", ""},
+    // Help and version win over anything after them, mistakes included.
+    {{"--help"}, Action::help, 0, false, "", ""},
+    {{"-h", "--bogus"}, Action::help, 0, false, "", ""},
+    {{"lake.pcx", "--version", "--scale"}, Action::version, 0, false, "lake.pcx", ""},
+    {{"--bogus"}, Action::usage_error, 0, false, "", "unknown option '--bogus'"},
+    {{"-x", "--help"}, Action::usage_error, 0, false, "", "unknown option '-x'"},
+    {{"--scale"}, Action::usage_error, 0, false, "", "--scale needs a number"},
+    {{"--scale", "0"}, Action::usage_error, 0, false, "", "not '0'"},
+    {{"--scale", "9"}, Action::usage_error, 0, false, "", "from 1 to 8"},
+    {{"--scale=2x"}, Action::usage_error, 0, false, "", "not '2x'"},
+    {{"--scale", ""}, Action::usage_error, 0, false, "", "not ''"},
+    {{"a.pcx", "b.pcx"}, Action::usage_error, 0, false, "", "one picture at most: 'b.pcx'"},
+};
+
+TEST(OptionsTest, ArgumentsToWhatTheyAskFor) {
+    for (const ParseCase& c : parse_cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string("[") + a + "]";
+        SCOPED_TRACE(shown);
+        const Options o = parse_options(c.args);
+        EXPECT_EQ(o.action, c.action);
+        if (c.action == Action::usage_error) {
+            EXPECT_NE(o.error.find(c.error_part), std::string::npos) << o.error;
+            continue;
+        }
+        if (c.action != Action::run) continue;
+        EXPECT_EQ(o.scale, c.scale);
+        EXPECT_EQ(o.fullscreen, c.fullscreen);
+        EXPECT_EQ(o.picture, c.picture);
+    }
+}
+
+TEST(OptionsTest, UsageNamesEveryOptionAndVersionTheProgram) {
+    for (const char* option : {"--scale N", "--fullscreen", "--help", "--version", "PICTURE"})
+        EXPECT_NE(std::strstr(usage_text(), option), nullptr) << option;
+    EXPECT_EQ(std::string(version_text()).rfind("caption ", 0), 0u);
+}
+
+struct SplitCase {
+    const char* path;
+    bool fits;
+    const char* dir;    // after the working directory's path when relative
+    const char* name;
+};
+
+TEST(OptionsTest, PicturePathSplitsIntoAbsoluteFolderAndName) {
+    ScratchDirectory scratch("options");
+    ASSERT_EQ(chdir(scratch.path().c_str()), 0);
+    const std::string here = scratch.path();
+    const std::string long_name(PATH_BUFFER_SIZE, 'n');
+    const std::string long_dir = "/" + std::string(PATH_BUFFER_SIZE, 'd') + "/a.pcx";
+    const SplitCase cases[] = {
+        {"/pics/lake.pcx", true, "/pics/", "lake.pcx"},
+        {"/lake.pcx", true, "/", "lake.pcx"},
+        {"lake.pcx", true, "/", "lake.pcx"},
+        {"pics/lake.pcx", true, "/pics/", "lake.pcx"},
+        {"pics/", false, "", ""},
+        {"", false, "", ""},
+        {long_name.c_str(), false, "", ""},
+        {long_dir.c_str(), false, "", ""},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        PathBuffer dir = "before", name = "before";
+        ASSERT_EQ(split_picture_path(c.path, dir, name), c.fits);
+        if (!c.fits) {
+            EXPECT_STREQ(dir, "before");
+            EXPECT_STREQ(name, "before");
+            continue;
+        }
+        const std::string expected_dir = c.path[0] == '/' ? c.dir : here + c.dir;
+        EXPECT_EQ(std::string(dir), expected_dir);
+        EXPECT_STREQ(name, c.name);
+    }
+}
+
+// Opening the picture named on the command line, in the editor's setting.
+class NamedPictureTest : public EditorFixture {
+protected:
+    // A picture file of the fixture's pattern at path, with the header of a
+    // 320x200 picture of one 8-bit plane as the PCX format lays it out.
+    void write_picture_file(const std::string& path) {
+        pcx_header.fill(0);
+        pcx_header[0] = 10;   // ZSoft
+        pcx_header[2] = 1;    // run-length coded
+        pcx_header[3] = 8;    // bits a pixel
+        pcx_header[8] = (PICTURE_WIDTH - 1) & 0xFF;
+        pcx_header[9] = (PICTURE_WIDTH - 1) >> 8;
+        pcx_header[10] = PICTURE_HEIGHT - 1;
+        pcx_header[65] = 1;   // planes
+        pcx_header[66] = PICTURE_WIDTH & 0xFF;
+        pcx_header[67] = PICTURE_WIDTH >> 8;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        write_picture(file);
+        std::fclose(file);
+    }
+};
+
+TEST_F(NamedPictureTest, PictureInAnotherFolderOpensAndItsFolderBecomesThePictureFolder) {
+    const std::string folder = tmp + "/pics";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    write_picture_file(folder + "/lake.pcx");
+    picture.fill(0);
+    ASSERT_EQ(chdir(tmp.c_str()), 0);
+    // No alert may come: one would poll past this script and fail the test.
+    fake_device::run_script({fake_device::nothing()});
+
+    ASSERT_TRUE(open_named_picture("pics/lake.pcx"));
+    EXPECT_EQ(std::string(picture_dir), folder + "/");
+    EXPECT_STREQ(picture_name, "lake.pcx");
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(std::string(cwd), folder);
+    EXPECT_EQ(picture, original);
+    EXPECT_STREQ(fake_device::title(), "caption - lake.pcx");
+}
+
+TEST_F(NamedPictureTest, PictureThatCannotBeOpenedBringsTheAlertAndTheSelectorsFolder) {
+    struct Case {
+        const char* path;
+        std::string folder;   // where the selector then starts; empty: the working directory
+    };
+    for (const Case& c : {Case{"missing.pcx", tmp + "/"}, Case{"gone/lake.pcx", ""}}) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(chdir(tmp.c_str()), 0);
+        // The alert's only button is the default: Enter dismisses it.
+        fake_device::run_script({fake_device::key(KEY_ENTER, 13)});
+        EXPECT_FALSE(open_named_picture(c.path));
+        EXPECT_TRUE(fake_device::script_done()) << "no alert was shown";
+        EXPECT_EQ(std::string(picture_dir), c.folder);
+        EXPECT_STREQ(fake_device::title(), "caption");
+    }
+}
+
+}  // namespace
