@@ -52,21 +52,34 @@ case $target in
 font | pcx) extra+=("$root/examples") ;;
 esac
 
+[[ -d tests/fuzz/regressions/$target ]] && extra+=("$root/tests/fuzz/regressions/$target")
+
+# Processor seconds of the finished children so far (user + system), from
+# `times`, which must run in this shell.
+child_cpu() {
+    times >"$dir/fuzz-times"
+    tail -1 "$dir/fuzz-times" | awk '{ for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } }
+                                     END { printf "%.0f", s }'
+}
 log=$dir/fuzz-$target.log
 status=0
+child_cpu >"$dir/fuzz-cpu"
+cpu_before=$(cat "$dir/fuzz-cpu")
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     "$fuzz_dir/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
     -rss_limit_mb=3000 -print_final_stats=1 -artifact_prefix="$findings/" "$@" \
-    "$corpus" "$fuzz_dir/seeds/$target" "$root/tests/fuzz/regressions/$target" "${extra[@]}" \
-    >"$log" 2>&1 || status=$?
+    "$corpus" "$fuzz_dir/seeds/$target" "${extra[@]}" >"$log" 2>&1 || status=$?
+child_cpu >"$dir/fuzz-cpu"
+cpu=$(($(cat "$dir/fuzz-cpu") - cpu_before))
 
 last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
 cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
 ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
 if ((status != 0)); then
-    grep -E 'ERROR|SUMMARY|check failed|Test unit written' "$log" | head -20 >&2
+    grep -E 'ERROR|SUMMARY|check failed|Test unit written|No such file' "$log" | head -20 >&2 || true
     echo "fuzz $target: FAILED after ${runs:-?} runs, cov: ${cov:-?} ft: ${ft:-?} (log: $log)" >&2
     exit 1
 fi
-echo "fuzz $target: ${runs:-?} runs in ${seconds}s, cov: ${cov:-?} ft: ${ft:-?}, corpus $(ls "$corpus" | wc -l) inputs"
+echo "fuzz $target: ${runs:-?} runs in ${seconds} s (${cpu} s of processor), cov: ${cov:-?} ft: ${ft:-?}," \
+     "corpus $(ls "$corpus" | wc -l) inputs"
