@@ -119,16 +119,20 @@ void filesel_seeds() {
     for (const char* n : {"sub", "another.dir", "zeta"}) names.push_back(std::string("\x01") + n);
     names.push_back("\x02" + std::string(200, 'n') + ".pcx");
     ScriptWriter browse = press_around();
-    browse.move(20, 70).click().ticks(4).move(60, 140).click().click().special(ESCAPE).text("*.pcx")
+    // Into the first folder listed (a double press on row 0), up again with
+    // the parent button, then a typed pattern.
+    browse.move(200, 192).click().ticks(4).click().move(184, 172).click().special(ESCAPE).text("*.pcx")
         .special(RETURN);
     write_seed("filesel", "mixed",
                with_script(browse, zeros_between({"*.pcx", "../sub/./x", "Load picture"}) +
                                        zeros_between(names)));
     std::vector<std::string> many;
     for (int i = 0; i < 60; ++i) many.push_back("\x02" "file" + std::to_string(i) + ".txt");
+    // Forward three pages, back one, then Cancel (the selector's box is at
+    // (160, 140) on the 640x480 screen).
     ScriptWriter paging;
-    for (int i = 0; i < 4; ++i) paging.move(24, 396).click().ticks(2);
-    paging.move(8, 396).click().move(450, 396).click();
+    for (int i = 0; i < 3; ++i) paging.move(464, 330).click().ticks(2);
+    paging.move(176, 330).click().move(377, 330).click();
     write_seed("filesel", "paging",
                with_script(paging, zeros_between({"*.txt", "relative", "Pages"}) + zeros_between(many)));
 }
