@@ -26,6 +26,11 @@ endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/caption
         FILES_MATCHING PATTERN "*.pcx" PATTERN "*.PCX" PATTERN "*.fnt" PATTERN "*.FNT")
 
+if(BUILD_TESTING)
+  add_test(NAME install_tree
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_tree_test.sh ${CMAKE_BINARY_DIR})
+endif()
+
 # ---- Debian package ----
 set(CPACK_PACKAGE_NAME caption)
 set(CPACK_PACKAGE_VENDOR "The caption developers")
@@ -42,4 +47,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The libraries the programs link (Allegro 4, and FreeType, libpng and zlib
 # for the font maker) become the package's dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -36,6 +36,9 @@ e2e_init() {
     E2E_ARTIFACTS=$(realpath "$2")
     E2E_NAME=$(basename "$0" .sh)
     E2E_WORK=$(mktemp -d "/tmp/e2e_${E2E_NAME}_XXXXXX")
+    # The program remembers fonts in the user's configuration folder: here
+    # one of the test's own.
+    export XDG_CONFIG_HOME="$E2E_WORK/config"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
 }
@@ -63,13 +66,14 @@ e2e_cleanup() {
     exit $status
 }
 
-# Starts Xvfb on a free display (it picks one and writes its number to fd 3)
-# and exports DISPLAY. -noreset: by default the server resets when its last
-# client leaves, and a program connecting during that reset (just after the
-# readiness probe below has left) fails to start.
+# e2e_start_x [WIDTHxHEIGHT]: starts Xvfb with a screen of that size
+# (640x480 if not given) on a free display (it picks one and writes its
+# number to fd 3) and exports DISPLAY. -noreset: by default the server
+# resets when its last client leaves, and a program connecting during that
+# reset (just after the readiness probe below has left) fails to start.
 e2e_start_x() {
-    local fdfile="$E2E_WORK/display" i
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$fdfile" \
+    local fdfile="$E2E_WORK/display" size=${1:-640x480} i
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fdfile" \
         >"$E2E_ARTIFACTS/${E2E_NAME}_xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     for ((i = 0; i < 100; i++)); do
@@ -86,10 +90,12 @@ e2e_start_x() {
     e2e_fail "display $DISPLAY does not answer"
 }
 
-# e2e_start_program DIR: runs the program with DIR as its working directory.
+# e2e_start_program DIR [ARG...]: runs the program with DIR as its working
+# directory and the arguments.
 e2e_start_program() {
     local dir=$1
-    (cd "$dir" && exec "$E2E_CAPTION") \
+    shift
+    (cd "$dir" && exec "$E2E_CAPTION" "$@") \
         >"$E2E_ARTIFACTS/${E2E_NAME}_stdout.log" 2>"$E2E_ARTIFACTS/${E2E_NAME}_stderr.log" &
     E2E_PROGRAM_PID=$!
 }

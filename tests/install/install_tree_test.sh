@@ -1,0 +1,49 @@
+# What `cmake --install` puts in place, into a scratch prefix: the programs
+# (which answer --version), a man page for each, a desktop entry that
+# desktop-file-validate accepts and that opens PCX pictures, the icon, the
+# sample pictures and fonts, the licence and its notices.
+# usage: install_tree_test.sh BUILD_DIR
+set -uo pipefail
+build=$(realpath "$1")
+prefix=$(mktemp -d /tmp/caption_install_XXXXXX)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$prefix.log")"
+rm -f "$prefix.log"
+
+programs=(caption)
+[[ -x "$build/caption-font" ]] && programs+=(caption-font)
+for p in "${programs[@]}"; do
+    [[ -x "$prefix/bin/$p" ]] || fail "bin/$p is not installed"
+    version=$(env -u DISPLAY "$prefix/bin/$p" --version) || fail "$p --version failed"
+    [[ "$version" == "$p "* ]] || fail "$p --version printed '$version'"
+    page="$prefix/share/man/man1/$p.1"
+    [[ -s "$page" ]] || fail "no man page share/man/man1/$p.1"
+    # The page renders, with its name section naming the program.
+    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -Eq "^ +$p - " ||
+        fail "share/man/man1/$p.1 does not render a NAME line for $p"
+done
+
+entry="$prefix/share/applications/caption.desktop"
+[[ -f "$entry" ]] || fail "no desktop entry"
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (desktop-file-utils)"
+report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+[[ -z "$report" ]] || fail "desktop-file-validate warns: $report"
+grep -Eq '^MimeType=.*(image/x-pcx|image/vnd\.zbrush\.pcx)' "$entry" || fail "the entry opens no PCX type"
+grep -q '^Exec=caption %f$' "$entry" || fail "the entry does not pass the file to caption"
+icon="$prefix/share/icons/hicolor/scalable/apps/caption.svg"
+[[ -s "$icon" ]] || fail "no icon"
+grep -q '<svg' "$icon" || fail "the icon is not an SVG picture"
+
+[[ -s "$prefix/share/caption/lake.pcx" ]] || fail "no sample picture in share/caption"
+for f in "$(dirname "$0")"/../../examples/fonts/*.fnt; do
+    [[ -e "$f" ]] || continue
+    cmp -s "$f" "$prefix/share/caption/fonts/$(basename "$f")" || fail "share/caption/fonts lacks $(basename "$f")"
+done
+for f in LICENSE NOTICE; do
+    [[ -s "$prefix/share/doc/caption/$f" ]] || fail "no share/doc/caption/$f"
+done
+grep -q 'MIT License' "$prefix/share/doc/caption/LICENSE" || fail "LICENSE is not the MIT licence"
+echo "install tree: ${#programs[@]} programs, man pages, desktop entry, icon, samples, licence: all in place"
