@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Build helper for a Debian machine, run as root.
-#   bash tools/dev.sh run    install what is missing, build, start caption in examples/
+#   bash tools/dev.sh run [ARG...]
+#                            check for an X display, install what the program needs,
+#                            build the program alone (in build-run/), start it in
+#                            examples/ with the arguments
 #   bash tools/dev.sh test   install what is missing, build twice (plain and with
 #                            address + undefined-behaviour sanitizers), run every test,
-#                            then run every fuzz target briefly (FUZZ_SECONDS each, 15)
+#                            then run every fuzz target briefly (FUZZ_SECONDS each, 15),
+#                            then build the Debian package, install it, run it, remove it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config liballegro4-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-utils
+# What building and running the program takes; the rest is for the tests,
+# the font maker, the fuzz targets and the package.
+run_packages=(build-essential cmake liballegro4-dev)
+packages=("${run_packages[@]}" pkg-config libgtest-dev libbenchmark-dev
+          xvfb xdotool imagemagick x11-utils desktop-file-utils dpkg-dev
           libfreetype-dev zlib1g-dev libpng-dev fonts-dejavu-core xfonts-terminus console-setup-linux
           clang libclang-rt-14-dev)
 
-install_packages() {
+install_packages() {   # install_packages NAME...
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     if ((${#missing[@]})); then
@@ -30,18 +37,42 @@ build() {   # build DIR [cmake options...]
     cmake --build "$dir" -j"$(nproc)"
 }
 
+# Says how to get a display, before anything is installed or built, when
+# there is none to open a window on.
+check_display() {
+    local problem=""
+    if [[ -z "${DISPLAY:-}" ]]; then
+        problem="DISPLAY is not set"
+    elif command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; then
+        problem="the display $DISPLAY does not answer"
+    fi
+    [[ -z "$problem" ]] && return 0
+    cat >&2 <<MESSAGE
+caption needs an X display, and $problem. Either
+  - run this in a terminal of a desktop session (DISPLAY is set there),
+  - log in with ssh -X (or -Y) from a machine with a desktop, or
+  - start a virtual one here and look at it with screenshots:
+      apt-get install -y xvfb && Xvfb :1 -screen 0 1920x1080x24 &
+      export DISPLAY=:1
+then run this again.
+MESSAGE
+    exit 1
+}
+
 case "${1:-}" in
 run)
-    install_packages
-    build build
-    if [[ -z "${DISPLAY:-}" ]]; then
-        echo "caption needs an X display: set DISPLAY (or start one, e.g. Xvfb :1 & DISPLAY=:1)." >&2
-        exit 1
-    fi
-    cd examples && exec ../build/caption
+    shift
+    check_display
+    install_packages "${run_packages[@]}"
+    # Only the program, optimised but without debug information: the
+    # quickest build that runs smoothly.
+    cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
+        -DBUILD_TESTING=OFF -DCAPTION_BENCHMARKS=OFF >/dev/null
+    cmake --build build-run -j"$(nproc)" --target caption
+    cd examples && exec ../build-run/caption "$@"
     ;;
 test)
-    install_packages
+    install_packages "${packages[@]}"
     status=0
     build build -DCAPTION_WERROR=ON
     (cd build && ctest --output-on-failure -j2) || status=1
@@ -53,6 +84,7 @@ test)
     for target in $(bash tools/fuzz.sh list); do
         bash tools/fuzz.sh "$target" "${FUZZ_SECONDS:-15}" || status=1
     done
+    bash tests/install/package_test.sh build || status=1
     exit $status
     ;;
 *)
