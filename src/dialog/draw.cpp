@@ -17,9 +17,9 @@ int16_t edit_cursor_pos = 0;
 
 namespace {
 
-// Texts and templates are at most 255 characters: they are merged and shown
-// through work buffers of this size.
-constexpr int WORK_SIZE = 256;
+// Texts and templates are merged and shown through work buffers that hold
+// the longest text and its terminator.
+constexpr int WORK_SIZE = MAX_TEXT_LENGTH + 1;
 using WorkBuffer = std::array<char, WORK_SIZE>;
 
 struct Metrics {

@@ -6,6 +6,10 @@
 
 struct ObjectNode;
 
+// Dialogs lay out and centre their texts as if every character were this
+// wide, the width of the 8x8 and 8x16 fonts they are drawn in.
+constexpr int LAYOUT_CHAR_WIDTH = 8;
+
 // End points x1, y1, x2, y2 of the edit cursor as last drawn.
 extern std::array<int16_t, 4> edit_cursor_line;
 // Cursor index within the text of the field being edited.

@@ -97,7 +97,7 @@ void close_drop_down(MenuTracking& m) {
     if (m.open_box == 0) return;
     if (!m.area_empty) buffer_to_screen(m.saved_area, m.save_form);
     menu_highlight(menu_tree, m.open_title, 1);
-    if (m.lit_item != 0) menu_tree[m.lit_item].flags &= uint8_t(~flag_selected);
+    if (m.lit_item != 0) set_flag(menu_tree[m.lit_item], flag_selected, false);
     m.open_title = m.open_box = m.lit_item = 0;
 }
 
@@ -259,23 +259,20 @@ int menu_show(ObjectNode* tree, int show) {
 
 int menu_highlight(ObjectNode* tree, int16_t index, int normal) {
     if (!tree || index < 0) return 1;
-    if (normal) tree[index].flags &= uint8_t(~flag_selected);
-    else tree[index].flags |= flag_selected;
+    set_flag(tree[index], flag_selected, !normal);
     redraw_object(tree, index, 1, 0, 0, 0, 0);
     return 1;
 }
 
 int menu_check(ObjectNode* tree, int16_t index, int on) {
     if (!tree || index < 0) return 1;
-    if (on) tree[index].flags |= flag_check_mark;
-    else tree[index].flags &= uint8_t(~flag_check_mark);
+    set_flag(tree[index], flag_check_mark, on);
     return 1;
 }
 
 int menu_enable(ObjectNode* tree, int16_t index, int on) {
     if (!tree || index < 0) return 1;
-    if (on) tree[index].flags &= uint8_t(~flag_disabled);
-    else tree[index].flags |= flag_disabled;
+    set_flag(tree[index], flag_disabled, !on);
     return 1;
 }
 

@@ -74,12 +74,12 @@ char* string_at(uint8_t* body, uint32_t body_size, uint32_t offset) {
 
 // Bytes that editing may write into a record's text buffer: its length, or
 // without one a character for every placeholder of the template; either way
-// at most the 255 characters editing works with, and the terminating zero.
+// at most the characters editing works with, and the terminating zero.
 size_t edit_buffer_size(const TextFieldInfo& info) {
-    constexpr size_t MAX_TEXT = 255;
-    if (info.length > 0) return std::min(static_cast<size_t>(info.length), MAX_TEXT + 1);
+    constexpr size_t max_text = MAX_TEXT_LENGTH;
+    if (info.length > 0) return std::min(static_cast<size_t>(info.length), max_text + 1);
     const size_t placeholders = static_cast<size_t>(
-        std::count(info.templ, info.templ + strnlen(info.templ, MAX_TEXT), '_'));
+        std::count(info.templ, info.templ + strnlen(info.templ, max_text), '_'));
     return placeholders + 1;
 }
 

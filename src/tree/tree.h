@@ -5,6 +5,10 @@
 #pragma once
 #include <cstdint>
 
+// Drawing and editing work on texts and templates of at most this many
+// characters; longer ones are cut to it.
+constexpr int MAX_TEXT_LENGTH = 255;
+
 // An edit field or formatted text: the text in a buffer owned by whoever set
 // the field up, and its display template ('_' is one placeholder).
 struct TextFieldInfo {
@@ -48,6 +52,13 @@ constexpr uint8_t type_string_alt = 32;   // drawn exactly as type_string
 constexpr uint8_t flag_default = 0x01, flag_exit = 0x02, flag_check_mark = 0x04,
                   flag_last = 0x08, flag_hidden = 0x10, flag_selected = 0x20,
                   flag_disabled = 0x40, flag_framed = 0x80;
+
+inline void set_flag(ObjectNode& o, uint8_t flag, bool on) {
+    if (on)
+        o.flags |= flag;
+    else
+        o.flags &= static_cast<uint8_t>(~flag);
+}
 
 inline bool is_edit_field(const ObjectNode& o) {
     return o.type == type_edit || o.type == type_scroll_edit;
