@@ -26,9 +26,34 @@ constexpr int16_t TITLE = 1;
 constexpr int16_t FIRST_LINE = 2;
 constexpr int16_t FIRST_BUTTON = 7;
 
+// Layout, in pixels, for n lines: the lines LINE_STEP apart, the buttons
+// at LINE_STEP * n + BUTTON_ROW, the box LINE_STEP * n + BOX_HEIGHT high and
+// MARGIN wider than its widest row, at least MIN_WIDTH; a button
+// LABEL_PADDING wider than its label and BUTTON_GAP from the next, the outer
+// ones BUTTON_INSET in from the sides; the title centred as if it were
+// TITLE_WIDTH wide.
+constexpr int LINE_STEP = 12;
+constexpr int BUTTON_ROW = 28;
+constexpr int BOX_HEIGHT = 44;
+constexpr int LABEL_PADDING = 4;
+constexpr int BUTTON_GAP = 2;
+constexpr int BUTTON_INSET = 6;
+constexpr int MARGIN = 16;
+constexpr int MIN_WIDTH = 56;
+constexpr int TITLE_WIDTH = 50;
+
 // Pieces of at most Length characters, zero-terminated.
 template <size_t Count, size_t Length>
 using Pieces = std::array<std::array<char, Length + 1>, Count>;
+
+// An alert string taken apart.
+struct AlertSpec {
+    char icon = '\0';
+    Pieces<MAX_LINES, MAX_LINE_LENGTH> lines{};
+    int line_count = 0;
+    Pieces<MAX_BUTTONS, MAX_LABEL_LENGTH> labels{};
+    int button_count = 0;
+};
 
 // Reads one bracketed part from p: pieces separated by '|' up to ']' (or the
 // end of the string). Characters past Length and pieces past Count are
@@ -55,6 +80,30 @@ void skip(const char*& p, char c) {
     if (*p == c) ++p;
 }
 
+// "[icon][lines][buttons]". Without its opening bracket a spec has no icon
+// part and starts with its lines; a part whose closing bracket is missing
+// runs to the end; a missing button part gives one "OK" button.
+AlertSpec parse_alert(const char* p) {
+    AlertSpec a;
+    if (*p == '[') {
+        ++p;
+        a.icon = *p;
+        while (*p && *p != ']') ++p;
+        skip(p, ']');
+        skip(p, '[');
+    }
+    a.line_count = read_part(p, a.lines);
+    skip(p, ']');
+    if (*p == '[') {
+        ++p;
+        a.button_count = read_part(p, a.labels);
+    } else {
+        std::strcpy(a.labels[0].data(), "OK");
+        a.button_count = 1;
+    }
+    return a;
+}
+
 const char* title_word(char icon) {
     switch (icon) {
     case '1': return "What?";
@@ -63,104 +112,84 @@ const char* title_word(char icon) {
     }
 }
 
-int text_width(const char* s) { return 8 * static_cast<int>(std::strlen(s)); }
+int text_width(const char* s) { return LAYOUT_CHAR_WIDTH * static_cast<int>(std::strlen(s)); }
 
-}  // namespace
-
-int show_alert(int default_button, const char* spec) {
-    if (!alert_tree) return 0;
-    ObjectNode* t = alert_tree;
-    const char* p = spec ? spec : "";
-
-    // "[icon][lines][buttons]". Without its opening bracket a spec has no
-    // icon part and starts with its lines; a part whose closing bracket is
-    // missing runs to the end; a missing button part gives one "OK" button.
-    char icon = '\0';
-    if (*p == '[') {
-        ++p;
-        icon = *p;
-        while (*p && *p != ']') ++p;
-        skip(p, ']');
-        skip(p, '[');
-    }
-    Pieces<MAX_LINES, MAX_LINE_LENGTH> lines{};
-    const int n = read_part(p, lines);
-    skip(p, ']');
-    // The labels live as long as this call; the buttons point at them.
-    Pieces<MAX_BUTTONS, MAX_LABEL_LENGTH> labels{};
-    int b = 1;
-    if (*p == '[') {
-        ++p;
-        b = read_part(p, labels);
-    } else {
-        std::strcpy(labels[0].data(), "OK");
-    }
-
+// Title, lines and buttons shown or hidden as the spec has them; the lines
+// are copied into the tree's own buffers.
+void fill_alert(ObjectNode* t, const AlertSpec& a, int default_button) {
     // Drawing only reads the title word.
-    t[TITLE].spec.string = const_cast<char*>(title_word(icon));
+    t[TITLE].spec.string = const_cast<char*>(title_word(a.icon));
     for (int k = 0; k < static_cast<int>(MAX_LINES); ++k) {
         ObjectNode& line = t[FIRST_LINE + k];
-        if (k < n) {
-            const char* text = lines[static_cast<size_t>(k)].data();
+        const bool shown = k < a.line_count;
+        if (shown) {
+            const char* text = a.lines[static_cast<size_t>(k)].data();
             std::memcpy(line.spec.string, text, std::strlen(text) + 1);
-            line.flags &= static_cast<uint8_t>(~flag_hidden);
-        } else {
-            line.flags |= flag_hidden;
         }
+        set_flag(line, flag_hidden, !shown);
     }
-
-    int total = 2;
     for (int k = 0; k < static_cast<int>(MAX_BUTTONS); ++k) {
         ObjectNode& button = t[FIRST_BUTTON + k];
-        button.flags &= static_cast<uint8_t>(~flag_default);
-        if (k >= b) {
-            button.flags |= flag_hidden;
-            continue;
-        }
-        button.flags &= static_cast<uint8_t>(~flag_hidden);
-        button.spec.string = labels[static_cast<size_t>(k)].data();
-        button.w = static_cast<int16_t>(text_width(button.spec.string) + 4);
-        button.y = static_cast<int16_t>(12 * n + 28);
-        total += button.w + 2;
+        set_flag(button, flag_hidden, k >= a.button_count);
+        // A default beyond the buttons shown would let Enter pick a hidden one.
+        set_flag(button, flag_default, k + 1 == default_button && k < a.button_count);
     }
-    // A default beyond the buttons shown would let Enter pick a hidden one.
-    if (default_button >= 1 && default_button <= b)
-        t[FIRST_BUTTON + default_button - 1].flags |= flag_default;
+}
 
-    int w = std::max(total, text_width(t[TITLE].spec.string) + 2);
+// Sizes and places the box, its title, lines and buttons for the texts the
+// tree holds.
+void lay_out_alert(ObjectNode* t, const AlertSpec& a) {
+    const int n = a.line_count, b = a.button_count;
+    ObjectNode* buttons = t + FIRST_BUTTON;
+    int total = BUTTON_GAP;
+    for (int k = 0; k < b; ++k) {
+        ObjectNode& button = buttons[k];
+        button.w = static_cast<int16_t>(text_width(button.spec.string) + LABEL_PADDING);
+        button.y = static_cast<int16_t>(LINE_STEP * n + BUTTON_ROW);
+        total += button.w + BUTTON_GAP;
+    }
+
+    int w = std::max(total, text_width(t[TITLE].spec.string) + BUTTON_GAP);
     for (int k = 0; k < n; ++k) {
         ObjectNode& line = t[FIRST_LINE + k];
         line.w = static_cast<int16_t>(text_width(line.spec.string));
         w = std::max(w, static_cast<int>(line.w));
     }
-    w = std::max(w + 16, 56);
+    w = std::max(w + MARGIN, MIN_WIDTH);
     t[0].w = static_cast<int16_t>(w);
-    t[0].h = static_cast<int16_t>(12 * n + 44);
-    t[TITLE].x = static_cast<int16_t>((w - 50) / 2);
+    t[0].h = static_cast<int16_t>(LINE_STEP * n + BOX_HEIGHT);
+    t[TITLE].x = static_cast<int16_t>((w - TITLE_WIDTH) / 2);
 
-    ObjectNode* buttons = t + FIRST_BUTTON;
-    const auto right_aligned = [w](const ObjectNode& o) { return static_cast<int16_t>(w - (o.w + 6)); };
+    const auto right_aligned = [w](const ObjectNode& o) {
+        return static_cast<int16_t>(w - (o.w + BUTTON_INSET));
+    };
     switch (b) {
     case 1: buttons[0].x = static_cast<int16_t>((w - total) / 2 + 1); break;
     case 2:
-        buttons[0].x = 6;
+        buttons[0].x = BUTTON_INSET;
         buttons[1].x = right_aligned(buttons[1]);
         break;
     default:
-        buttons[0].x = 6;
+        buttons[0].x = BUTTON_INSET;
         buttons[1].x = static_cast<int16_t>(w / 2 - buttons[1].w / 2);
         buttons[2].x = right_aligned(buttons[2]);
         break;
     }
+}
 
-    int16_t x, y, bw, bh;
-    centre_form(t, &x, &y, &bw, &bh);
-    form_frame(0, 0, 0, 0, 0, x, y, bw, bh);
-    redraw_object(t, 0, 8, x, y, bw, bh);
-    const int16_t r = do_form(t, 0);
-    t[r].flags &= static_cast<uint8_t>(~flag_selected);
-    form_frame(3, 0, 0, 0, 0, x, y, bw, bh);
-    return r - (FIRST_BUTTON - 1);
+}  // namespace
+
+int show_alert(int default_button, const char* spec) {
+    if (!alert_tree) return 0;
+    AlertSpec a = parse_alert(spec ? spec : "");
+    // The buttons show the labels of this call.
+    ObjectNode* buttons = alert_tree + FIRST_BUTTON;
+    const LentText label1(buttons[0].spec.string, a.labels[0].data());
+    const LentText label2(buttons[1].spec.string, a.labels[1].data());
+    const LentText label3(buttons[2].spec.string, a.labels[2].data());
+    fill_alert(alert_tree, a, default_button);
+    lay_out_alert(alert_tree, a);
+    return run_dialog(alert_tree, 0) - (FIRST_BUTTON - 1);
 }
 
 int show_error_code(int code) {

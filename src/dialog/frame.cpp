@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "dialog/draw.h"
+#include "dialog/form.h"
 #include "tree/tree.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -87,6 +89,21 @@ int form_frame(int mode, int /*a*/, int /*b*/, int /*c*/, int /*d*/, int16_t x, 
         restore_area(ax, ay, aw, ah);
     show_pointer();
     return 1;
+}
+
+OpenDialog::OpenDialog(ObjectNode* tree) {
+    centre_form(tree, &x, &y, &w, &h);
+    form_frame(FRAME_SAVE, 0, 0, 0, 0, x, y, w, h);
+    redraw_object(tree, 0, 8, x, y, w, h);
+}
+
+OpenDialog::~OpenDialog() { form_frame(FRAME_RESTORE, 0, 0, 0, 0, x, y, w, h); }
+
+int16_t run_dialog(ObjectNode* tree, int16_t start) {
+    OpenDialog open(tree);
+    const int16_t r = do_form(tree, start);
+    set_flag(tree[r], flag_selected, false);
+    return r;
 }
 
 void reset_save_stack() {

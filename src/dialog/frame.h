@@ -20,13 +20,46 @@ extern SaveStack save_stack;
 
 int centre_form(ObjectNode* tree, int16_t* out_x, int16_t* out_y, int16_t* out_w,
                 int16_t* out_h);
-// mode 0 (up to 1) saves the area behind the box, 3 (above 1) restores it.
+// Frame modes: up to 1 saves the area behind the box, above 1 restores it.
+constexpr int FRAME_SAVE = 0;
+constexpr int FRAME_RESTORE = 3;
 // A save that gets no pixels (no memory, an empty area) still pushes an entry,
 // and one made with all entries in use is counted in overflow, so that the
 // matching restore pops it without touching the screen. A restore on an empty
 // stack does nothing.
 int form_frame(int mode, int a, int b, int c, int d, int16_t x, int16_t y, int16_t w,
                int16_t h);
+
+// A modal dialog while it is open: the tree centred on the screen, the area
+// behind it saved and the tree drawn; the area is put back when it closes.
+class OpenDialog {
+public:
+    explicit OpenDialog(ObjectNode* tree);
+    ~OpenDialog();
+    OpenDialog(const OpenDialog&) = delete;
+    OpenDialog& operator=(const OpenDialog&) = delete;
+
+    int16_t x = 0, y = 0, w = 0, h = 0;   // the tree's root on the screen
+};
+
+// A text slot of a shared tree pointed at a buffer of one call, and given
+// its own text back when the call ends, so that a later redraw of the tree
+// reads nothing that is gone.
+class LentText {
+public:
+    LentText(char*& borrowed, char* text) : slot(borrowed), own(borrowed) { slot = text; }
+    ~LentText() { slot = own; }
+    LentText(const LentText&) = delete;
+    LentText& operator=(const LentText&) = delete;
+
+private:
+    char*& slot;
+    char* own;
+};
+
+// Opens the tree as a modal dialog, runs it as a form from the edit field
+// start, and closes it. Returns the object that ended the form, deselected.
+int16_t run_dialog(ObjectNode* tree, int16_t start);
 
 // Tests: every saved buffer freed, the stack empty.
 void reset_save_stack();

@@ -1,7 +1,7 @@
 // The input dialog on the built-in input tree: a title, a prompt with the
 // edit field, and a "Return" button. The template and text buffers live for
-// the call; texts and templates keep within the 255 characters that drawing
-// and editing work with.
+// the call; texts and templates keep within the MAX_TEXT_LENGTH characters
+// that drawing and editing work with.
 #include "dialog/input_dialog.h"
 
 #include <algorithm>
@@ -20,14 +20,31 @@
 
 namespace {
 
-constexpr int MAX_TEXT = 255;
-
 constexpr int16_t FIELD = 1;
 constexpr int16_t BUTTON = 2;
 constexpr int16_t TITLE = 3;
 
 constexpr int16_t ANY_CHARACTER = 'X';
 constexpr int16_t DIGITS = '9';
+
+// The box is MARGIN wider than the wider of title and field; the button is
+// centred as if it were BUTTON_WIDTH wide.
+constexpr int MARGIN = 24;
+constexpr int BUTTON_WIDTH = 64;
+
+// Sizes the box for the title and the template, and centres title, field
+// and button in it.
+void lay_out_input(ObjectNode* t, const std::string& templ) {
+    const int tw = LAYOUT_CHAR_WIDTH * static_cast<int>(std::strlen(t[TITLE].spec.string));
+    const int pw = LAYOUT_CHAR_WIDTH * static_cast<int>(templ.size());
+    const int w = std::max(tw, pw) + MARGIN;
+    t[0].w = static_cast<int16_t>(w);
+    t[FIELD].w = static_cast<int16_t>(pw);
+    t[FIELD].x = static_cast<int16_t>((w - pw) / 2);
+    t[TITLE].w = static_cast<int16_t>(tw);
+    t[TITLE].x = static_cast<int16_t>((w - tw) / 2);
+    t[BUTTON].x = static_cast<int16_t>(w / 2 - BUTTON_WIDTH / 2);
+}
 
 }  // namespace
 
@@ -36,9 +53,10 @@ char* input_string(int max_len, const char* prompt, const char* initial, const c
     ObjectNode* t = input_tree;
 
     // The template "prompt: " followed by max_len - 1 placeholders stays
-    // within MAX_TEXT characters: the prompt is cut first, then max_len.
-    const std::string shown_prompt = std::string(prompt ? prompt : "").substr(0, MAX_TEXT - 2);
-    max_len = std::clamp(max_len, 1, MAX_TEXT - 1 - static_cast<int>(shown_prompt.size()));
+    // within MAX_TEXT_LENGTH characters: the prompt is cut first, then max_len.
+    const std::string shown_prompt =
+        std::string(prompt ? prompt : "").substr(0, MAX_TEXT_LENGTH - 2);
+    max_len = std::clamp(max_len, 1, MAX_TEXT_LENGTH - 1 - static_cast<int>(shown_prompt.size()));
     std::string templ = shown_prompt + ": " + std::string(static_cast<size_t>(max_len - 1), '_');
 
     // Editing lets in as many characters as the template has placeholders,
@@ -49,29 +67,15 @@ char* input_string(int max_len, const char* prompt, const char* initial, const c
     if (initial) std::strncpy(text.data(), initial, static_cast<size_t>(max_len - 1));
 
     TextFieldInfo& field = *t[FIELD].spec.field;
-    field.text = text.data();
-    field.templ = templ.data();
-
-    // Drawing only reads the title.
-    t[TITLE].spec.string = const_cast<char*>(title ? title : "Input");
-    const int tw = 8 * static_cast<int>(std::strlen(t[TITLE].spec.string));
-    const int pw = 8 * static_cast<int>(templ.size());
-    const int w = std::max(tw, pw) + 24;
-    t[0].w = static_cast<int16_t>(w);
-    t[FIELD].w = static_cast<int16_t>(pw);
-    t[FIELD].x = static_cast<int16_t>((w - pw) / 2);
-    t[TITLE].w = static_cast<int16_t>(tw);
-    t[TITLE].x = static_cast<int16_t>((w - tw) / 2);
-    t[BUTTON].x = static_cast<int16_t>(w / 2 - 32);
-
-    int16_t x, y, bw, bh;
-    centre_form(t, &x, &y, &bw, &bh);
-    form_frame(0, 0, 0, 0, 0, x, y, bw, bh);
-    redraw_object(t, 0, 8, x, y, bw, bh);
-    do_form(t, 0);
-    t[BUTTON].flags &= static_cast<uint8_t>(~flag_selected);
+    {
+        const LentText lent_text(field.text, text.data());
+        const LentText lent_templ(field.templ, templ.data());
+        // Drawing only reads the title.
+        const LentText lent_title(t[TITLE].spec.string, const_cast<char*>(title ? title : "Input"));
+        lay_out_input(t, templ);
+        run_dialog(t, 0);
+    }
     field.validation = ANY_CHARACTER;
-    form_frame(3, 0, 0, 0, 0, x, y, bw, bh);
 
     text[static_cast<size_t>(max_len - 1)] = '\0';
     char* result = static_cast<char*>(std::malloc(std::strlen(text.data()) + 1));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/draw.h"
 #include "dialog/started_dialogs.h"
 
 namespace {
@@ -161,6 +162,21 @@ TEST_F(AlertTest, ALaterBoxHidesWhatItDoesNotUse) {
     }
     EXPECT_EQ(run.seen.texts[2], "one");
     EXPECT_EQ(run.seen.texts[3], "b");   // kept, but hidden
+}
+
+// The labels live in the call: afterwards the buttons hold the resource's own
+// texts again, and a redraw of the whole tree reads nothing that is gone
+// (the sanitizer build watches).
+TEST_F(AlertTest, AfterTheBoxTheButtonsHoldTheResourcesTexts) {
+    std::array<char*, 3> own{};
+    for (int k = 0; k < 3; ++k) own[k] = alert_tree[7 + k].spec.string;
+    show(1, "[1][Three buttons][Yes|No|Maybe]", {enter_key()});
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(alert_tree[7 + k].spec.string, own[k]) << "button " << k + 1;
+        set_flag(alert_tree[7 + k], flag_hidden, false);
+    }
+    EXPECT_STREQ(alert_tree[7].spec.string, "BUTTON");
+    redraw_object(alert_tree, 0, 8, 0, 0, 0, 0);
 }
 
 TEST_F(AlertTest, MessageAndErrorBoxesHaveOneDefaultOkButton) {

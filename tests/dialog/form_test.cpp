@@ -108,12 +108,12 @@ protected:
         fake_device::set_buttons(0);
         poll_input();
         ObjectNode& root = dialog.tree[0];
-        form_frame(0, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
+        form_frame(FRAME_SAVE, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
         redraw_object(dialog.tree.data(), 0, 8, 0, 0, 0, 0);
         fake_device::run_script(std::move(script));
         int16_t result = do_form(dialog.tree.data(), start);
         EXPECT_TRUE(fake_device::script_done());
-        form_frame(3, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
+        form_frame(FRAME_RESTORE, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
         return result;
     }
     int16_t run(std::vector<Step> script, int16_t start = 0) { return run(d, std::move(script), start); }
@@ -285,7 +285,7 @@ TEST_F(FormTest, ExitPressEndsTheFormWhileEditing) {
 
 TEST_F(FormTest, EveryKeyRedrawsTheFieldWithItsCursor) {
     ObjectNode& root = d.tree[0];
-    form_frame(0, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
+    form_frame(FRAME_SAVE, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
     redraw_object(d.tree.data(), 0, 8, 0, 0, 0, 0);
     fake_device::run_script({type('x'), type('y'), left(), enter()});
     do_form(d.tree.data(), 0);
@@ -302,7 +302,7 @@ TEST_F(FormTest, EveryKeyRedrawsTheFieldWithItsCursor) {
             if (getpixel(screen, x, y) != getpixel(shown, x, y)) ++differing;
     EXPECT_EQ(differing, 0);
     destroy_bitmap(shown);
-    form_frame(3, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
+    form_frame(FRAME_RESTORE, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(FrameTest, CentringFloorsAndStoresIntoTheRoot) {
 }
 
 TEST_F(FrameTest, SaveTakesTheBoxAndOnePixelAround) {
-    EXPECT_EQ(form_frame(0, 0, 0, 0, 0, 270, 215, 100, 50), 1);
+    EXPECT_EQ(form_frame(FRAME_SAVE, 0, 0, 0, 0, 270, 215, 100, 50), 1);
     ASSERT_EQ(save_stack.depth, 0);
     const SavedArea& top = save_stack.entries[0];
     EXPECT_EQ(top.x, 269);
@@ -69,7 +69,7 @@ TEST_F(FrameTest, SaveTakesTheBoxAndOnePixelAround) {
 }
 
 TEST_F(FrameTest, AtTheScreenEdgeTheAreaIsNotMoved) {
-    form_frame(0, 0, 0, 0, 0, 0, 0, 100, 50);
+    form_frame(FRAME_SAVE, 0, 0, 0, 0, 0, 0, 100, 50);
     const SavedArea& top = save_stack.entries[0];
     EXPECT_EQ(top.x, 0);
     EXPECT_EQ(top.y, 0);
@@ -81,15 +81,15 @@ TEST_F(FrameTest, AtTheScreenEdgeTheAreaIsNotMoved) {
 
 TEST_F(FrameTest, NestedSavesAndRestoresGiveBackTheScreen) {
     const std::vector<int> before = snapshot();
-    form_frame(0, 0, 0, 0, 0, 200, 100, 200, 150);
+    form_frame(FRAME_SAVE, 0, 0, 0, 0, 200, 100, 200, 150);
     rectfill(screen, 199, 99, 400, 250, 3);
-    form_frame(0, 0, 0, 0, 0, 300, 200, 100, 100);
+    form_frame(FRAME_SAVE, 0, 0, 0, 0, 300, 200, 100, 100);
     EXPECT_EQ(save_stack.depth, 1);
     rectfill(screen, 299, 199, 400, 300, 4);
-    form_frame(3, 0, 0, 0, 0, 300, 200, 100, 100);
+    form_frame(FRAME_RESTORE, 0, 0, 0, 0, 300, 200, 100, 100);
     EXPECT_EQ(pixel(350, 240), 3);   // the first dialog is back
     EXPECT_EQ(pixel(400, 300), (400 * 3 + 300 * 7) & 0xFF);
-    form_frame(3, 0, 0, 0, 0, 200, 100, 200, 150);
+    form_frame(FRAME_RESTORE, 0, 0, 0, 0, 200, 100, 200, 150);
     EXPECT_EQ(save_stack.depth, -1);
     EXPECT_EQ(snapshot(), before);
 }
@@ -106,17 +106,17 @@ TEST_F(FrameTest, ModesUpToOneSaveAndAboveOneRestore) {
 
 TEST_F(FrameTest, RestoreOnAnEmptyStackDoesNothing) {
     const std::vector<int> before = snapshot();
-    EXPECT_EQ(form_frame(3, 0, 0, 0, 0, 10, 10, 20, 20), 1);
+    EXPECT_EQ(form_frame(FRAME_RESTORE, 0, 0, 0, 0, 10, 10, 20, 20), 1);
     EXPECT_EQ(save_stack.depth, -1);
     EXPECT_EQ(snapshot(), before);
-    form_frame(0, 0, 0, 0, 0, 10, 10, 20, 20);
+    form_frame(FRAME_SAVE, 0, 0, 0, 0, 10, 10, 20, 20);
     EXPECT_EQ(save_stack.depth, 0);
 }
 
 TEST_F(FrameTest, SavesBeyondThirtyTwoArePairedWithTheirRestores) {
     const std::vector<int> before = snapshot();
     for (int i = 0; i < SAVE_STACK_SIZE + 2; ++i) {
-        form_frame(0, 0, 0, 0, 0, 10 + i, 10 + i, 20, 20);
+        form_frame(FRAME_SAVE, 0, 0, 0, 0, 10 + i, 10 + i, 20, 20);
         // The dialogs past the last entry draw nothing: no restore could undo it.
         if (i < SAVE_STACK_SIZE) rectfill(screen, 10 + i, 10 + i, 29 + i, 29 + i, 100 + i);
     }
@@ -124,35 +124,35 @@ TEST_F(FrameTest, SavesBeyondThirtyTwoArePairedWithTheirRestores) {
     EXPECT_EQ(save_stack.overflow, 2);
     EXPECT_EQ(save_stack.entries[SAVE_STACK_SIZE - 1].x, 10 + SAVE_STACK_SIZE - 2);
     // The two extra restores pop nothing that belongs to the kept entries.
-    form_frame(3, 0, 0, 0, 0, 10 + 33, 10 + 33, 20, 20);
-    form_frame(3, 0, 0, 0, 0, 10 + 32, 10 + 32, 20, 20);
+    form_frame(FRAME_RESTORE, 0, 0, 0, 0, 10 + 33, 10 + 33, 20, 20);
+    form_frame(FRAME_RESTORE, 0, 0, 0, 0, 10 + 32, 10 + 32, 20, 20);
     EXPECT_EQ(save_stack.depth, SAVE_STACK_SIZE - 1);
     EXPECT_EQ(save_stack.overflow, 0);
     for (int i = SAVE_STACK_SIZE - 1; i >= 0; --i)
-        form_frame(3, 0, 0, 0, 0, 10 + i, 10 + i, 20, 20);
+        form_frame(FRAME_RESTORE, 0, 0, 0, 0, 10 + i, 10 + i, 20, 20);
     EXPECT_EQ(save_stack.depth, -1);
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(FrameTest, SaveWithoutPixelsStillPushesAnEntryForItsRestore) {
-    form_frame(0, 0, 0, 0, 0, 10, 10, 20, 20);
+    form_frame(FRAME_SAVE, 0, 0, 0, 0, 10, 10, 20, 20);
     const std::vector<int> before = snapshot();
     // An empty box gives an area with no pixels to keep.
-    form_frame(0, 0, 0, 0, 0, 50, 60, -5, 4);
+    form_frame(FRAME_SAVE, 0, 0, 0, 0, 50, 60, -5, 4);
     ASSERT_EQ(save_stack.depth, 1);
     EXPECT_EQ(save_stack.entries[1].pixels, nullptr);
     EXPECT_EQ(save_stack.entries[1].x, 49);
     EXPECT_EQ(save_stack.entries[1].y, 59);
-    form_frame(3, 0, 0, 0, 0, 50, 60, -5, 4);
+    form_frame(FRAME_RESTORE, 0, 0, 0, 0, 50, 60, -5, 4);
     EXPECT_EQ(save_stack.depth, 0);
     EXPECT_EQ(snapshot(), before);
     EXPECT_NE(save_stack.entries[0].pixels, nullptr);
 }
 
 TEST_F(FrameTest, RestoreGivenALargerBoxCopiesOnlyWhatWasSaved) {
-    form_frame(0, 0, 0, 0, 0, 100, 100, 10, 10);
+    form_frame(FRAME_SAVE, 0, 0, 0, 0, 100, 100, 10, 10);
     rectfill(screen, 90, 90, 200, 200, 7);
-    form_frame(3, 0, 0, 0, 0, 100, 100, 60, 60);
+    form_frame(FRAME_RESTORE, 0, 0, 0, 0, 100, 100, 60, 60);
     EXPECT_EQ(pixel(99, 99), (99 * 3 + 99 * 7) & 0xFF);
     EXPECT_EQ(pixel(110, 110), (110 * 3 + 110 * 7) & 0xFF);
     EXPECT_EQ(pixel(111, 111), 7);

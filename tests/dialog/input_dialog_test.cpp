@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/draw.h"
 #include "dialog/started_dialogs.h"
 
 namespace {
@@ -137,6 +138,26 @@ TEST_F(InputDialogTest, MaxLenOfOneOrLessTakesNoText) {
 TEST_F(InputDialogTest, PlaceholdersInThePromptOverflowNothing) {
     EXPECT_EQ(ask(4, "file_name", "", nullptr, typing("abcdefgh")), "abc");
     EXPECT_EQ(seen.templ, "file_name: ___");
+}
+
+// The text and template buffers and the title live in the call: afterwards
+// the tree holds the resource's own again, and a redraw of it reads nothing
+// that is gone (the sanitizer build watches).
+TEST_F(InputDialogTest, AfterTheDialogTheTreeHoldsTheResourcesTexts) {
+    TextFieldInfo& field = *input_tree[1].spec.field;
+    char* const own_text = field.text;
+    char* const own_templ = field.templ;
+    char* const own_title = input_tree[3].spec.string;
+    {
+        const std::string title = "A title of the caller's";
+        EXPECT_EQ(ask(10, "Name", "abc", title.c_str(), typing("de")), "abcde");
+        EXPECT_EQ(seen.title, title);
+    }
+    EXPECT_EQ(field.text, own_text);
+    EXPECT_EQ(field.templ, own_templ);
+    EXPECT_EQ(input_tree[3].spec.string, own_title);
+    EXPECT_EQ(field.validation, 'X');
+    redraw_object(input_tree, 0, 8, 0, 0, 0, 0);
 }
 
 // Drawing and editing work on texts of at most 255 characters.
