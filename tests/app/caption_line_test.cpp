@@ -174,18 +174,12 @@ TEST_F(CaptionLineTest, TheCaptionHoldsAtMost127Characters) {
     EXPECT_EQ(caption_width, 254);
 }
 
-TEST_F(CaptionLineTest, KeyCodeZeroAddsNothingButRedraws) {
+// Control codes (Ctrl chords, Tab) as well: invisible, they would stop the
+// drawing of what follows them.
+TEST_F(CaptionLineTest, ControlCursorAndFunctionKeysAddNothingAndDrawNothing) {
     type("A");
     putpixel(screen, 3, 460, 9);
-    caption_key(0);
-    EXPECT_STREQ(caption, "A");
-    EXPECT_NE(pixel(3, 460), 9);
-}
-
-TEST_F(CaptionLineTest, CursorAndFunctionKeysAddNothingAndDrawNothing) {
-    type("A");
-    putpixel(screen, 3, 460, 9);
-    for (int code : {int{KC_LEFT}, int{KC_UP}, int{KC_F1}, int{KC_F12}, 511}) {
+    for (int code : {0, 1, int{KC_TAB}, 19, 26, 31, int{KC_LEFT}, int{KC_UP}, int{KC_F1}, int{KC_F12}, 511}) {
         caption_key(code);
         EXPECT_STREQ(caption, "A") << code;
         EXPECT_EQ(pixel(3, 460), 9) << code;
@@ -236,12 +230,12 @@ TEST_F(PreviewTest, ThePreviewShowsTheCaptionOverThePicture) {
 
 TEST_F(PreviewTest, ThePreviewIsCutAtThePictureEdges) {
     rectfill(screen, 320, 0, 420, 199, 3);
-    rectfill(screen, 0, 200, 319, 201, 3);
     move_to(300, 190);
     for (int y = 190; y < 200; ++y)
         for (int x = 300; x < 320; ++x) ASSERT_EQ(pixel(x, y), caption_pixel(300, 190, x, y));
     EXPECT_EQ(count_colour(320, 0, 420, 199, 3), 101 * 200);
-    EXPECT_EQ(count_colour(0, 200, 319, 201, 3), 320 * 2);
+    // Below the picture lies the status line: none of the caption's colours.
+    for (int c = 16; c <= 19; ++c) EXPECT_EQ(count_colour(0, 200, 319, 205, c), 0) << c;
 }
 
 TEST_F(PreviewTest, TheBackgroundOfTheCaptionLetsThePictureShowThrough) {

@@ -38,6 +38,19 @@ inline std::vector<uint8_t> block_font(int width, int rows, int top) {
     return build_font(solid_font(std::vector<int>(95, width), rows, top));
 }
 
+// The header of a picture the editor shows (ZSoft, run-length, 8 bits, one
+// plane, 0..319 by 0..199, 320 bytes a line); the bytes it does not examine
+// hold a pattern, so that keeping them shows.
+inline std::array<uint8_t, 128> picture_header() {
+    std::array<uint8_t, 128> h;
+    for (size_t i = 0; i < h.size(); ++i) h[i] = static_cast<uint8_t>(i * 7 + 3);
+    const std::pair<size_t, uint8_t> fields[] = {
+        {0, 10}, {2, 1}, {3, 8}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 319 & 0xFF}, {9, 319 >> 8},
+        {10, 199}, {11, 0}, {65, 1}, {66, 320 & 0xFF}, {67, 320 >> 8}};
+    for (const auto& [offset, value] : fields) h[offset] = value;
+    return h;
+}
+
 class EditorFixture : public StartedTest {
 protected:
     void SetUp() override {
@@ -52,6 +65,7 @@ protected:
             for (int x = 0; x < PICTURE_WIDTH; ++x)
                 picture[y * PICTURE_WIDTH + x] = picture_pattern(x, y);
         original = picture;
+        pcx_header = picture_header();
         copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
         choose_font(1);
     }

@@ -47,6 +47,18 @@ Step enter() { return fake_device::key(KEY_ENTER, 13); }
 // "Quit", the last thing every script of the editor loop does.
 Steps quit() { return {fake_device::move(320, 408), fake_device::press(1)}; }
 
+// "Quit" with stamps not saved: the alert that asks is answered with its
+// first button, "Quit", which ends the alert as it goes down.
+Steps quit_dropping_changes() {
+    Step aim = [] {
+        fake_device::set_buttons(0);
+        int16_t x = 0, y = 0;
+        object_offset(alert_tree, 7, &x, &y);
+        fake_device::set_pointer(x + alert_tree[7].w / 2, y + alert_tree[7].h / 2);
+    };
+    return quit() + Steps{aim, fake_device::press(1)};
+}
+
 std::vector<uint8_t> whole_screen() {
     std::vector<uint8_t> pixels;
     for (int y = 0; y < 480; ++y) pixels.insert(pixels.end(), screen->line[y], screen->line[y] + 640);
@@ -203,7 +215,7 @@ TEST_F(EditorTest, TheCaptionFollowsThePointerAndAPressStampsItUntilUndone) {
                       EXPECT_EQ(cursor_hide_count, 0);
                       EXPECT_TRUE(picture_is(stamped));
                   })} +
-                  click(400, 380) + settle() + quit());
+                  click(400, 380) + settle() + quit_dropping_changes());
     EXPECT_NE(stamped, original);
     EXPECT_TRUE(picture_is(original));
 }

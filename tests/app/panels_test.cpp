@@ -11,6 +11,7 @@
 #include "gfx/text.h"
 #include "editor_fixture.h"
 #include "support/fake_device.h"
+#include "tree/tree.h"
 #include "support/files.h"
 #include "support/font_images.h"
 

@@ -162,7 +162,8 @@ struct PictureFile {
     Bytes palette = Bytes(768);
 
     PictureFile() {
-        for (int i = 0; i < 128; ++i) header[i] = static_cast<uint8_t>(i * 7 + 3);
+        const std::array<uint8_t, 128> good = picture_header();
+        header.assign(good.begin(), good.end());
         for (int y = 0; y < PICTURE_HEIGHT; ++y)
             for (int x = 0; x < PICTURE_WIDTH; ++x)
                 rows[y][x] = static_cast<uint8_t>(16 + (x / 20 + y / 25 * 16) % 240);
@@ -296,7 +297,8 @@ TEST_F(PictureFileTest, SaveWritesZerosForTheLastSixteenPaletteEntries) {
 
 TEST_F(PictureFileTest, ShortFileKeepsThePaletteAndFillsWithFifteen) {
     pcx_palette.fill(9);
-    write_file("short.pcx", concat({Bytes(128, 1), {193, 40}}));
+    const std::array<uint8_t, 128> header = picture_header();
+    write_file("short.pcx", concat({Bytes(header.begin(), header.end()), {193, 40}}));
     name("short.pcx");
     ASSERT_TRUE(load_picture());
     EXPECT_EQ(picture[0], 56);

@@ -246,9 +246,11 @@ TEST_F(TextTest, EmptyTextDrawsOnlyTheItalicExtension) {
     }
 }
 
-TEST_F(TextTest, CharactersOutsideTheFontEndTheText) {
+// A character the font lacks is left out and the rest still drawn, so the
+// drawing is as wide as the width measured for the caption.
+TEST_F(TextTest, CharactersOutsideTheFontAreLeftOut) {
     draw_text(0, 100, 50, "A\xC8" "B");   // byte 200 is -56 as a signed code
-    EXPECT_EQ(drawn_box().width(), 8);
+    EXPECT_EQ(drawn_box().width(), 16);
 
     fill_screen(BACKDROP);
     TestFont upper;
@@ -257,7 +259,7 @@ TEST_F(TextTest, CharactersOutsideTheFontEndTheText) {
     upper.row_bytes = 26;
     use_font(upper);
     draw_text(0, 100, 50, "ABcD");
-    EXPECT_EQ(drawn_box().width(), 16);
+    EXPECT_EQ(drawn_box().width(), 24);
 }
 
 TEST_F(TextTest, TextStopsBeforeTheRightClipEdge) {

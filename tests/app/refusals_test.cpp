@@ -1,0 +1,463 @@
+// What the editor refuses, what it asks before work is lost, and what it
+// tells the user: pictures it cannot show, files that are not regular files,
+// font files, control keys, the caption line's right edge, the status line,
+// unsaved stamps, replacing another file, and a save's extension.
+#include <allegro.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/editor.h"
+#include "app/editor_fixture.h"
+#include "app/layout.h"
+#include "app/user_files.h"
+#include "gfx/text.h"
+#include "input/input.h"
+#include "support/fake_device.h"
+#include "support/files.h"
+#include "tree/tree.h"
+
+namespace {
+
+using fake_device::Step;
+using Steps = std::vector<Step>;
+using Bytes = std::vector<uint8_t>;
+
+Steps operator+(Steps a, const Steps& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The header of a picture the editor shows: ZSoft, run-length, 8 bits, one
+// plane, 0..319 by 0..199, 320 bytes a line.
+Bytes good_header() {
+    Bytes h(128, 0);
+    h[0] = 10;
+    h[1] = 5;
+    h[2] = 1;
+    h[3] = 8;
+    h[8] = 319 & 0xFF;
+    h[9] = 319 >> 8;
+    h[10] = 199;
+    h[65] = 1;
+    h[66] = 320 & 0xFF;
+    h[67] = 320 >> 8;
+    return h;
+}
+
+// A whole picture file of one colour: a good header, 200 rows of runs, a palette.
+Bytes picture_file(const Bytes& header, uint8_t file_colour = 7) {
+    Bytes bytes = header;
+    for (int y = 0; y < PICTURE_HEIGHT; ++y)
+        for (int run = 0; run < 5; ++run) bytes.insert(bytes.end(), {255, file_colour});
+    bytes.push_back(12);
+    for (int i = 0; i < 768; ++i) bytes.push_back(static_cast<uint8_t>(i * 5));
+    return bytes;
+}
+
+Bytes with_word(Bytes header, int offset, int value) {
+    header[static_cast<size_t>(offset)] = static_cast<uint8_t>(value & 0xFF);
+    header[static_cast<size_t>(offset) + 1] = static_cast<uint8_t>(value >> 8);
+    return header;
+}
+
+Bytes with_byte(Bytes header, int offset, uint8_t value) {
+    header[static_cast<size_t>(offset)] = value;
+    return header;
+}
+
+// The lines of the alert on screen, as the user reads them.
+std::vector<std::string> alert_lines() {
+    std::vector<std::string> lines;
+    for (int16_t i = 2; i <= 6; ++i) {
+        const ObjectNode& o = alert_tree[i];
+        if (!(o.flags & flag_hidden) && o.spec.string && o.spec.string[0]) lines.emplace_back(o.spec.string);
+    }
+    return lines;
+}
+
+// The pointer onto (x, y), then the buttons down and up again.
+Steps click(int x, int y) { return {fake_device::move(x, y), fake_device::press(1), fake_device::release()}; }
+
+// "Quit" pressed: the loop ends, or asks, as the button goes down.
+Steps quit_press() { return {fake_device::move(320, 408), fake_device::press(1)}; }
+
+Step enter() { return fake_device::key(KEY_ENTER, 13); }
+Steps settle() { return {fake_device::ticks(5), fake_device::ticks(5)}; }
+
+class RefusalTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        ASSERT_EQ(chdir(tmp.c_str()), 0);
+        alerts.clear();
+    }
+
+    // A step that notes the alert on screen (its lines), then Enter.
+    Steps answer_alert_with_enter() {
+        return {[this] { alerts.push_back(alert_lines()); }, enter()};
+    }
+    // A step that notes the alert, then presses its first button; the alert
+    // ends as the button goes down.
+    Steps answer_alert_with_first_button() {
+        Step aim = [this] {
+            fake_device::set_buttons(0);
+            alerts.push_back(alert_lines());
+            int16_t x = 0, y = 0;
+            object_offset(alert_tree, 7, &x, &y);
+            fake_device::set_pointer(x + alert_tree[7].w / 2, y + alert_tree[7].h / 2);
+        };
+        return {aim, fake_device::press(1)};
+    }
+
+    void run_editor_on(const Steps& steps) {
+        fake_device::run_script(steps);
+        run_editor();
+        EXPECT_TRUE(fake_device::script_done());
+        fake_device::run_script({});
+        fake_device::set_buttons(0);
+        poll_input();
+    }
+
+    // Everything a refused load must leave as it was.
+    struct EditorState {
+        std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> picture;
+        std::array<uint8_t, 128> header;
+        std::array<uint8_t, 768> palette;
+        int16_t first, last;
+        uint8_t* undo;
+        std::vector<uint8_t> screen_pixels;
+        bool operator==(const EditorState&) const = default;
+    };
+    static EditorState state() {
+        EditorState s{::picture, pcx_header, pcx_palette, first_colour, last_colour, undo_form.pixels, {}};
+        for (int y = 0; y < 480; ++y) s.screen_pixels.insert(s.screen_pixels.end(), screen->line[y], screen->line[y] + 640);
+        return s;
+    }
+
+    std::vector<std::vector<std::string>> alerts;
+};
+
+// ---- pictures ----
+
+struct RefusedPicture {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* reason;
+};
+
+void write_bytes(const Bytes& bytes, const std::string& path) { write_file(path, bytes); }
+
+TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingChanges) {
+    const auto file = [](Bytes bytes) { return [bytes](const std::string& path) { write_bytes(bytes, path); }; };
+    const Bytes good = good_header();
+    const char* not_a_picture = NOT_A_PICTURE;
+    const RefusedPicture cases[] = {
+        {"640x480.pcx", file(picture_file(with_word(with_word(with_word(good, 8, 639), 10, 479), 66, 640))), not_a_picture},
+        {"wider.pcx", file(picture_file(with_word(good, 8, 320))), not_a_picture},
+        {"shifted.pcx", file(picture_file(with_word(with_word(good, 4, 1), 8, 320))), not_a_picture},
+        {"taller.pcx", file(picture_file(with_word(good, 10, 200))), not_a_picture},
+        {"lower.pcx", file(picture_file(with_word(with_word(good, 6, 1), 10, 200))), not_a_picture},
+        {"padded.pcx", file(picture_file(with_word(good, 66, 322))), not_a_picture},
+        {"24bit.pcx", file(picture_file(with_byte(good, 65, 3))), not_a_picture},
+        {"1bit.pcx", file(picture_file(with_byte(good, 3, 1))), not_a_picture},
+        {"4planes.pcx", file(picture_file(with_byte(with_byte(good, 3, 1), 65, 4))), not_a_picture},
+        {"raw.pcx", file(picture_file(with_byte(good, 2, 0))), not_a_picture},
+        {"notzsoft.pcx", file(picture_file(with_byte(good, 0, 0))), not_a_picture},
+        {"png.pcx", file(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}), not_a_picture},
+        {"empty.pcx", file({}), not_a_picture},
+        {"header_cut.pcx", file(Bytes(good.begin(), good.begin() + 100)), not_a_picture},
+        {"text.pcx", file(Bytes(300, 'a')), not_a_picture},
+        {"folder.pcx", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }, NOT_A_REGULAR_FILE},
+        {"fifo.pcx", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, NOT_A_REGULAR_FILE},
+        {"device.pcx", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, NOT_A_REGULAR_FILE},
+        {"missing.pcx", [](const std::string&) {}, std::strerror(ENOENT)},
+    };
+    // Something to lose: a loaded picture with a run and a stamp.
+    write_file("good.pcx", picture_file(good));
+    std::strcpy(picture_name, "good.pcx");
+    ASSERT_TRUE(load_picture());
+    pick_colour(40, true);
+    pick_colour(60, false);
+    type("Hi");
+    editor_x = 10;
+    editor_y = 10;
+    move_preview();
+    stamp_caption();
+    ASSERT_NE(undo_form.pixels, nullptr);
+
+    for (const RefusedPicture& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(tmp + "/" + c.name);
+        const EditorState before = state();
+        std::strcpy(picture_name, c.name);
+        alerts.clear();
+        fake_device::run_script(answer_alert_with_enter());
+        EXPECT_FALSE(load_picture());
+        EXPECT_TRUE(fake_device::script_done());
+        EXPECT_TRUE(state() == before) << "the editor changed";
+        ASSERT_EQ(alerts.size(), 1u);
+        std::string reason;
+        for (size_t i = 2; i < alerts[0].size(); ++i) reason += (i > 2 ? " " : "") + alerts[0][i];
+        EXPECT_EQ(alerts[0].at(0), "Can't open picture!");
+        EXPECT_EQ(alerts[0].at(1), c.name);
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
+TEST_F(RefusalTest, AGoodHeaderWithRowsEndingEarlyStillLoadsWithFifteens) {
+    Bytes bytes = good_header();
+    bytes.insert(bytes.end(), {255, 7});   // 63 pixels, then the file ends
+    write_file("short.pcx", bytes);
+    std::strcpy(picture_name, "short.pcx");
+    fake_device::run_script({});
+    ASSERT_TRUE(load_picture());
+    EXPECT_EQ(picture[0], 7 + 16);
+    EXPECT_EQ(picture[63], 15);
+    EXPECT_EQ(picture[PICTURE_WIDTH * PICTURE_HEIGHT - 1], 15);
+}
+
+TEST_F(RefusalTest, TheHeaderIsKeptAndWrittenBackAsRead) {
+    Bytes header = good_header();
+    for (int i = 12; i < 128; ++i)
+        if (i != 65 && i != 66 && i != 67) header[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 3);
+    const Bytes bytes = picture_file(header);
+    write_file("kept.pcx", bytes);
+    std::strcpy(picture_name, "kept.pcx");
+    ASSERT_TRUE(load_picture());
+    std::strcpy(picture_name, "copy.pcx");
+    ASSERT_TRUE(save_picture());
+    const Bytes saved = read_file("copy.pcx");
+    ASSERT_GE(saved.size(), 128u);
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 128), header);
+}
+
+TEST(FileNames, AnAlertLineIsCutToFitAndCannotEndItsPart) {
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"lake.pcx", "lake.pcx"},
+        {"a|b].pcx", "a?b?.pcx"},
+        {"[x].pcx", "?x?.pcx"},
+        {"exactly_thirty_two_characters.ab", "exactly_thirty_two_characters.ab"},
+        {"a_name_that_is_longer_than_any_alert_line.pcx", "a_name_that_is_longer_than_an..."},
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        EXPECT_STREQ(alert_line_for(c.name, out, sizeof out), c.line) << c.name;
+    }
+}
+
+// ---- fonts ----
+
+TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
+    const Bytes font = block_font(4, 8, 6);
+    Bytes huge(32800, 0);
+    std::copy(font.begin(), font.end(), huge.begin());
+    Bytes scrambled = font;
+    set_font_word(scrambled.data(), font_field::strike_row_bytes, 30000);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    } cases[] = {
+        {"empty.fnt", [](const std::string& p) { write_file(p, {}); }, NOT_A_FONT},
+        {"short.fnt", [](const std::string& p) { write_file(p, Bytes(60, 1)); }, NOT_A_FONT},
+        {"scrambled.fnt", [&](const std::string& p) { write_file(p, scrambled); }, NOT_A_FONT},
+        {"huge.fnt", [&](const std::string& p) { write_file(p, huge); }, FONT_TOO_LARGE},
+        {"folder.fnt", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }, NOT_A_REGULAR_FILE},
+        {"fifo.fnt", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, NOT_A_REGULAR_FILE},
+        {"missing.fnt", [](const std::string&) {}, std::strerror(ENOENT)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(tmp + "/" + c.name);
+        const std::vector<uint8_t> screen_before = [] {
+            std::vector<uint8_t> s;
+            for (int y = 0; y < 480; ++y) s.insert(s.end(), screen->line[y], screen->line[y] + 640);
+            return s;
+        }();
+        const char* reason = nullptr;
+        EXPECT_EQ(add_font_file(c.name, &reason), -1);
+        EXPECT_STREQ(reason, c.reason);
+        EXPECT_EQ(font_count, BUILTIN_FONT_COUNT);
+        EXPECT_EQ(font_list_count(), BUILTIN_FONT_COUNT);
+        std::vector<uint8_t> screen_after;
+        for (int y = 0; y < 480; ++y) screen_after.insert(screen_after.end(), screen->line[y], screen->line[y] + 640);
+        EXPECT_TRUE(screen_after == screen_before);
+    }
+}
+
+TEST_F(RefusalTest, LoadFontNamesTheRefusedFileAndAFullListSaysEightIsTheMost) {
+    write_file("empty.fnt", {});
+    std::strcpy(font_dir, (tmp + "/").c_str());
+    // The selector, given the name, then the alert.
+    Steps choose = {fake_device::key(KEY_ESC, 27)};
+    for (char ch : std::string("empty.fnt")) choose.push_back(fake_device::type_char(ch));
+    choose = choose + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
+    fake_device::run_script(choose + answer_alert_with_enter());
+    load_font();
+    EXPECT_TRUE(fake_device::script_done());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"Can't load font!", "empty.fnt", NOT_A_FONT}));
+    EXPECT_EQ(font_count, BUILTIN_FONT_COUNT);
+
+    const Bytes font = block_font(4, 8, 6);
+    write_file("block.fnt", font);
+    while (font_count < FONT_LIST_SIZE) ASSERT_GE(add_font_file("block.fnt"), 0);
+    alerts.clear();
+    fake_device::run_script(answer_alert_with_enter());
+    load_font();
+    EXPECT_TRUE(fake_device::script_done()) << "no selector opens for a full list";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"Eight fonts is the most", "caption can list."}));
+    EXPECT_EQ(font_count, FONT_LIST_SIZE);
+}
+
+// ---- keys and the caption line ----
+
+TEST_F(RefusalTest, ControlCodesAddNothingToTheCaption) {
+    for (int code = 1; code < 32; ++code) {
+        SCOPED_TRACE(code);
+        caption_key(code);
+        EXPECT_STREQ(caption, "");
+        EXPECT_EQ(caption_width, 0);
+    }
+    type("a");
+    caption_key(19);   // Ctrl+S
+    caption_key(KC_TAB);
+    type("b");
+    EXPECT_STREQ(caption, "ab");
+    caption_key(KC_BACKSPACE);
+    EXPECT_STREQ(caption, "a");
+}
+
+TEST_F(RefusalTest, DrawnTextIsAsWideAsItsMeasureForEveryCode) {
+    use_block_font(3, 8, 6);   // characters 32..126 only
+    for (int code = 1; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        const char text[] = {'a', static_cast<char>(code), 'b', '\0'};
+        fill_screen(0);
+        set_text_colour(current_handle, 1);
+        draw_text(current_handle, 0, 100, text);
+        int drawn = 0;
+        for (int x = 0; x < 640; ++x)
+            if (pixel(x, 100 - 6 + 1) == 1) drawn = x + 1;
+        EXPECT_EQ(drawn, text_width(text));
+    }
+}
+
+TEST_F(RefusalTest, ACaptionWiderThanThePictureIsCutAtItsEdgeAndTheLabelStays) {
+    type("abcdefghijklmnopqrstuvwxyz0123456789");   // 8x16: 288 pixels
+    use_block_font(12, 16, 12);                      // now 432 pixels wide
+    const int label_colour = first_colour;
+    const int label_pixels = count_colour(320, 440, 639, 479, label_colour);
+    EXPECT_GT(label_pixels, 0);
+    // The block font fills its cells: the caption's ink stops at x 319.
+    EXPECT_EQ(count_colour(0, 460, 319, 463, 0), 0);
+    // Emptied, the caption line is cleared up to the picture's edge only.
+    caption_key(KC_ESCAPE);
+    EXPECT_EQ(count_colour(0, 440, 319, 479, 0), 320 * 40);
+    EXPECT_EQ(count_colour(320, 440, 639, 479, label_colour), label_pixels);
+}
+
+// ---- the status line ----
+
+TEST_F(RefusalTest, TheStatusLineIsClearedBeforeEachTextAndWhenThePointerLeaves) {
+    show_status("h 1");
+    const int short_ink = count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1);
+    show_status("x 999 y 999 h 104 v 922 and more");
+    EXPECT_GT(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), short_ink);
+    show_status("h 1");
+    EXPECT_EQ(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), short_ink) << "stale characters kept";
+    // Nothing drawn past the picture's edge.
+    show_status("a status text that is much too long for the line under the picture");
+    EXPECT_EQ(count_colour(320, STATUS_TOP, 639, STATUS_BOTTOM, 1), 0);
+
+    // The editor: a caption over the picture writes the status, leaving clears it.
+    type("Hi");
+    run_editor_on(Steps{fake_device::move(100, 100)} + settle() +
+                  Steps{[] { EXPECT_GT(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), 0); }} +
+                  Steps{fake_device::move(500, 300)} + settle() +
+                  Steps{[] { EXPECT_EQ(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), 0); }} +
+                  quit_press());
+}
+
+// ---- work not lost by a slip ----
+
+TEST_F(RefusalTest, QuitWithStampsNotSavedAsksAndCancelKeepsTheEditor) {
+    type("Hi");
+    const Steps stamp = Steps{fake_device::move(100, 100)} + settle() + click(100, 100);
+    // Cancel (the default, Enter), then Quit from the alert.
+    run_editor_on(stamp + click(320, 408) + answer_alert_with_enter() + settle() + quit_press() +
+                  answer_alert_with_first_button());
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"The picture has changes", "that are not saved."}));
+
+    // Saved, or freshly loaded: Quit ends at once.
+    std::strcpy(picture_name, "saved.pcx");
+    ASSERT_TRUE(save_picture());
+    alerts.clear();
+    run_editor_on(quit_press());
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_FALSE(picture_changed);
+}
+
+TEST_F(RefusalTest, LoadPictureAsksFirstWhenStampsAreNotSaved) {
+    type("Hi");
+    std::strcpy(picture_dir, (tmp + "/").c_str());
+    // Cancel in the alert: no selector opens, the stamp stays.
+    run_editor_on(Steps{fake_device::move(100, 100)} + settle() + click(100, 100) + click(400, 360) +
+                  answer_alert_with_enter() + settle() + quit_press() + answer_alert_with_first_button());
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"The picture has changes", "that are not saved."}));
+    EXPECT_TRUE(picture_changed);
+    EXPECT_NE(picture, original);
+}
+
+TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
+    write_file("other.pcx", {1, 2, 3});
+    std::strcpy(picture_dir, (tmp + "/").c_str());
+    const auto save_as = [](const std::string& name) {
+        Steps steps = click(560, 360) + Steps{fake_device::key(KEY_ESC, 27)};
+        for (char ch : name) steps.push_back(fake_device::type_char(ch));
+        return steps + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
+    };
+    // other.pcx: asked, Cancel keeps it; then asked again and replaced.
+    run_editor_on(save_as("other.pcx") + answer_alert_with_enter() + settle() + save_as("other.pcx") +
+                  answer_alert_with_first_button() + Steps{fake_device::release()} + settle() +
+                  quit_press());
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"other.pcx", "exists. Replace it?"}));
+    EXPECT_GT(read_file("other.pcx").size(), 128u);
+
+    // Its own file now: saved again without a word. A name without an
+    // extension gets ".pcx", and the status line says so.
+    alerts.clear();
+    run_editor_on(save_as("other.pcx") + settle() + save_as("fresh") + settle() +
+                  Steps{[] { EXPECT_GT(count_colour(STATUS_X, STATUS_TOP, 319, STATUS_BOTTOM, 1), 40); }} +
+                  quit_press());
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(std::filesystem::exists(tmp + "/fresh.pcx"));
+    EXPECT_FALSE(std::filesystem::exists(tmp + "/fresh"));
+}
+
+TEST_F(RefusalTest, ASaveMessageStaysUntilThePointerComesOverThePicture) {
+    show_status("Saved x.pcx");
+    run_editor_on(Steps{fake_device::move(500, 300)} + settle() +
+                  Steps{[] { EXPECT_GT(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), 0); }} +
+                  Steps{fake_device::move(100, 100)} + settle() +
+                  Steps{[] { EXPECT_EQ(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), 0); }} +
+                  quit_press());
+}
+
+}  // namespace
