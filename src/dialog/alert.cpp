@@ -184,9 +184,9 @@ int show_alert(int default_button, const char* spec) {
     AlertSpec a = parse_alert(spec ? spec : "");
     // The buttons show the labels of this call.
     ObjectNode* buttons = alert_tree + FIRST_BUTTON;
-    const LentText label1(buttons[0].spec.string, a.labels[0].data());
-    const LentText label2(buttons[1].spec.string, a.labels[1].data());
-    const LentText label3(buttons[2].spec.string, a.labels[2].data());
+    const Lent<char*> label1(buttons[0].spec.string, a.labels[0].data());
+    const Lent<char*> label2(buttons[1].spec.string, a.labels[1].data());
+    const Lent<char*> label3(buttons[2].spec.string, a.labels[2].data());
     fill_alert(alert_tree, a, default_button);
     lay_out_alert(alert_tree, a);
     return run_dialog(alert_tree, 0) - (FIRST_BUTTON - 1);

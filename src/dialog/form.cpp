@@ -11,9 +11,6 @@
 
 namespace {
 
-// Edit buffers are worked on as texts of at most this many characters.
-constexpr int MAX_TEXT = 255;
-
 // The routine of the innermost FormWheel, if any.
 void (*wheel_routine)(int notches) = nullptr;
 
@@ -92,7 +89,7 @@ void next_field(Form& f) {
         if (editable(o) && !(o.flags & flag_hidden)) break;
     }
     if (i == f.active) return;
-    f.tree[f.active].flags &= ~flag_selected;
+    set_flag(f.tree[f.active], flag_selected, false);
     redraw_object(f.tree, f.active, 1, 0, 0, 0, 0);
     activate(f, i);
 }
@@ -160,7 +157,7 @@ void press(Form& f) {
     if (o.flags & flag_exit) f.result = f.hovered;
     if (editable(o) && f.hovered != f.active) {
         edit_cursor(0);
-        if (f.active >= 0) f.tree[f.active].flags &= ~flag_selected;
+        if (f.active >= 0) set_flag(f.tree[f.active], flag_selected, false);
         activate(f, f.hovered);
         redraw_object(f.tree, f.active, 1, 0, 0, 0, 0);
     }
@@ -175,16 +172,16 @@ int16_t first_with(const Form& f, int16_t from, bool (*wanted)(const ObjectNode&
 }  // namespace
 
 char* begin_edit(ObjectNode* field, int16_t* out_max) {
-    field->flags |= flag_selected;
+    set_flag(*field, flag_selected, true);
     TextFieldInfo& info = *field->spec.field;
     int m = 0;
     if (field->type == type_scroll_edit)
         m = info.length - 1;
     else
-        m = static_cast<int>(std::count(info.templ, info.templ + strnlen(info.templ, MAX_TEXT), '_'));
+        m = static_cast<int>(std::count(info.templ, info.templ + strnlen(info.templ, MAX_TEXT_LENGTH), '_'));
     // Never more than the buffer holds, nor than a work buffer.
     if (info.length > 0) m = std::min(m, info.length - 1);
-    *out_max = static_cast<int16_t>(std::clamp(m, 0, MAX_TEXT));
+    *out_max = static_cast<int16_t>(std::clamp(m, 0, MAX_TEXT_LENGTH));
     edit_cursor_pos = static_cast<int16_t>(text_length(info));
     return info.text;
 }
@@ -226,8 +223,8 @@ int16_t do_form(ObjectNode* tree, int16_t start) {
         if (events & (POLL_LEFT_DOWN | POLL_RIGHT_DOWN)) press(f);
     }
 
-    if (f.active >= 0) tree[f.active].flags &= ~flag_selected;
-    tree[f.result].flags |= flag_selected;
+    if (f.active >= 0) set_flag(tree[f.active], flag_selected, false);
+    set_flag(tree[f.result], flag_selected, true);
     set_cursor(shape);
     return f.result;
 }

@@ -42,19 +42,20 @@ public:
     int16_t x = 0, y = 0, w = 0, h = 0;   // the tree's root on the screen
 };
 
-// A text slot of a shared tree pointed at a buffer of one call, and given
-// its own text back when the call ends, so that a later redraw of the tree
-// reads nothing that is gone.
-class LentText {
+// A slot of a shared tree (a text pointer, a buffer size) set for one call
+// and given its own value back when the call ends, so that a later redraw or
+// edit of the tree reaches nothing that is gone.
+template <typename T>
+class Lent {
 public:
-    LentText(char*& borrowed, char* text) : slot(borrowed), own(borrowed) { slot = text; }
-    ~LentText() { slot = own; }
-    LentText(const LentText&) = delete;
-    LentText& operator=(const LentText&) = delete;
+    Lent(T& borrowed, T value) : slot(borrowed), own(borrowed) { slot = value; }
+    ~Lent() { slot = own; }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
 
 private:
-    char*& slot;
-    char* own;
+    T& slot;
+    T own;
 };
 
 // Opens the tree as a modal dialog, runs it as a form from the edit field

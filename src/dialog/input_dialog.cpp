@@ -68,10 +68,10 @@ char* input_string(int max_len, const char* prompt, const char* initial, const c
 
     TextFieldInfo& field = *t[FIELD].spec.field;
     {
-        const LentText lent_text(field.text, text.data());
-        const LentText lent_templ(field.templ, templ.data());
+        const Lent<char*> lent_text(field.text, text.data());
+        const Lent<char*> lent_templ(field.templ, templ.data());
         // Drawing only reads the title.
-        const LentText lent_title(t[TITLE].spec.string, const_cast<char*>(title ? title : "Input"));
+        const Lent<char*> lent_title(t[TITLE].spec.string, const_cast<char*>(title ? title : "Input"));
         lay_out_input(t, templ);
         run_dialog(t, 0);
     }

@@ -27,14 +27,9 @@ constexpr const char* INITIAL_HISTORY[HISTORY_SIZE] = {"C  ", "H  ", "TXT", "DOC
 
 char* node_text(int16_t node) { return selector_tree[node].spec.string; }
 
-void redraw_node(int16_t node, int16_t depth) {
-    redraw_object(selector_tree, node, depth, dialog_rect[0], dialog_rect[1], dialog_rect[2],
-                  dialog_rect[3]);
-}
-
 void redraw_name_field() {
     edit_cursor(0);
-    redraw_node(selector_node::name_field, 1);
+    redraw_selector_node(selector_node::name_field, 1);
 }
 
 void copy_text(char* dst, const char* src) {
@@ -105,32 +100,17 @@ void apply_pattern_change() {
     fill_rows(1);
 }
 
-}  // namespace
+// The title centred over the dialog's middle column.
+constexpr int TITLE_CENTRE = 160;
 
-int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title) {
-    ObjectNode* tree = selector_tree;
-    int16_t last_file_row = -1;
+void place_title(ObjectNode& title_node) {
+    title_node.w = static_cast<int16_t>(LAYOUT_CHAR_WIDTH * std::strlen(title_node.spec.string));
+    title_node.x = static_cast<int16_t>(TITLE_CENTRE - title_node.w / 2);
+}
 
-    ObjectNode& title_node = tree[selector_node::title];
-    title_node.spec.string = const_cast<char*>(title);
-    title_node.w = static_cast<int16_t>(8 * std::strlen(title));
-    title_node.x = static_cast<int16_t>(160 - title_node.w / 2);
-
-    std::snprintf(file_pattern, sizeof file_pattern, "%s", name);
-    remember_extension();
-
-    // The fields edit the callers' buffers, so they may hold no more.
-    TextFieldInfo* dir_field = tree[selector_node::dir_field].spec.field;
-    TextFieldInfo* name_field = tree[selector_node::name_field].spec.field;
-    dir_field->text = dir;
-    dir_field->length = PATH_BUFFER_SIZE;
-    name_field->text = name;
-    name_field->length = PATH_BUFFER_SIZE;
-    dir_path = dir;
-    file_name = name;
-
-    HomeDirectory home;
-    FormWheel wheel(scroll_list);
+// An empty directory text starts at the working directory; the text is made
+// absolute, and without a name the pattern comes from it.
+void start_directory(char* dir) {
     if (dir[0] == 0) {
         char cwd[PATH_MAX];
         if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
@@ -142,85 +122,128 @@ int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* titl
     }
     make_path_absolute();
     if (file_pattern[0] == 0) pattern_from_directory(dir);
+}
 
-    int16_t x, y, w, h;
-    centre_form(tree, &x, &y, &w, &h);
-    dialog_rect = {x, y, w, h};
-    form_frame(0, 0, 0, 0, 0, x, y, w, h);
-    scan_directory(0);
-    fill_rows(0);
-    redraw_object(tree, 0, 8, x, y, w, h);
+enum class Outcome { open, confirmed, cancelled };
 
-    char dir_before[PATH_BUFFER_SIZE];
-    char name_before[PATH_BUFFER_SIZE];
-    bool done = false;
-    while (!done) {
-        copy_text(dir_before, dir);
-        copy_text(name_before, name);
-        int16_t r = do_form(tree, selector_node::name_field);
+// One open selector: the caller's buffers and what a pass leaves for the next.
+struct Selection {
+    char* dir;
+    char* name;
+    int16_t last_file_row = -1;
+    PathBuffer dir_before{};
+    PathBuffer name_before{};
+};
+
+// A press on list row r: a directory is entered; a file's name is taken,
+// and a second press on the same row, or a right click, confirms it.
+Outcome press_row(Selection& s, int16_t r, int16_t buttons) {
+    int16_t k = static_cast<int16_t>(first_row + r - selector_node::first_row);
+    if (k >= visible_count) return Outcome::open;
+    const DirEntry& e = dir_entries[visible[k]];
+    if (k < dir_count) {
+        descend(s.dir, e);
+        return Outcome::open;
+    }
+    copy_text(s.name, e.full_name);
+    copy_text(file_pattern, s.name);
+    update_extension_buttons();
+    if (r == s.last_file_row || buttons == 2) return Outcome::confirmed;
+    redraw_name_field();
+    s.last_file_row = r;
+    return Outcome::open;
+}
+
+// "OK" confirms when neither text changed in the pass; a changed directory
+// is listed, a changed name becomes the pattern.
+Outcome press_select(Selection& s) {
+    bool dir_same = std::strcmp(s.dir, s.dir_before) == 0;
+    bool name_same = std::strcmp(s.name, s.name_before) == 0;
+    if (dir_same && name_same) return Outcome::confirmed;
+    if (!dir_same) {
+        make_path_absolute();
+        scan_directory(1);
+        fill_rows(1);
+    } else {
+        copy_text(file_pattern, s.name);
+        apply_pattern_change();
+    }
+    return Outcome::open;
+}
+
+Outcome press(Selection& s, int16_t r, int16_t buttons) {
+    if (r >= selector_node::first_row && r <= selector_node::last_row) return press_row(s, r, buttons);
+    if (r == selector_node::select) return press_select(s);
+    if (r == selector_node::cancel) return Outcome::cancelled;
+    if (r == selector_node::page_back) {
+        if (first_row != 0) {
+            first_row = static_cast<int16_t>(first_row - LIST_ROWS / 2);
+            fill_rows(1);
+        }
+    } else if (r == selector_node::page_forward) {
+        first_row = static_cast<int16_t>(first_row + LIST_ROWS / 2);
+        fill_rows(1);
+    } else if (r == selector_node::parent) {
+        if (cut_last_component(s.dir)) {
+            scan_directory(1);
+            fill_rows(1);
+        }
+    } else if (r >= selector_node::all_files && r <= selector_node::last_extension) {
+        std::snprintf(file_pattern, sizeof file_pattern, "*.%s", node_text(r));
+        copy_text(s.name, file_pattern);
+        redraw_name_field();
+        apply_pattern_change();
+    }
+    return Outcome::open;
+}
+
+// Runs the form pass after pass until a file is confirmed or the selector
+// cancelled; returns whether a file was confirmed.
+bool run_passes(Selection& s) {
+    for (;;) {
+        copy_text(s.dir_before, s.dir);
+        copy_text(s.name_before, s.name);
+        int16_t r = do_form(selector_tree, selector_node::name_field);
         if (r < 0 || r > selector_node::page_forward) continue;
-        tree[r].flags &= static_cast<uint8_t>(~flag_selected);
+        set_flag(selector_tree[r], flag_selected, false);
         int16_t buttons, px, py;
         mouse_state(current_handle, &buttons, &px, &py);
-
-        if (r >= selector_node::first_row && r <= selector_node::last_row) {
-            int16_t k = static_cast<int16_t>(first_row + r - selector_node::first_row);
-            if (k >= visible_count) continue;
-            const DirEntry& e = dir_entries[visible[k]];
-            if (k < dir_count) {
-                descend(dir, e);
-            } else {
-                copy_text(name, e.full_name);
-                copy_text(file_pattern, name);
-                update_extension_buttons();
-                // A second press on the same row, or a right click, takes the file.
-                if (r == last_file_row || buttons == 2) {
-                    *ok = 1;
-                    done = true;
-                } else {
-                    redraw_name_field();
-                    last_file_row = r;
-                }
-            }
-        } else if (r == selector_node::page_back) {
-            if (first_row != 0) {
-                first_row = static_cast<int16_t>(first_row - LIST_ROWS / 2);
-                fill_rows(1);
-            }
-        } else if (r == selector_node::page_forward) {
-            first_row = static_cast<int16_t>(first_row + LIST_ROWS / 2);
-            fill_rows(1);
-        } else if (r == selector_node::cancel) {
-            *ok = 0;
-            done = true;
-        } else if (r == selector_node::select) {
-            bool dir_same = std::strcmp(dir, dir_before) == 0;
-            bool name_same = std::strcmp(name, name_before) == 0;
-            if (dir_same && name_same) {
-                *ok = 1;
-                done = true;
-            } else if (!dir_same) {
-                make_path_absolute();
-                scan_directory(1);
-                fill_rows(1);
-            } else {
-                copy_text(file_pattern, name);
-                apply_pattern_change();
-            }
-        } else if (r == selector_node::parent) {
-            if (cut_last_component(dir)) {
-                scan_directory(1);
-                fill_rows(1);
-            }
-        } else if (r >= selector_node::all_files && r <= selector_node::last_extension) {
-            std::snprintf(file_pattern, sizeof file_pattern, "*.%s", node_text(r));
-            copy_text(name, file_pattern);
-            redraw_name_field();
-            apply_pattern_change();
-        }
+        const Outcome outcome = press(s, r, buttons);
+        if (outcome != Outcome::open) return outcome == Outcome::confirmed;
     }
+}
 
-    form_frame(3, 0, 0, 0, 0, x, y, w, h);
+}  // namespace
+
+int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title) {
+    ObjectNode* tree = selector_tree;
+    // The tree shows and edits the caller's texts only while the selector is open.
+    const Lent<char*> lent_title(tree[selector_node::title].spec.string, const_cast<char*>(title));
+    place_title(tree[selector_node::title]);
+
+    std::snprintf(file_pattern, sizeof file_pattern, "%s", name);
+    remember_extension();
+
+    // The fields edit the callers' buffers, so they may hold no more.
+    TextFieldInfo& dir_field = *tree[selector_node::dir_field].spec.field;
+    TextFieldInfo& name_field = *tree[selector_node::name_field].spec.field;
+    const Lent<char*> dir_text(dir_field.text, dir);
+    const Lent<int16_t> dir_length(dir_field.length, int16_t{PATH_BUFFER_SIZE});
+    const Lent<char*> name_text(name_field.text, name);
+    const Lent<int16_t> name_length(name_field.length, int16_t{PATH_BUFFER_SIZE});
+    dir_path = dir;
+    file_name = name;
+
+    HomeDirectory home;
+    FormWheel wheel(scroll_list);
+    start_directory(dir);
+    scan_directory(0);
+    fill_rows(0);
+
+    const OpenDialog shown(tree);
+    dialog_rect = {shown.x, shown.y, shown.w, shown.h};
+    Selection selection{dir, name};
+    *ok = run_passes(selection) ? 1 : 0;
     return 1;
 }
 
@@ -258,7 +281,7 @@ int update_extension_buttons() {
     int remembered = remember_extension();
     if (remembered)
         for (int16_t n = selector_node::first_extension; n <= selector_node::last_extension; ++n)
-            redraw_node(n, 1);
+            redraw_selector_node(n, 1);
     return remembered;
 }
 

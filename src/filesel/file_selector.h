@@ -45,6 +45,8 @@ void scan_directory(int redraw);
 void make_path_absolute();
 void filter_entries();
 void fill_rows(int redraw);
+// Redraws an object of the open selector, to the given depth.
+void redraw_selector_node(int16_t node, int16_t depth);
 // row: 0..31, the list row (node 6 + row) to write.
 void format_row(int16_t i, int16_t row);
 int compare_dir_first(const void* a, const void* b);

@@ -96,19 +96,12 @@ bool pattern_matches(const DirEntry& e) {
     return fnmatch(dot + 1, ext ? ext + 1 : "", 0) == 0;
 }
 
-void set_disabled(int16_t node, bool disabled) {
-    if (disabled)
-        selector_tree[node].flags |= flag_disabled;
-    else
-        selector_tree[node].flags &= static_cast<uint8_t>(~flag_disabled);
-}
+}  // namespace
 
-void redraw_node(int16_t node, int16_t depth) {
+void redraw_selector_node(int16_t node, int16_t depth) {
     redraw_object(selector_tree, node, depth, dialog_rect[0], dialog_rect[1], dialog_rect[2],
                   dialog_rect[3]);
 }
-
-}  // namespace
 
 int cut_last_component(char* path) {
     int i = static_cast<int>(std::strlen(path)) - 2;
@@ -126,7 +119,7 @@ void scan_directory(int redraw) {
     filter_entries();
     if (redraw) {
         edit_cursor(0);
-        redraw_node(selector_node::dir_field, 1);
+        redraw_selector_node(selector_node::dir_field, 1);
     }
     set_cursor(CURSOR_ARROW);
 }
@@ -150,17 +143,18 @@ void filter_entries() {
 }
 
 void fill_rows(int redraw) {
-    set_disabled(selector_node::page_back, first_row == 0);
-    set_disabled(selector_node::page_forward, !(first_row < visible_count - LIST_ROWS));
+    set_flag(selector_tree[selector_node::page_back], flag_disabled, first_row == 0);
+    set_flag(selector_tree[selector_node::page_forward], flag_disabled,
+             !(first_row < visible_count - LIST_ROWS));
     int16_t i = first_row;
     for (int16_t r = 0; r < LIST_ROWS; ++r) {
         std::memset(selector_tree[selector_node::first_row + r].spec.string, ' ', ROW_CHARS);
         if (i < visible_count) format_row(i++, r);
     }
     if (redraw) {
-        redraw_node(selector_node::list_box, 2);
-        redraw_node(selector_node::page_back, 2);
-        redraw_node(selector_node::page_forward, 2);
+        redraw_selector_node(selector_node::list_box, 2);
+        redraw_selector_node(selector_node::page_back, 2);
+        redraw_selector_node(selector_node::page_forward, 2);
     }
 }
 

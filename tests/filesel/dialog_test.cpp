@@ -1,5 +1,6 @@
 #include <allegro.h>
 
+#include "dialog/draw.h"
 #include "dialog/frame.h"
 #include "filesel/selector_fixture.h"
 #include "support/fake_device.h"
@@ -108,6 +109,27 @@ TEST_F(Dialog, TitleIsCentredOverTheBox) {
     run(click(selector_node::cancel), "Ten chars!");
     EXPECT_EQ(selector_tree[selector_node::title].w, 80);
     EXPECT_EQ(selector_tree[selector_node::title].x, 120);
+}
+
+// The title and the callers' buffers are the tree's only while the selector
+// is open: afterwards it holds the resource's own texts and sizes again, and a
+// redraw of it reads nothing that is gone (the sanitizer build watches).
+TEST_F(Dialog, AfterwardsTheTreeHoldsTheResourcesTexts) {
+    ObjectNode& title = selector_tree[selector_node::title];
+    TextFieldInfo& dir_field = *selector_tree[selector_node::dir_field].spec.field;
+    TextFieldInfo& name_field = *selector_tree[selector_node::name_field].spec.field;
+    const TextFieldInfo own_dir = dir_field, own_name = name_field;
+    char* const own_title = title.spec.string;
+    {
+        const std::string caller_title = "A title of the caller's";
+        run(click(selector_node::cancel), caller_title.c_str());
+    }
+    EXPECT_EQ(title.spec.string, own_title);
+    EXPECT_EQ(dir_field.text, own_dir.text);
+    EXPECT_EQ(dir_field.length, own_dir.length);
+    EXPECT_EQ(name_field.text, own_name.text);
+    EXPECT_EQ(name_field.length, own_name.length);
+    redraw_object(selector_tree, 0, 8, 0, 0, 0, 0);
 }
 
 TEST_F(Dialog, EmptyDirectoryStartsInTheWorkingDirectory) {
