@@ -27,6 +27,8 @@ echo "seed $seed" >"$action_log"
 examples="$(dirname "${BASH_SOURCE[0]}")/../../examples"
 scratch="$E2E_WORK/scratch"
 mkdir -p "$scratch/sub"
+# The fonts the program remembers are kept in the scratch folder too.
+export XDG_CONFIG_HOME="$scratch/.config"
 cp "$examples/lake.pcx" "$examples/big16.fnt" "$examples/mid12.fnt" "$scratch/"
 cp "$examples/lake.pcx" "$scratch/sub/copy.pcx"
 cp "$examples/mid12.fnt" "$scratch/sub/"
