@@ -14,6 +14,7 @@ namespace {
 struct State {
     int x = 0, y = 0, buttons = 0;
     int latched = 0;   // released presses the next mouse read still reports
+    int wheel = 0;     // notches the next mouse read reports
     std::deque<int> keys;
     std::vector<uint8_t> script;
     size_t next = 0;
@@ -53,6 +54,9 @@ void run_step() {
     case SPECIAL_KEY: state.keys.push_back(special_keys[static_cast<size_t>(argument) % special_keys.size()]); break;
     case TICKS:
         for (int i = 0; i < argument * 8; ++i) tick_routine();
+        break;
+    case WHEEL:
+        if (argument != 0) state.wheel += argument - 16;
         break;
     default: break;
     }
@@ -113,8 +117,12 @@ ScriptWriter& ScriptWriter::ticks(int eighths) {
     bytes.push_back(static_cast<uint8_t>(TICKS | (eighths & 31)));
     return *this;
 }
+ScriptWriter& ScriptWriter::wheel(int notches) {
+    bytes.push_back(static_cast<uint8_t>(WHEEL | (std::clamp(notches, -15, 15) + 16)));
+    return *this;
+}
 ScriptWriter& ScriptWriter::nothing() {
-    bytes.push_back(NOTHING);
+    bytes.push_back(WHEEL);
     return *this;
 }
 
@@ -124,16 +132,14 @@ namespace device {
 
 const char* start(void (*)()) { return nullptr; }
 
-// The window's size, scale and title mean nothing to a memory screen. (Both
-// forms of set_mode are here while the seam moves to the scaled one.)
-bool set_mode(int width, int height) {
+// The window's scale and title mean nothing to a memory screen.
+bool set_mode(int width, int height, int, bool) {
     if (screen) destroy_bitmap(screen);
     screen = create_bitmap(width, height);
     if (!screen) return false;
     clear_to_color(screen, 0);
     return true;
 }
-bool set_mode(int width, int height, int, bool) { return set_mode(width, height); }
 bool desktop_size(int&, int&) { return false; }
 void set_title(const char*) {}
 
@@ -163,7 +169,9 @@ Mouse read_mouse() {
     m.x = state.x;
     m.y = state.y;
     m.buttons = state.buttons | state.latched;
+    m.wheel = state.wheel;
     state.latched = 0;
+    state.wheel = 0;
     return m;
 }
 

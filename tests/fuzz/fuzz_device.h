@@ -30,7 +30,7 @@ enum Step : uint8_t {
     CHARACTER = 4 << 5,     // operand: the character (scancode 0)
     SPECIAL_KEY = 5 << 5,   // argument: index into the special keys below
     TICKS = 6 << 5,         // argument * 8 milliseconds pass
-    NOTHING = 7 << 5,       // a poll without change
+    WHEEL = 7 << 5,         // argument - 16 notches of the wheel; argument 0: a poll without change
 };
 // Special keys by index: Return, Escape, Backspace, Tab, Delete, Left,
 // Right, Up, Down, F1, Space, '_' (then the list repeats).
@@ -49,6 +49,7 @@ struct ScriptWriter {
     ScriptWriter& text(const char* s);
     ScriptWriter& special(uint8_t index);
     ScriptWriter& ticks(int eighths);
+    ScriptWriter& wheel(int notches);   // -15..15
     ScriptWriter& nothing();
 };
 

@@ -56,6 +56,76 @@ ScriptWriter press_around() {
     return s;
 }
 
+// A resource image written as the loader reads it: strings first, then the
+// nodes, then the tree index.
+struct StoredNode {
+    int16_t next, first_child, last_child;
+    uint8_t type, flags;
+    const char* text;   // a string object's text, or null
+    int16_t x, y, w, h;
+};
+
+std::string stored_resource(const std::vector<StoredNode>& nodes) {
+    std::string body;
+    std::vector<uint32_t> text_at;
+    for (const StoredNode& n : nodes) {
+        text_at.push_back(static_cast<uint32_t>(body.size()));
+        if (n.text) body += std::string(n.text) + '\0';
+    }
+    auto put16 = [&body](int v) {
+        body += static_cast<char>(v & 0xFF);
+        body += static_cast<char>(v >> 8 & 0xFF);
+    };
+    auto put32 = [&put16](uint32_t v) {
+        put16(static_cast<int>(v & 0xFFFF));
+        put16(static_cast<int>(v >> 16));
+    };
+    const size_t node_start = body.size();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const StoredNode& n = nodes[i];
+        put16(n.next);
+        put16(n.first_child);
+        put16(n.last_child);
+        body += static_cast<char>(n.type);
+        body += static_cast<char>(n.flags);
+        body += std::string{'\x11', '\0', '\x01', '\0'};   // colours, font, border, fill
+        put32(n.text ? text_at[i] : 0);
+        put16(n.x);
+        put16(n.y);
+        put16(n.w);
+        put16(n.h);
+    }
+    const size_t tree_start = body.size();
+    put32(static_cast<uint32_t>(node_start));
+    std::string header;
+    for (int v : {static_cast<int>(body.size()), 0, static_cast<int>(node_start),
+                  static_cast<int>(tree_start), 0, static_cast<int>(nodes.size()), 1}) {
+        header += static_cast<char>(v & 0xFF);
+        header += static_cast<char>(v >> 8 & 0xFF);
+    }
+    return header + body;
+}
+
+// A menu bar with two titles and their drop-downs: the root holds the bar
+// (its titles in the active box 2) and the holder of the drop-downs, which
+// follow the titles in step.
+std::string menu_resource() {
+    constexpr uint8_t BOX = 20, STRING = 28, LAST = 0x08;
+    return stored_resource({
+        {-1, 1, 5, BOX, 0, nullptr, 0, 0, 640, 480},
+        {5, 2, 2, BOX, 0, nullptr, 0, 0, 640, 11},
+        {1, 3, 4, BOX, 0, nullptr, 8, 0, 200, 11},
+        {4, -1, -1, STRING, 0, "File", 0, 0, 40, 11},
+        {2, -1, -1, STRING, 0, "Edit", 40, 0, 40, 11},
+        {0, 6, 9, BOX, 0, nullptr, 0, 11, 640, 469},
+        {9, 7, 8, BOX, 0, nullptr, 8, 0, 100, 32},
+        {8, -1, -1, STRING, 0, "Open", 0, 0, 100, 16},
+        {6, -1, -1, STRING, 0, "Quit", 0, 16, 100, 16},
+        {5, 10, 10, BOX, 0, nullptr, 48, 0, 100, 16},
+        {9, -1, -1, STRING, LAST, "Undo", 0, 0, 100, 16},
+    });
+}
+
 void resource_seeds() {
     const std::string image(reinterpret_cast<const char*>(builtin_resource), BUILTIN_RESOURCE_SIZE);
     // Wait parameters: every event, two clicks, left press, a rectangle mid-screen, a short timer.
@@ -67,6 +137,12 @@ void resource_seeds() {
     ScriptWriter menu;
     for (int x = 0; x < 320; x += 16) menu.move(x, 4).move(x, 20).move(x, 40).click().ticks(4);
     write_seed("resource", "builtin-menu", with_script(menu, wait + image));
+    // Over the titles, into each drop-down, an item chosen, then away.
+    ScriptWriter choose;
+    choose.move(20, 5).move(30, 18).move(30, 34).click().move(60, 5).move(70, 18).click()
+        .move(20, 5).move(300, 300).move(60, 5).move(20, 5).move(30, 34).press().release();
+    const std::string keys_and_messages{"\x11\x01\x05\x40\x40\x40\x00", 7};
+    write_seed("resource", "menu-bar", with_script(choose, keys_and_messages + menu_resource()));
 }
 
 void alert_seeds() {
@@ -128,11 +204,11 @@ void filesel_seeds() {
                                        zeros_between(names)));
     std::vector<std::string> many;
     for (int i = 0; i < 60; ++i) many.push_back("\x02" "file" + std::to_string(i) + ".txt");
-    // Forward three pages, back one, then Cancel (the selector's box is at
-    // (160, 140) on the 640x480 screen).
+    // Forward three pages, back one, the wheel over the list, then Cancel
+    // (the selector's box is at (160, 140) on the 640x480 screen).
     ScriptWriter paging;
     for (int i = 0; i < 3; ++i) paging.move(464, 330).click().ticks(2);
-    paging.move(176, 330).click().move(377, 330).click();
+    paging.move(176, 330).click().move(300, 250).wheel(3).wheel(-1).move(377, 330).click();
     write_seed("filesel", "paging",
                with_script(paging, zeros_between({"*.txt", "relative", "Pages"}) + zeros_between(many)));
 }
