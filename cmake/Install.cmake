@@ -36,10 +36,10 @@ set(CPACK_PACKAGE_NAME caption)
 set(CPACK_PACKAGE_VENDOR "The caption developers")
 set(CPACK_PACKAGE_CONTACT "The caption developers <caption@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "caption puts one line of text on a 320x200 256-colour PCX picture, in a font\n"
-    "and colours of the user's choosing, and saves the picture again. It comes with\n"
-    "caption-font, which makes the GEM bitmap fonts it uses from the machine's fonts.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "caption puts one line of text on a 320x200 256-colour PCX picture, in a font\n"
+       "and colours of the user's choosing, and saves the picture again. It comes with\n"
+       "caption-font, which makes the GEM bitmap fonts it uses from the machine's fonts.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -36,4 +36,19 @@ fi
 dpkg -L caption | grep -qx /usr/share/applications/caption.desktop || fail "no desktop entry installed"
 dpkg -L caption | grep -Eqx '/usr/share/man/man1/caption\.1(\.gz)?' || fail "no man page installed"
 dpkg -L caption | grep -qx /usr/share/caption/lake.pcx || fail "no sample picture installed"
+# On a fresh machine apt-get brings only what Depends names: every library
+# the programs load directly must come from a package it names.
+depends=$(dpkg-deb -f "$deb" Depends)
+for program in $(dpkg -L caption | grep '^/usr/bin/'); do
+    for needed in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+        path=$(ldd "$program" | awk -v lib="$needed" '$1 == lib { print $3 }')
+        [[ -n "$path" ]] || fail "$program: $needed is not found"
+        owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null) ||
+            fail "$program: no package owns $path"
+        owner=${owner%%:*}
+        tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$owner" ||
+            fail "$program needs $needed from $owner, which Depends ($depends) does not name"
+    done
+done
+echo "depends: $depends"
 echo "package installs and runs"
