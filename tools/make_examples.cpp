@@ -15,6 +15,7 @@
 
 #include "app/pcx.h"
 #include "gfx/font.h"
+#include "device/files.h"
 
 namespace {
 
@@ -152,10 +153,7 @@ std::array<Rgb, 256> scene_palette() {
 Bytes picture_file() {
     // ZSoft header: version 5, run-length coded, 8 bits, 320x200, one plane.
     pcx_header.fill(0);
-    auto word = [](int at, int v) {
-        pcx_header[at] = static_cast<uint8_t>(v);
-        pcx_header[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
+    auto word = [](int at, int v) { write_le16(pcx_header.data() + at, v); };
     pcx_header[0] = 10;
     pcx_header[1] = 5;
     pcx_header[2] = 1;

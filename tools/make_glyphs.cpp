@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "device/files.h"
+
 namespace {
 
 using Glyph = std::vector<uint8_t>;   // one byte per row, bit 7 leftmost
@@ -299,12 +301,12 @@ std::optional<GlyphSet> make_8x16(const char* path) {
     if (data.size() < pos) return std::nullopt;
     std::map<int, size_t> glyph_of;
     for (size_t g = 0; g < count && pos + 1 < data.size();) {
-        const int u = data[pos] | data[pos + 1] << 8;
+        const int u = read_le16(data.data() + pos);
         pos += 2;
         if (u == 0xFFFF) {
             ++g;
         } else if (u == 0xFFFE) {   // a sequence: skip to the glyph's end
-            while (pos + 1 < data.size() && (data[pos] | data[pos + 1] << 8) != 0xFFFF) pos += 2;
+            while (pos + 1 < data.size() && read_le16(data.data() + pos) != 0xFFFF) pos += 2;
         } else {
             glyph_of.emplace(u, g);
         }

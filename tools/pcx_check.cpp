@@ -15,17 +15,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "app/pcx.h"
+#include "device/files.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 struct Picture {
     std::array<uint8_t, 128> header{};
@@ -47,7 +42,7 @@ bool decode_file(const char* path, Picture& out) {
     return true;
 }
 
-int word(const Picture& p, int offset) { return p.header[offset] | p.header[offset + 1] << 8; }
+int word(const Picture& p, int offset) { return read_le16(p.header.data() + offset); }
 
 int info(const char* path) {
     Picture p;

@@ -19,6 +19,7 @@
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/text.h"
+#include "device/files.h"
 
 std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> picture;
 RasterForm picture_form{picture.data(), PICTURE_WIDTH, PICTURE_HEIGHT};
@@ -55,7 +56,7 @@ constexpr int manufacturer = 0, encoding = 2, bits_per_pixel = 3, x_min = 4, y_m
 constexpr int ZSOFT = 10, RUN_LENGTH = 1;
 
 int header_word(const std::array<uint8_t, 128>& h, int offset) {
-    return h[static_cast<size_t>(offset)] | h[static_cast<size_t>(offset) + 1] << 8;
+    return read_le16(h.data() + offset);
 }
 
 // Screen index to file index and back: file index k is screen index k + 16.

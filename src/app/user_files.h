@@ -3,13 +3,7 @@
 // device), and the alerts that tell the user about a file, naming it and
 // saying why.
 #pragma once
-#include <cstdio>
-#include <memory>
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+#include "device/files.h"
 
 constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
 

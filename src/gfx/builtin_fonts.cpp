@@ -6,6 +6,7 @@
 
 #include "gfx/font.h"
 #include "gfx/glyph_data.h"
+#include "device/files.h"
 
 namespace {
 
@@ -40,13 +41,9 @@ template <size_t Rows, int CellWidth>
 constexpr auto build_image(const BuiltinHeader& h, const GlyphArt<Rows>& glyphs) {
     constexpr size_t row_bytes = GLYPH_COUNT * CellWidth / 8;
     std::array<uint8_t, STRIKE_START + Rows * row_bytes> image{};
-    auto put16 = [&image](int at, int value) {
-        image[at] = static_cast<uint8_t>(value & 0xFF);
-        image[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-    };
-    auto put32 = [&put16](int at, int32_t value) {
-        put16(at, value & 0xFFFF);
-        put16(at + 2, (value >> 16) & 0xFFFF);
+    auto put16 = [&image](int at, int value) { write_le16(image.data() + at, value); };
+    auto put32 = [&image](int at, int32_t value) {
+        write_le32(image.data() + at, static_cast<uint32_t>(value));
     };
     using namespace font_field;
     put16(font_id, h.font_id);

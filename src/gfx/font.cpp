@@ -9,6 +9,8 @@
 #include <memory>
 #include <utility>
 
+#include "device/files.h"
+
 namespace {
 
 std::array<Font, FONT_LIST_SIZE> font_list;   // slots at and above the count stay empty
@@ -20,16 +22,12 @@ constexpr long FONT_FILE_LIMIT = 32768;
 // Bit 2 of the flag word read big-endian, that is bit 10 read little-endian.
 constexpr int MOTOROLA_FLAG = 0x0400;
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 struct MemoryFree {
     void operator()(uint8_t* p) const { std::free(p); }
 };
 
 int16_t read_word(const uint8_t* p, bool big_endian) {
-    const int value = big_endian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
-    return static_cast<int16_t>(value);
+    return static_cast<int16_t>(big_endian ? (p[0] << 8 | p[1]) : read_le16(p));
 }
 
 // Where the offset table and the strike of an image lie, when everything its
@@ -91,10 +89,7 @@ int16_t current_font_index = 0;
 
 int16_t font_word(const uint8_t* image, int offset) { return read_word(image + offset, false); }
 
-void set_font_word(uint8_t* image, int offset, int16_t value) {
-    image[offset] = static_cast<uint8_t>(value & 0xFF);
-    image[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
+void set_font_word(uint8_t* image, int offset, int16_t value) { write_le16(image + offset, value); }
 
 int16_t Font::offset(int k) const { return font_word(offsets, 2 * k); }
 
@@ -123,7 +118,7 @@ int16_t select_font(int32_t, int16_t n) {
 
 int16_t load_font_file(int32_t handle, const char* path) {
     if (listed_count >= FONT_LIST_SIZE) return -1;
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+    File file(std::fopen(path, "rb"));
     if (!file) return -1;
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return -1;
     const long length = std::ftell(file.get());
@@ -142,14 +137,14 @@ int16_t load_font_file(int32_t handle, const char* path) {
 }
 
 int16_t remove_font(int32_t handle, int16_t n) {
-    if (n < 3 || n >= listed_count) return 0;
+    if (n < BUILTIN_FONT_COUNT || n >= listed_count) return 0;
     if (font_list[n].heap_owned) std::free(font_list[n].image);
     for (int i = n; i + 1 < listed_count; ++i) font_list[i] = font_list[i + 1];
     --listed_count;
     font_list[listed_count] = Font{};
     link_fonts();
     if (n <= current_font_index)
-        select_font(handle, static_cast<int16_t>(current_font_index == 3 ? 0 : current_font_index - 1));
+        select_font(handle, static_cast<int16_t>(current_font_index == BUILTIN_FONT_COUNT ? 0 : current_font_index - 1));
     return listed_count;
 }
 

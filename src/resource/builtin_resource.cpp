@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "resource/resource.h"
+#include "device/files.h"
 
 namespace {
 
@@ -122,12 +123,13 @@ constexpr std::array<NodeRow, 4> input_tree_rows{{
 
 // The stored layout written below: 14-byte header, 12-byte text records,
 // 24-byte nodes, 4-byte tree index entries.
-static_assert(RESOURCE_HEADER_SIZE == 14 && STORED_TEXT_INFO_SIZE == 12 && STORED_NODE_SIZE == 24);
+static_assert(RESOURCE_HEADER_SIZE == 14 && STORED_TEXT_INFO_SIZE == 12 && STORED_NODE_SIZE == 24 &&
+              STORED_TREE_ENTRY_SIZE == 4);
 static_assert(selector_tree_rows.size() + alert_tree_rows.size() + input_tree_rows.size() ==
               NODE_COUNT);
 static_assert(TEXT_INFO_START + TEXT_INFO_COUNT * STORED_TEXT_INFO_SIZE == NODE_START);
 static_assert(NODE_START + NODE_COUNT * STORED_NODE_SIZE == TREE_INDEX_START);
-static_assert(TREE_INDEX_START + TREE_COUNT * 4 == BODY_SIZE);
+static_assert(TREE_INDEX_START + TREE_COUNT * STORED_TREE_ENTRY_SIZE == BODY_SIZE);
 static_assert(RESOURCE_HEADER_SIZE + BODY_SIZE == BUILTIN_RESOURCE_SIZE);
 
 constexpr int string_size(const char* s) {
@@ -161,14 +163,10 @@ struct ImageWriter {
     int node_count = 0;
     int tree_count = 0;
 
-    constexpr void put16(int offset, int value) {
-        image[offset] = static_cast<uint8_t>(value & 0xFF);
-        image[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-    }
-    constexpr void put32(int offset, uint32_t value) {
-        for (int i = 0; i < 4; ++i) image[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
+    constexpr void put16(int offset, int value) { write_le16(image.data() + offset, value); }
+    constexpr void put32(int offset, uint32_t value) { write_le32(image.data() + offset, value); }
     // Body offsets are counted from the byte after the header.
+    constexpr void body8(int offset, uint8_t value) { image[RESOURCE_HEADER_SIZE + offset] = value; }
     constexpr void body16(int offset, int value) { put16(RESOURCE_HEADER_SIZE + offset, value); }
     constexpr void body32(int offset, uint32_t value) {
         put32(RESOURCE_HEADER_SIZE + offset, value);
@@ -181,7 +179,7 @@ struct ImageWriter {
 
     template <size_t N>
     constexpr void add_tree(const std::array<NodeRow, N>& rows) {
-        body32(TREE_INDEX_START + 4 * tree_count++,
+        body32(TREE_INDEX_START + STORED_TREE_ENTRY_SIZE * tree_count++,
                static_cast<uint32_t>(NODE_START + STORED_NODE_SIZE * node_count));
         for (const NodeRow& row : rows) add_node(row);
     }
@@ -200,32 +198,34 @@ struct ImageWriter {
 
     constexpr void add_node(const NodeRow& row) {
         const int at = NODE_START + STORED_NODE_SIZE * node_count++;
-        body16(at + 0, row.next);
-        body16(at + 2, row.first);
-        body16(at + 4, row.last);
-        image[RESOURCE_HEADER_SIZE + at + 6] = row.type;
-        image[RESOURCE_HEADER_SIZE + at + 7] = row.flags;
-        image[RESOURCE_HEADER_SIZE + at + 8] = row.colours;
-        image[RESOURCE_HEADER_SIZE + at + 9] = row.font;
-        image[RESOURCE_HEADER_SIZE + at + 10] = row.border;
-        image[RESOURCE_HEADER_SIZE + at + 11] = row.fill;
-        body32(at + 12, spec_value(row.spec));
-        body16(at + 16, row.x);
-        body16(at + 18, row.y);
-        body16(at + 20, row.w);
-        body16(at + 22, row.h);
+        namespace field = stored_node;
+        body16(at + field::next, row.next);
+        body16(at + field::first_child, row.first);
+        body16(at + field::last_child, row.last);
+        body8(at + field::type, row.type);
+        body8(at + field::flags, row.flags);
+        body8(at + field::colours, row.colours);
+        body8(at + field::font, row.font);
+        body8(at + field::border, row.border);
+        body8(at + field::fill, row.fill);
+        body32(at + field::spec, spec_value(row.spec));
+        body16(at + field::x, row.x);
+        body16(at + field::y, row.y);
+        body16(at + field::w, row.w);
+        body16(at + field::h, row.h);
     }
 };
 
 constexpr std::array<uint8_t, BUILTIN_RESOURCE_SIZE> assemble_image() {
     ImageWriter w;
-    w.put16(0, BODY_SIZE);
-    w.put16(2, TEXT_INFO_START);
-    w.put16(4, NODE_START);
-    w.put16(6, TREE_INDEX_START);
-    w.put16(8, TEXT_INFO_COUNT);
-    w.put16(10, NODE_COUNT);
-    w.put16(12, TREE_COUNT);
+    namespace header = stored_header;
+    w.put16(header::body_size, BODY_SIZE);
+    w.put16(header::text_info_start, TEXT_INFO_START);
+    w.put16(header::node_start, NODE_START);
+    w.put16(header::tree_index_start, TREE_INDEX_START);
+    w.put16(header::text_info_count, TEXT_INFO_COUNT);
+    w.put16(header::node_count, NODE_COUNT);
+    w.put16(header::tree_count, TREE_COUNT);
 
     std::array<uint32_t, TEXT_INFO_COUNT> text{}, templ{};
     for (int i = 0; i < TEXT_INFO_COUNT; ++i) {
@@ -234,10 +234,11 @@ constexpr std::array<uint8_t, BUILTIN_RESOURCE_SIZE> assemble_image() {
     }
     for (int i = 0; i < TEXT_INFO_COUNT; ++i) {
         const int at = TEXT_INFO_START + STORED_TEXT_INFO_SIZE * i;
-        w.body32(at, text[i]);
-        w.body32(at + 4, templ[i]);
-        w.body16(at + 8, text_records[i].validation);
-        w.body16(at + 10, text_records[i].length);
+        namespace field = stored_text_info;
+        w.body32(at + field::text, text[i]);
+        w.body32(at + field::templ, templ[i]);
+        w.body16(at + field::validation, text_records[i].validation);
+        w.body16(at + field::length, text_records[i].length);
     }
     w.add_tree(selector_tree_rows);
     w.add_tree(alert_tree_rows);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tree/tree.h"
+#include "device/files.h"
 
 ObjectNode* selector_tree = nullptr;
 ObjectNode* alert_tree = nullptr;
@@ -40,22 +41,18 @@ std::vector<Resource> retired_resources;
 
 ResourceOpenFailureHandler open_failure_handler = nullptr;
 
-uint16_t read_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-int16_t read_s16(const uint8_t* p) { return static_cast<int16_t>(read_u16(p)); }
-uint32_t read_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+int16_t read_s16(const uint8_t* p) { return static_cast<int16_t>(read_le16(p)); }
 
 ResourceHeader read_header(const uint8_t* p) {
+    using namespace stored_header;
     ResourceHeader h;
-    h.body_size = read_u16(p);
-    h.text_info_start = read_u16(p + 2);
-    h.node_start = read_u16(p + 4);
-    h.tree_index_start = read_u16(p + 6);
-    h.text_info_count = read_s16(p + 8);
-    h.node_count = read_s16(p + 10);
-    h.tree_count = read_s16(p + 12);
+    h.body_size = read_le16(p + body_size);
+    h.text_info_start = read_le16(p + text_info_start);
+    h.node_start = read_le16(p + node_start);
+    h.tree_index_start = read_le16(p + tree_index_start);
+    h.text_info_count = read_s16(p + text_info_count);
+    h.node_count = read_s16(p + node_count);
+    h.tree_count = read_s16(p + tree_count);
     return h;
 }
 
@@ -132,18 +129,18 @@ bool build_records(Resource& r) {
     const size_t tree_count = records_of(h.tree_count);
     if (!area_inside(h.text_info_start, text_count, STORED_TEXT_INFO_SIZE, h.body_size) ||
         !area_inside(h.node_start, node_count, STORED_NODE_SIZE, h.body_size) ||
-        !area_inside(h.tree_index_start, tree_count, 4, h.body_size))
+        !area_inside(h.tree_index_start, tree_count, STORED_TREE_ENTRY_SIZE, h.body_size))
         return false;
 
     std::vector<TextFieldInfo> text_infos(text_count);
     for (size_t i = 0; i < text_count; ++i) {
         const uint8_t* stored = body + h.text_info_start + STORED_TEXT_INFO_SIZE * i;
         TextFieldInfo& info = text_infos[i];
-        info.text = string_at(body, h.body_size, read_u32(stored));
-        info.templ = string_at(body, h.body_size, read_u32(stored + 4));
+        info.text = string_at(body, h.body_size, read_le32(stored + stored_text_info::text));
+        info.templ = string_at(body, h.body_size, read_le32(stored + stored_text_info::templ));
         if (!info.text || !info.templ) return false;
-        info.validation = read_s16(stored + 8);
-        info.length = read_s16(stored + 10);
+        info.validation = read_s16(stored + stored_text_info::validation);
+        info.length = read_s16(stored + stored_text_info::length);
         const size_t text_offset = static_cast<size_t>(reinterpret_cast<uint8_t*>(info.text) - body);
         if (edit_buffer_size(info) > h.body_size - text_offset) return false;
         // Editing counts a field's placeholders again each time it becomes
@@ -159,37 +156,40 @@ bool build_records(Resource& r) {
     for (size_t i = 0; i < node_count; ++i) {
         const uint8_t* stored = body + h.node_start + STORED_NODE_SIZE * i;
         ObjectNode& n = nodes[i];
-        n.next = read_s16(stored);
-        n.first_child = read_s16(stored + 2);
-        n.last_child = read_s16(stored + 4);
-        n.type = stored[6];
-        n.flags = stored[7];
-        n.colours = stored[8];
-        n.font = stored[9];
-        n.border = stored[10];
-        n.fill = stored[11];
-        n.x = read_s16(stored + 16);
-        n.y = read_s16(stored + 18);
-        n.w = read_s16(stored + 20);
-        n.h = read_s16(stored + 22);
-        const uint32_t spec = read_u32(stored + 12);
+        namespace field = stored_node;
+        n.next = read_s16(stored + field::next);
+        n.first_child = read_s16(stored + field::first_child);
+        n.last_child = read_s16(stored + field::last_child);
+        n.type = stored[field::type];
+        n.flags = stored[field::flags];
+        n.colours = stored[field::colours];
+        n.font = stored[field::font];
+        n.border = stored[field::border];
+        n.fill = stored[field::fill];
+        n.x = read_s16(stored + field::x);
+        n.y = read_s16(stored + field::y);
+        n.w = read_s16(stored + field::w);
+        n.h = read_s16(stored + field::h);
+        const uint32_t spec_offset = read_le32(stored + field::spec);
         if (n.type == type_formatted || n.type == type_edit || n.type == type_scroll_edit) {
-            const long index = record_at(spec, h.text_info_start, text_count, STORED_TEXT_INFO_SIZE);
+            const long index =
+                record_at(spec_offset, h.text_info_start, text_count, STORED_TEXT_INFO_SIZE);
             if (index < 0) return false;
             n.spec.field = &text_infos[static_cast<size_t>(index)];
         } else if (n.type > type_char_box) {
-            n.spec.string = string_at(body, h.body_size, spec);
+            n.spec.string = string_at(body, h.body_size, spec_offset);
             if (!n.spec.string) return false;
         } else {
             // Types up to 27 keep their four stored bytes (inline characters).
-            std::memcpy(n.spec.chars, stored + 12, sizeof n.spec.chars);
+            std::memcpy(n.spec.chars, stored + field::spec, sizeof n.spec.chars);
         }
     }
 
     std::vector<ObjectNode*> trees(tree_count);
     for (size_t i = 0; i < tree_count; ++i) {
-        const long root = record_at(read_u32(body + h.tree_index_start + 4 * i), h.node_start,
-                                    node_count, STORED_NODE_SIZE);
+        const long root =
+            record_at(read_le32(body + h.tree_index_start + STORED_TREE_ENTRY_SIZE * i),
+                      h.node_start, node_count, STORED_NODE_SIZE);
         if (root < 0 || !tree_is_sound(nodes, static_cast<size_t>(root))) return false;
         trees[i] = &nodes[static_cast<size_t>(root)];
     }
@@ -211,10 +211,6 @@ int install(Resource candidate) {
     if (candidate.body) retired_resources.push_back(std::move(candidate));
     return 1;
 }
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -246,7 +242,7 @@ int use_builtin_resource(uint8_t* image) {
 }
 
 int load_resource_file(const char* path) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+    File file(std::fopen(path, "rb"));
     if (!file) {
         if (open_failure_handler) open_failure_handler(path);
         return 0;

@@ -23,6 +23,22 @@ struct ResourceHeader {
 constexpr int RESOURCE_HEADER_SIZE = 14;
 constexpr int STORED_NODE_SIZE = 24;
 constexpr int STORED_TEXT_INFO_SIZE = 12;
+constexpr int STORED_TREE_ENTRY_SIZE = 4;   // the body offset of the tree's root node
+
+// Byte offsets of the fields of the stored header, node and text record,
+// shared by the loader and the writer of the built-in image. Words are 16
+// bits, the spec and the text record's two offsets 32.
+namespace stored_header {
+constexpr int body_size = 0, text_info_start = 2, node_start = 4, tree_index_start = 6,
+              text_info_count = 8, node_count = 10, tree_count = 12;
+}
+namespace stored_node {
+constexpr int next = 0, first_child = 2, last_child = 4, type = 6, flags = 7, colours = 8,
+              font = 9, border = 10, fill = 11, spec = 12, x = 16, y = 18, w = 20, h = 22;
+}
+namespace stored_text_info {
+constexpr int text = 0, templ = 4, validation = 8, length = 10;
+}
 
 constexpr int RES_TREE = 0, RES_NODE = 1, RES_TEXT_INFO = 2;
 
