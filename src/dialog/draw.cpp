@@ -172,16 +172,8 @@ void draw_frame(const ObjectNode& o, int16_t x, int16_t y) {
     }
 }
 
-struct Walk {
-    ObjectNode* tree;
-    int size;
-    int visits_left;   // bounds the walk on a damaged tree, as in the tree walks
-
-    bool holds(int index) const { return index >= 0 && index < size; }
-};
-
-void draw_node(Walk& walk, int16_t i, int depth, int16_t x, int16_t y) {
-    if (depth == 0 || walk.visits_left-- <= 0) return;
+void draw_node(TreeWalk& walk, int16_t i, int depth, int16_t x, int16_t y) {
+    if (depth == 0 || !walk.visit()) return;
     const ObjectNode& o = walk.tree[i];
     if (o.flags & flag_hidden) return;
     const int32_t h = current_handle;
@@ -257,8 +249,7 @@ void edit_cursor(int show) {
 }
 
 void draw_object(ObjectNode* tree, int16_t index, int16_t depth, int16_t x, int16_t y) {
-    const int size = tree_size(tree);
-    Walk walk{tree, size, size};
+    TreeWalk walk(tree);
     if (!walk.holds(index)) return;
     draw_node(walk, index, depth, x, y);
 }

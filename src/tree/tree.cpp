@@ -4,21 +4,7 @@
 
 namespace {
 
-// Trees can come from resource files, so every link is checked against the
-// array size before it is followed, and a walk visits at most as many
-// objects as the array holds (each object of a sound tree is visited at most
-// once): a damaged tree can neither send a walk outside the array nor keep
-// it going round a cycle.
-struct Walk {
-    const ObjectNode* tree;
-    int size;
-    int visits_left;
-
-    bool holds(int index) const { return index >= 0 && index < size; }
-    bool visit() { return visits_left-- > 0; }
-};
-
-bool find_offset(Walk& walk, int16_t i, int bx, int by, int16_t wanted, int16_t* out_x,
+bool find_offset(TreeWalk& walk, int16_t i, int bx, int by, int16_t wanted, int16_t* out_x,
                  int16_t* out_y) {
     if (!walk.visit()) return false;
     const ObjectNode& o = walk.tree[i];
@@ -37,7 +23,7 @@ bool find_offset(Walk& walk, int16_t i, int bx, int by, int16_t wanted, int16_t*
     return false;
 }
 
-int16_t hit(Walk& walk, int margin, int16_t i, int16_t x, int16_t y) {
+int16_t hit(TreeWalk& walk, int margin, int16_t i, int16_t x, int16_t y) {
     if (!walk.visit()) return -1;
     const ObjectNode& o = walk.tree[i];
     if (x < -margin || y < -margin || x >= o.w + margin || y >= o.h + margin ||
@@ -62,15 +48,13 @@ int16_t tree_size(const ObjectNode* tree) {
 }
 
 int object_offset(const ObjectNode* tree, int16_t index, int16_t* out_x, int16_t* out_y) {
-    const int size = tree_size(tree);
-    Walk walk{tree, size, size};
+    TreeWalk walk(tree);
     if (!walk.holds(index)) return 0;
     return find_offset(walk, 0, 0, 0, index, out_x, out_y) ? 1 : 0;
 }
 
 void hit_test(const ObjectNode* tree, int16_t* index, int16_t x, int16_t y) {
-    const int size = tree_size(tree);
-    Walk walk{tree, size, size};
+    TreeWalk walk(tree);
     if (!walk.holds(*index)) {
         *index = -1;
         return;

@@ -68,6 +68,22 @@ inline bool is_edit_field(const ObjectNode& o) {
 // carries flag_last. Every walk checks the links it follows against it.
 int16_t tree_size(const ObjectNode* tree);
 
+// A walk over a tree that may come from a file: every link is checked
+// against the array size before it is followed, and at most as many objects
+// are visited as the array holds (each object of a sound tree is visited at
+// most once), so that a damaged tree can neither send a walk outside the
+// array nor keep it going round a cycle.
+struct TreeWalk {
+    const ObjectNode* tree;
+    int size;
+    int visits_left;
+
+    explicit TreeWalk(const ObjectNode* walked)
+        : tree(walked), size(tree_size(walked)), visits_left(size) {}
+    bool holds(int index) const { return index >= 0 && index < size; }
+    bool visit() { return visits_left-- > 0; }
+};
+
 // Returns 1 and writes the absolute position when the object is reached
 // from the root, 0 (outputs untouched) otherwise.
 int object_offset(const ObjectNode* tree, int16_t index, int16_t* out_x, int16_t* out_y);

@@ -18,10 +18,7 @@ class FontTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        reset_fonts();
-        for (int n = 0; n < 3; ++n)
-            ASSERT_EQ(add_font(0, builtin_font_image(n), builtin_font_size(n)), n);
-        select_font(0, 0);
+        list_builtin_fonts();
     }
     void TearDown() override {
         reset_fonts();
@@ -69,7 +66,7 @@ TEST_F(FontTest, BuiltinHeadersAndOffsetTables) {
         {"8x16 system font", 10, 13, 11, 8, 8, 8, 0x5555, 256, 16, 8, 602 + 4096},
         {"6x6 system font", 8, 4, 4, 3, 6, 8, 0xAAAA, 192, 6, 6, 602 + 1152},
     };
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n) {
         SCOPED_TRACE(n);
         const Expected& e = fonts[n];
         const Font& f = listed_font(static_cast<int16_t>(n));
@@ -113,7 +110,7 @@ int glyph_ink_count(int n, int code) {
 }
 
 TEST_F(FontTest, BuiltinGlyphsCoverTheCharacterSetInEverySize) {
-    for (int n = 0; n < 3; ++n)
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         for (int code = 0; code < 256; ++code) {
             const bool shown = code == 1 || code == 3 || code == 4 || code == 8 ||
                                (code >= 33 && code <= 126) || code >= 161;
@@ -131,7 +128,7 @@ TEST_F(FontTest, BuiltinGlyphsCoverTheCharacterSetInEverySize) {
 TEST_F(FontTest, ArrowsPointTheirWay) {
     // The up arrow's top ink row is narrower than the rows below its head;
     // right and left arrows have their point at the far column.
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n) {
         const Font& f = listed_font(static_cast<int16_t>(n));
         const int rows = f.strike_rows(), width = f.widest_cell();
         int first_row = -1;
@@ -355,7 +352,7 @@ TEST_F(FontTest, RemoveFontKeepsOrMovesTheCurrentFont) {
         SCOPED_TRACE(::testing::Message() << "current " << c.current << " removed " << c.removed);
         reset_fonts();
         extra.clear();
-        for (int n = 0; n < 3; ++n) add_font(0, builtin_font_image(n), builtin_font_size(n));
+        list_builtin_fonts();
         fill_list(6);
         select_font(0, static_cast<int16_t>(c.current));
         const uint8_t* current_image = selected_font().image;

@@ -18,9 +18,7 @@ class TextTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        reset_fonts();
-        for (int n = 0; n < 3; ++n) add_font(0, builtin_font_image(n), builtin_font_size(n));
-        select_font(0, 0);
+        list_builtin_fonts();
         set_text_effects(0, 0);
         set_fill_colour(0, PAPER);
         set_text_colour(0, INK);

@@ -69,7 +69,7 @@ void HeadlessTest::TearDown() { fake_device::run_script({}); }
 
 void list_builtin_fonts() {
     reset_fonts();
-    for (int n = 0; n < 3; ++n)
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         ASSERT_EQ(add_font(current_handle, builtin_font_image(n), builtin_font_size(n)), n);
     select_font(current_handle, 0);
 }

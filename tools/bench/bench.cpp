@@ -34,7 +34,7 @@ bool set_up() {
     set_color_depth(8);
     open_display(-1, 1);
     if (!display_is_open()) return false;
-    for (int n = 0; n < 3; ++n) add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n) add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
     select_font(current_handle, 0);
 
     std::FILE* file = std::fopen(SAMPLE_PICTURE, "rb");
