@@ -75,7 +75,6 @@ int read_part(const char*& p, std::array<std::array<char, Size>, Count>& out) {
     return static_cast<int>(std::min(count, Count));
 }
 
-// Steps past c if p stands on it.
 void skip(const char*& p, char c) {
     if (*p == c) ++p;
 }
@@ -182,7 +181,6 @@ void lay_out_alert(ObjectNode* t, const AlertSpec& a) {
 int show_alert(int default_button, const char* spec) {
     if (!alert_tree) return 0;
     AlertSpec a = parse_alert(spec ? spec : "");
-    // The buttons show the labels of this call.
     ObjectNode* buttons = alert_tree + FIRST_BUTTON;
     const Lent<char*> label1(buttons[0].spec.string, a.labels[0].data());
     const Lent<char*> label2(buttons[1].spec.string, a.labels[1].data());

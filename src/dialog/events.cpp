@@ -53,7 +53,6 @@ PixelBuffer allocate_pixels(int width, int height) {
     return PixelBuffer(static_cast<uint8_t*>(std::malloc(size_t(width) * size_t(height))));
 }
 
-// The same rectangle on both sides of the copy.
 CopyCorners same_area(const Corners& area) { return {area, area}; }
 
 void screen_to_buffer(const CopyCorners& area, const RasterForm& buffer) {

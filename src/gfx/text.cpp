@@ -80,6 +80,8 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
             const int row = r - skip;
             if (row >= window_rows && r != rows - 1) continue;
             const uint8_t* strike_row = font.strike + static_cast<size_t>(r) * row_bytes;
+            // Italic: a row starts half its distance from the cell's bottom
+            // to the right, so the cell's top row lies rows / 2 over.
             col = italic ? (rows - r) >> 1 : 0;
             bool previous = false;
             for (int j = 0; j < glyph_width && px + col < right; ++j) {
@@ -94,10 +96,14 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
                 ++col;
             }
         }
+        // Glyph index 32 of the font, counted from its first character, is
+        // never underlined: not the space, but '@' in a font starting at it.
         if (underline && k != 32)
             for (int64_t c = 0; c < col; ++c) ink(px + c, rows - skip);
         px += col;
     }
+    // The slant's tail is added once for the whole line, not per glyph: half
+    // the cell height, shifted once more in bold and once less in wide.
     if (italic) px += rows >> (1 + (bold ? 1 : 0) - (wide ? 1 : 0));
 
     const int64_t box_right = std::min(px, window_right);
