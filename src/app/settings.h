@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "gfx/font.h"
+
 // The most fonts the file lists: as many as the font list has room for
 // beside the built-in ones. A new font beyond them pushes out the oldest.
-constexpr size_t REMEMBERED_FONTS = 5;
+constexpr size_t REMEMBERED_FONTS = FONT_LIST_SIZE - BUILTIN_FONT_COUNT;
 
 // The settings file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::string settings_path();
