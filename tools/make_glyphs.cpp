@@ -395,10 +395,12 @@ int main(int argc, char** argv) {
                  "// Glyph art of the three built-in fonts, written by tools/make_glyphs.cpp\n"
                  "// (sources and licences in FONTS.md). One line a glyph, rows top to\n"
                  "// bottom, bit 7 the leftmost pixel; the 6x6 glyphs use bits 7 to 2.\n"
-                 "#pragma once\n#include <array>\n#include <cstdint>\n\n");
+                 "#pragma once\n#include <array>\n#include <cstdint>\n\n"
+                 "// clang-format off\n");
     write_set(out, "glyphs_8x8", set8);
     write_set(out, "glyphs_8x16", *set16);
     write_set(out, "glyphs_6x6", set6);
+    std::fprintf(out, "// clang-format on\n");
     std::fclose(out);
     if (argc > 3) write_sheet(argv[3], {&set8, &*set16, &set6}, {8, 8, 6});
     return 0;

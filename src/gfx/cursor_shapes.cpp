@@ -29,6 +29,7 @@ consteval CursorShape shape_from_art(int16_t hot_x, int16_t hot_y, const CursorA
 
 }  // namespace
 
+// clang-format off
 const std::array<CursorShape, 8> builtin_cursor_shapes{
     // arrow pointing up and left, hot spot (1, 1)
     shape_from_art(1, 1, CursorArt{
@@ -183,3 +184,4 @@ const std::array<CursorShape, 8> builtin_cursor_shapes{
         "................",
     }),
 };
+// clang-format on

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+// clang-format off
 inline constexpr std::array<std::array<uint8_t, 8>, 256> glyphs_8x8 = {{
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},   //   0
     {0x18, 0x3C, 0x7E, 0x18, 0x18, 0x18, 0x18, 0x00},   //   1
@@ -782,3 +783,4 @@ inline constexpr std::array<std::array<uint8_t, 6>, 256> glyphs_6x6 = {{
     {0x88, 0x88, 0x88, 0x78, 0x08, 0x70},   // 255
 }};
 
+// clang-format on

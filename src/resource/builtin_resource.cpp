@@ -50,6 +50,7 @@ constexpr const char* X32 = "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
 constexpr const char* U24 = "________________________";
 constexpr const char* U38 = "______________________________________";
 
+// clang-format off
 constexpr std::array<TextRecordRow, TEXT_INFO_COUNT> text_records{{
     // text   template       validation length
     {U38, U38, 88, 256},          // directory field of the file selector
@@ -121,6 +122,8 @@ constexpr std::array<NodeRow, 4> input_tree_rows{{
     {0, -1, -1, 28, 0x08, 0x02, 1, 0, 3, str("Input"), 28, 6, 48, 16},      // title (last)
 }};
 
+// clang-format on
+
 // The stored layout written below: 14-byte header, 12-byte text records,
 // 24-byte nodes, 4-byte tree index entries.
 static_assert(RESOURCE_HEADER_SIZE == 14 && STORED_TEXT_INFO_SIZE == 12 && STORED_NODE_SIZE == 24 &&
@@ -166,7 +169,9 @@ struct ImageWriter {
     constexpr void put16(int offset, int value) { write_le16(image.data() + offset, value); }
     constexpr void put32(int offset, uint32_t value) { write_le32(image.data() + offset, value); }
     // Body offsets are counted from the byte after the header.
-    constexpr void body8(int offset, uint8_t value) { image[RESOURCE_HEADER_SIZE + offset] = value; }
+    constexpr void body8(int offset, uint8_t value) {
+        image[RESOURCE_HEADER_SIZE + offset] = value;
+    }
     constexpr void body16(int offset, int value) { put16(RESOURCE_HEADER_SIZE + offset, value); }
     constexpr void body32(int offset, uint32_t value) {
         put32(RESOURCE_HEADER_SIZE + offset, value);
