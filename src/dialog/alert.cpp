@@ -30,8 +30,8 @@ constexpr int16_t FIRST_BUTTON = 7;
 // at LINE_STEP * n + BUTTON_ROW, the box LINE_STEP * n + BOX_HEIGHT high and
 // MARGIN wider than its widest row, at least MIN_WIDTH; a button
 // LABEL_PADDING wider than its label and BUTTON_GAP from the next, the outer
-// ones BUTTON_INSET in from the sides; the title centred as if it were
-// TITLE_WIDTH wide.
+// ones BUTTON_INSET in from the sides; the title TITLE_PADDING wider than
+// its word and centred as if it were TITLE_WIDTH wide.
 constexpr int LINE_STEP = 12;
 constexpr int BUTTON_ROW = 28;
 constexpr int BOX_HEIGHT = 44;
@@ -40,6 +40,7 @@ constexpr int BUTTON_GAP = 2;
 constexpr int BUTTON_INSET = 6;
 constexpr int MARGIN = 16;
 constexpr int MIN_WIDTH = 56;
+constexpr int TITLE_PADDING = 2;
 constexpr int TITLE_WIDTH = 50;
 
 // Pieces of at most Length characters, zero-terminated.
@@ -148,7 +149,7 @@ void lay_out_alert(ObjectNode* t, const AlertSpec& a) {
         total += button.w + BUTTON_GAP;
     }
 
-    int w = std::max(total, text_width(t[TITLE].spec.string) + BUTTON_GAP);
+    int w = std::max(total, text_width(t[TITLE].spec.string) + TITLE_PADDING);
     for (int k = 0; k < n; ++k) {
         ObjectNode& line = t[FIRST_LINE + k];
         line.w = static_cast<int16_t>(text_width(line.spec.string));
