@@ -13,10 +13,12 @@ cd "$(dirname "$0")/.."
 
 # What building and running the program takes; the rest is for the tests,
 # the font maker, the fuzz targets and the package.
-run_packages=(build-essential cmake liballegro4-dev)
-packages=("${run_packages[@]}" pkg-config libgtest-dev libbenchmark-dev
+# The ready fonts of examples/fonts are made by the font maker from
+# Debian's font packages.
+run_packages=(build-essential cmake pkg-config liballegro4-dev
+              libfreetype-dev zlib1g-dev libpng-dev fonts-dejavu-core xfonts-terminus console-setup-linux)
+packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick x11-utils desktop-file-utils dpkg-dev
-          libfreetype-dev zlib1g-dev libpng-dev fonts-dejavu-core xfonts-terminus console-setup-linux
           clang libclang-rt-14-dev)
 
 install_packages() {   # install_packages NAME...
@@ -64,11 +66,11 @@ run)
     shift
     check_display
     install_packages "${run_packages[@]}"
-    # Only the program, optimised but without debug information: the
-    # quickest build that runs smoothly.
+    # Only the program and the ready fonts, optimised but without debug
+    # information: the quickest build that runs smoothly.
     cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
         -DBUILD_TESTING=OFF -DCAPTION_BENCHMARKS=OFF >/dev/null
-    cmake --build build-run -j"$(nproc)" --target caption
+    cmake --build build-run -j"$(nproc)" --target caption ready_fonts
     cd examples && exec ../build-run/caption "$@"
     ;;
 test)

@@ -236,6 +236,8 @@ bool save_picture() {
         struct stat info {};
         picture_file = stat(picture_name, &info) == 0 ? identity_of(info) : FileIdentity{};
         picture_changed = false;
+        // The picture is now this file.
+        set_display_title(picture_name);
         return true;
     }
     report_file_problem("Can't save picture!", picture_name, std::strerror(errno));

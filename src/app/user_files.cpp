@@ -11,12 +11,7 @@
 
 #include "dialog/alert.h"
 
-namespace {
-
-// An alert line's characters (the alert tree's line buffers).
-constexpr size_t ALERT_LINE = 32;
-
-}  // namespace
+constexpr size_t ALERT_LINE = ALERT_LINE_LENGTH;
 
 File open_user_file(const char* name, const char** reason) {
     // Without O_NONBLOCK opening a FIFO waits for a writer, for good.

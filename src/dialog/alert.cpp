@@ -18,7 +18,7 @@
 namespace {
 
 constexpr size_t MAX_LINES = 5;
-constexpr size_t MAX_LINE_LENGTH = 32;   // the line buffers of the alert tree hold 33 bytes
+constexpr size_t MAX_LINE_LENGTH = ALERT_LINE_LENGTH;
 constexpr size_t MAX_BUTTONS = 3;
 constexpr size_t MAX_LABEL_LENGTH = 10;
 

@@ -1,5 +1,9 @@
 // Alert boxes built from a spec string "[icon][line|line][button|button]".
 #pragma once
+#include <cstddef>
+
+// Characters of one alert line; longer lines are cut to it.
+constexpr size_t ALERT_LINE_LENGTH = 32;   // the line buffers of the alert tree hold 33 bytes
 
 // Returns the number (1 to 3) of the button chosen.
 int show_alert(int default_button, const char* spec);

@@ -449,6 +449,7 @@ TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(std::filesystem::exists(tmp + "/fresh.pcx"));
     EXPECT_FALSE(std::filesystem::exists(tmp + "/fresh"));
+    EXPECT_STREQ(fake_device::title(), "caption - fresh.pcx") << "the window names the file saved to";
 }
 
 TEST_F(RefusalTest, ASaveMessageStaysUntilThePointerComesOverThePicture) {
