@@ -22,7 +22,7 @@ for p in "${programs[@]}"; do
     page="$prefix/share/man/man1/$p.1"
     [[ -s "$page" ]] || fail "no man page share/man/man1/$p.1"
     # The page renders, with its name section naming the program.
-    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -Eq "^ +$p - " ||
+    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -Eq "^ +$p +- " ||
         fail "share/man/man1/$p.1 does not render a NAME line for $p"
 done
 
