@@ -1,4 +1,5 @@
-// Dialog placement and the stack of saved screen areas behind open dialogs.
+// Dialog placement, the stack of saved screen areas behind open dialogs, and
+// the open, run and close sequence every modal dialog goes through.
 #pragma once
 #include <array>
 #include <cstdint>
