@@ -18,7 +18,7 @@ constexpr int16_t STATUS_TOP = 200, STATUS_BOTTOM = 211;
 namespace swatch {
 constexpr int16_t columns = 16, width = 20, height = 12, top = 212;
 constexpr int16_t mark_dx = 4, mark_baseline = 9;
-}
+}   // namespace swatch
 
 // The caption line along the bottom: the caption from x 0, never wider than
 // the picture, then the "Selected Font" label.
@@ -39,6 +39,7 @@ struct ButtonLabel {
     int16_t x, baseline;
     const char* text;
 };
+// clang-format off
 //                                         x  baseline  text
 constexpr ButtonLabel LOAD_PICTURE_LABEL{344, 368, "Load Picture"};
 constexpr ButtonLabel SAVE_PICTURE_LABEL{520, 368, "Save Picture"};
@@ -46,9 +47,20 @@ constexpr ButtonLabel UNDO_TEXT_LABEL{   344, 388, "Undo Text"};
 constexpr ButtonLabel MODE_LABEL{        452, 388, nullptr};   // "Striped" or "Spotted"
 constexpr ButtonLabel LOAD_FONT_LABEL{   544, 388, "Load Font"};
 constexpr ButtonLabel QUIT_LABEL{        464, 408, "Quit"};
+// clang-format on
 
-enum class Zone { none, picture, font_panel, palette, load_picture, save_picture,
-                  undo_text, mode_button, load_font, quit };
+enum class Zone {
+    none,
+    picture,
+    font_panel,
+    palette,
+    load_picture,
+    save_picture,
+    undo_text,
+    mode_button,
+    load_font,
+    quit
+};
 
 // Both corners inclusive.
 struct ZoneBox {
@@ -57,6 +69,7 @@ struct ZoneBox {
 };
 
 // Tested in this order; the first box holding the press wins.
+// clang-format off
 constexpr std::array<ZoneBox, 9> PRESS_ZONES{{
     // zone               x1   y1   x2   y2
     {Zone::picture,        0,   0, 319, 199},
@@ -69,6 +82,7 @@ constexpr std::array<ZoneBox, 9> PRESS_ZONES{{
     {Zone::load_font,    540, 369, 639, 388},
     {Zone::quit,         320, 389, 639, 408},
 }};
+// clang-format on
 static_assert(PRESS_ZONES[0].x2 == PICTURE_WIDTH - 1 && PRESS_ZONES[0].y2 == PICTURE_HEIGHT - 1);
 // The palette zone is swatch rows 1 to 15, colours 16 to 255.
 static_assert(PRESS_ZONES[2].y1 == swatch::top + swatch::height &&
@@ -89,5 +103,6 @@ constexpr bool over_picture(int x, int y) { return inside(PRESS_ZONES[0], x, y);
 
 // The colour whose swatch holds (x, y) in the palette zone.
 constexpr int16_t swatch_colour(int x, int y) {
-    return static_cast<int16_t>(x / swatch::width + ((y - swatch::top) / swatch::height) * swatch::columns);
+    return static_cast<int16_t>(x / swatch::width +
+                                ((y - swatch::top) / swatch::height) * swatch::columns);
 }

@@ -51,7 +51,8 @@ char* alert_line_for(const char* name, char* out, size_t size) {
 
 void report_file_problem(const char* what, const char* name, const char* reason) {
     char name_line[ALERT_LINE + 1];
-    std::string spec = std::string("[1][") + what + "|" + alert_line_for(name, name_line, sizeof name_line);
+    std::string spec =
+        std::string("[1][") + what + "|" + alert_line_for(name, name_line, sizeof name_line);
     // The reason takes two lines where one is too short, broken at a space.
     std::string rest = reason ? reason : "";
     for (int line = 0; line < 2 && !rest.empty(); ++line) {
@@ -71,7 +72,8 @@ void report_file_problem(const char* what, const char* name, const char* reason)
 
 bool ask_about_file(const char* name, const char* question, const char* yes) {
     char name_line[ALERT_LINE + 1];
-    const std::string spec = std::string("[2][") + alert_line_for(name, name_line, sizeof name_line) +
-                             "|" + question + "][" + yes + "|Cancel]";
+    const std::string spec = std::string("[2][") +
+                             alert_line_for(name, name_line, sizeof name_line) + "|" + question +
+                             "][" + yes + "|Cancel]";
     return show_alert(2, spec.c_str()) == 1;
 }

@@ -79,13 +79,16 @@ std::vector<std::string> alert_lines() {
     std::vector<std::string> lines;
     for (int16_t i = 2; i <= 6; ++i) {
         const ObjectNode& o = alert_tree[i];
-        if (!(o.flags & flag_hidden) && o.spec.string && o.spec.string[0]) lines.emplace_back(o.spec.string);
+        if (!(o.flags & flag_hidden) && o.spec.string && o.spec.string[0])
+            lines.emplace_back(o.spec.string);
     }
     return lines;
 }
 
 // The pointer onto (x, y), then the buttons down and up again.
-Steps click(int x, int y) { return {fake_device::move(x, y), fake_device::press(1), fake_device::release()}; }
+Steps click(int x, int y) {
+    return {fake_device::move(x, y), fake_device::press(1), fake_device::release()};
+}
 
 // "Quit" pressed: the loop ends, or asks, as the button goes down.
 Steps quit_press() { return {fake_device::move(320, 408), fake_device::press(1)}; }
@@ -138,8 +141,10 @@ protected:
         bool operator==(const EditorState&) const = default;
     };
     static EditorState state() {
-        EditorState s{::picture, pcx_header, pcx_palette, first_colour, last_colour, undo_form.pixels, {}};
-        for (int y = 0; y < 480; ++y) s.screen_pixels.insert(s.screen_pixels.end(), screen->line[y], screen->line[y] + 640);
+        EditorState s{::picture,   pcx_header,       pcx_palette, first_colour,
+                      last_colour, undo_form.pixels, {}};
+        for (int y = 0; y < 480; ++y)
+            s.screen_pixels.insert(s.screen_pixels.end(), screen->line[y], screen->line[y] + 640);
         return s;
     }
 
@@ -157,13 +162,18 @@ struct RefusedPicture {
 void write_bytes(const Bytes& bytes, const std::string& path) { write_file(path, bytes); }
 
 TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingChanges) {
-    const auto file = [](Bytes bytes) { return [bytes](const std::string& path) { write_bytes(bytes, path); }; };
+    const auto file = [](Bytes bytes) {
+        return [bytes](const std::string& path) { write_bytes(bytes, path); };
+    };
     const Bytes good = good_header();
     const char* not_a_picture = NOT_A_PICTURE;
     const RefusedPicture cases[] = {
-        {"640x480.pcx", file(picture_file(with_word(with_word(with_word(good, 8, 639), 10, 479), 66, 640))), not_a_picture},
+        {"640x480.pcx",
+         file(picture_file(with_word(with_word(with_word(good, 8, 639), 10, 479), 66, 640))),
+         not_a_picture},
         {"wider.pcx", file(picture_file(with_word(good, 8, 320))), not_a_picture},
-        {"shifted.pcx", file(picture_file(with_word(with_word(good, 4, 1), 8, 320))), not_a_picture},
+        {"shifted.pcx", file(picture_file(with_word(with_word(good, 4, 1), 8, 320))),
+         not_a_picture},
         {"taller.pcx", file(picture_file(with_word(good, 10, 200))), not_a_picture},
         {"lower.pcx", file(picture_file(with_word(with_word(good, 6, 1), 10, 200))), not_a_picture},
         {"padded.pcx", file(picture_file(with_word(good, 66, 322))), not_a_picture},
@@ -172,13 +182,18 @@ TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingC
         {"4planes.pcx", file(picture_file(with_byte(with_byte(good, 3, 1), 65, 4))), not_a_picture},
         {"raw.pcx", file(picture_file(with_byte(good, 2, 0))), not_a_picture},
         {"notzsoft.pcx", file(picture_file(with_byte(good, 0, 0))), not_a_picture},
-        {"png.pcx", file(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}), not_a_picture},
+        {"png.pcx", file(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}),
+         not_a_picture},
         {"empty.pcx", file({}), not_a_picture},
         {"header_cut.pcx", file(Bytes(good.begin(), good.begin() + 100)), not_a_picture},
         {"text.pcx", file(Bytes(300, 'a')), not_a_picture},
-        {"folder.pcx", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }, NOT_A_REGULAR_FILE},
-        {"fifo.pcx", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, NOT_A_REGULAR_FILE},
-        {"device.pcx", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, NOT_A_REGULAR_FILE},
+        {"folder.pcx", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); },
+         NOT_A_REGULAR_FILE},
+        {"fifo.pcx", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+         NOT_A_REGULAR_FILE},
+        {"device.pcx",
+         [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
+         NOT_A_REGULAR_FILE},
         {"missing.pcx", [](const std::string&) {}, std::strerror(ENOENT)},
     };
     // Something to lose: a loaded picture with a run and a stamp.
@@ -228,7 +243,8 @@ TEST_F(RefusalTest, AGoodHeaderWithRowsEndingEarlyStillLoadsWithFifteens) {
 TEST_F(RefusalTest, TheHeaderIsKeptAndWrittenBackAsRead) {
     Bytes header = good_header();
     for (int i = 12; i < 128; ++i)
-        if (i != 65 && i != 66 && i != 67) header[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 3);
+        if (i != 65 && i != 66 && i != 67)
+            header[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 3);
     const Bytes bytes = picture_file(header);
     write_file("kept.pcx", bytes);
     std::strcpy(picture_name, "kept.pcx");
@@ -274,8 +290,10 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
         {"short.fnt", [](const std::string& p) { write_file(p, Bytes(60, 1)); }, NOT_A_FONT},
         {"scrambled.fnt", [&](const std::string& p) { write_file(p, scrambled); }, NOT_A_FONT},
         {"huge.fnt", [&](const std::string& p) { write_file(p, huge); }, FONT_TOO_LARGE},
-        {"folder.fnt", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }, NOT_A_REGULAR_FILE},
-        {"fifo.fnt", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, NOT_A_REGULAR_FILE},
+        {"folder.fnt", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); },
+         NOT_A_REGULAR_FILE},
+        {"fifo.fnt", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         NOT_A_REGULAR_FILE},
         {"missing.fnt", [](const std::string&) {}, std::strerror(ENOENT)},
     };
     for (const auto& c : cases) {
@@ -292,7 +310,8 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
         EXPECT_EQ(font_count, BUILTIN_FONT_COUNT);
         EXPECT_EQ(font_list_count(), BUILTIN_FONT_COUNT);
         std::vector<uint8_t> screen_after;
-        for (int y = 0; y < 480; ++y) screen_after.insert(screen_after.end(), screen->line[y], screen->line[y] + 640);
+        for (int y = 0; y < 480; ++y)
+            screen_after.insert(screen_after.end(), screen->line[y], screen->line[y] + 640);
         EXPECT_TRUE(screen_after == screen_before);
     }
 }
@@ -319,7 +338,8 @@ TEST_F(RefusalTest, LoadFontNamesTheRefusedFileAndAFullListSaysEightIsTheMost) {
     load_font();
     EXPECT_TRUE(fake_device::script_done()) << "no selector opens for a full list";
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], (std::vector<std::string>{"Eight fonts is the most", "caption can list."}));
+    EXPECT_EQ(alerts[0],
+              (std::vector<std::string>{"Eight fonts is the most", "caption can list."}));
     EXPECT_EQ(font_count, FONT_LIST_SIZE);
 }
 
@@ -358,7 +378,7 @@ TEST_F(RefusalTest, DrawnTextIsAsWideAsItsMeasureForEveryCode) {
 
 TEST_F(RefusalTest, ACaptionWiderThanThePictureIsCutAtItsEdgeAndTheLabelStays) {
     type("abcdefghijklmnopqrstuvwxyz0123456789");   // 8x16: 288 pixels
-    use_block_font(12, 16, 12);                      // now 432 pixels wide
+    use_block_font(12, 16, 12);                     // now 432 pixels wide
     const int label_colour = first_colour;
     const int label_pixels = count_colour(320, 440, 639, 479, label_colour);
     EXPECT_GT(label_pixels, 0);
@@ -378,7 +398,8 @@ TEST_F(RefusalTest, TheStatusLineIsClearedBeforeEachTextAndWhenThePointerLeaves)
     show_status("x 999 y 999 h 104 v 922 and more");
     EXPECT_GT(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), short_ink);
     show_status("h 1");
-    EXPECT_EQ(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), short_ink) << "stale characters kept";
+    EXPECT_EQ(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), short_ink)
+        << "stale characters kept";
     // Nothing drawn past the picture's edge.
     show_status("a status text that is much too long for the line under the picture");
     EXPECT_EQ(count_colour(320, STATUS_TOP, 639, STATUS_BOTTOM, 1), 0);
@@ -401,7 +422,8 @@ TEST_F(RefusalTest, QuitWithStampsNotSavedAsksAndCancelKeepsTheEditor) {
     run_editor_on(stamp + click(320, 408) + answer_alert_with_enter() + settle() + quit_press() +
                   answer_alert_with_first_button());
     ASSERT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(alerts[0], (std::vector<std::string>{"The picture has changes", "that are not saved."}));
+    EXPECT_EQ(alerts[0],
+              (std::vector<std::string>{"The picture has changes", "that are not saved."}));
 
     // Saved, or freshly loaded: Quit ends at once.
     std::strcpy(picture_name, "saved.pcx");
@@ -416,10 +438,12 @@ TEST_F(RefusalTest, LoadPictureAsksFirstWhenStampsAreNotSaved) {
     type("Hi");
     std::strcpy(picture_dir, (tmp + "/").c_str());
     // Cancel in the alert: no selector opens, the stamp stays.
-    run_editor_on(Steps{fake_device::move(100, 100)} + settle() + click(100, 100) + click(400, 360) +
-                  answer_alert_with_enter() + settle() + quit_press() + answer_alert_with_first_button());
+    run_editor_on(Steps{fake_device::move(100, 100)} + settle() + click(100, 100) +
+                  click(400, 360) + answer_alert_with_enter() + settle() + quit_press() +
+                  answer_alert_with_first_button());
     ASSERT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(alerts[0], (std::vector<std::string>{"The picture has changes", "that are not saved."}));
+    EXPECT_EQ(alerts[0],
+              (std::vector<std::string>{"The picture has changes", "that are not saved."}));
     EXPECT_TRUE(picture_changed);
     EXPECT_NE(picture, original);
 }
@@ -433,9 +457,9 @@ TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
         return steps + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
     };
     // other.pcx: asked, Cancel keeps it; then asked again and replaced.
-    run_editor_on(save_as("other.pcx") + answer_alert_with_enter() + settle() + save_as("other.pcx") +
-                  answer_alert_with_first_button() + Steps{fake_device::release()} + settle() +
-                  quit_press());
+    run_editor_on(save_as("other.pcx") + answer_alert_with_enter() + settle() +
+                  save_as("other.pcx") + answer_alert_with_first_button() +
+                  Steps{fake_device::release()} + settle() + quit_press());
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[0], (std::vector<std::string>{"other.pcx", "exists. Replace it?"}));
     EXPECT_GT(read_file("other.pcx").size(), 128u);
@@ -443,13 +467,15 @@ TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
     // Its own file now: saved again without a word. A name without an
     // extension gets ".pcx", and the status line says so.
     alerts.clear();
-    run_editor_on(save_as("other.pcx") + settle() + save_as("fresh") + settle() +
-                  Steps{[] { EXPECT_GT(count_colour(STATUS_X, STATUS_TOP, 319, STATUS_BOTTOM, 1), 40); }} +
+    run_editor_on(save_as("other.pcx") + settle() + save_as("fresh") + settle() + Steps{[] {
+                      EXPECT_GT(count_colour(STATUS_X, STATUS_TOP, 319, STATUS_BOTTOM, 1), 40);
+                  }} +
                   quit_press());
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(std::filesystem::exists(tmp + "/fresh.pcx"));
     EXPECT_FALSE(std::filesystem::exists(tmp + "/fresh"));
-    EXPECT_STREQ(fake_device::title(), "caption - fresh.pcx") << "the window names the file saved to";
+    EXPECT_STREQ(fake_device::title(), "caption - fresh.pcx")
+        << "the window names the file saved to";
 }
 
 TEST_F(RefusalTest, ASaveMessageStaysUntilThePointerComesOverThePicture) {
@@ -461,4 +487,4 @@ TEST_F(RefusalTest, ASaveMessageStaysUntilThePointerComesOverThePicture) {
                   quit_press());
 }
 
-}  // namespace
+}   // namespace
