@@ -62,6 +62,10 @@ child_cpu() {
                                      END { printf "%.0f", s }'
 }
 log=$dir/fuzz-$target.log
+# Scratch files of the targets, left behind when libFuzzer ends without exit handlers.
+export TMPDIR=$dir/fuzz-tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 status=0
 child_cpu >"$dir/fuzz-cpu"
 cpu_before=$(cat "$dir/fuzz-cpu")

@@ -28,8 +28,9 @@ namespace {
 constexpr int MAX_NAMES = DIR_TABLE_SIZE + 20;
 constexpr size_t LONGEST_NAME = NAME_MAX;
 
-// Made at the first input, removed at exit.
-char scratch_path[] = "/tmp/caption-fuzz-filesel-XXXXXX";
+// Made at the first input in TMPDIR (or /tmp), removed at a normal exit;
+// libFuzzer may end without one, so tools/fuzz.sh gives it a TMPDIR of its own.
+char scratch_path[PATH_MAX];
 
 void remove_scratch() {
     std::error_code error;
@@ -38,6 +39,9 @@ void remove_scratch() {
 
 const char* scratch() {
     static const bool made = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::snprintf(scratch_path, sizeof scratch_path, "%s/caption-fuzz-filesel-XXXXXX",
+                      tmp && *tmp ? tmp : "/tmp");
         FUZZ_CHECK(mkdtemp(scratch_path) != nullptr);
         std::atexit(remove_scratch);
         return true;
