@@ -12,7 +12,6 @@ PCX_CHECK="$(dirname "$E2E_CAPTION")/pcx_check"
 
 # File selector layout on the 640x480 screen.
 BOX_X=160 BOX_Y=140
-ROW0_X=200 ROW0_Y=191    # inside list row 0
 # Editor layout.
 SAVE_X=560 SAVE_Y=360 UNDO_X=380 UNDO_Y=380 LOAD_FONT_X=580 LOAD_FONT_Y=380
 QUIT_X=480 QUIT_Y=400
@@ -28,8 +27,6 @@ selector_closed() { ! selector_open "$1"; }
 # The selector with its list drawn: a file name in row 0.
 selector_ready() { selector_open "$1" && (($(e2e_count_colour "$1" 168 188 144 8 0 0 0) > 20)); }
 # The file name field, 200x9 at (216, 172): a click on a file row fills it.
-name_field() { e2e_region_sum "$1" 216 172 200 9; }
-name_field_changed() { [[ "$(name_field "$1")" != "$name_before" ]]; }
 # The editor screen: the "Quit" label in black below the buttons.
 editor_shown() { (($(e2e_count_colour "$1" 464 395 32 14 0 0 0) > 10)); }
 # The pointer drawn at rest at (400, 300), on the white right of the palette.
@@ -86,23 +83,13 @@ stamp_kept() { pointer_at_rest "$1" && caption_at "$loaded" $STAMP_X $STAMP_Y 40
 big_preview_30_150() { caption_at "$stamped_again" 30 150 $big_w $big_h "$1"; }
 big_preview_20_140() { caption_at "$stamped_again" 20 140 $big_w $big_h "$1"; }
 
-# A double press on row 0 of a selector shown in full (E2E_SHOT): the first
-# press fills the name field, and only then the second takes the file, since
-# two presses between two polls of the program would count as one.
-double_press_row0() {
-    name_before=$(name_field "$E2E_SHOT")
-    e2e_click $ROW0_X $ROW0_Y
-    e2e_wait_screen name_field_changed 10
-    e2e_click $ROW0_X $ROW0_Y
-}
-
 e2e_start_x
 e2e_start_program "$work"
 e2e_wait_window 20
 e2e_wait_shot picture_selector selector_ready 20
 
 # The picture: a double press on its row (the only .pcx file there).
-double_press_row0
+e2e_double_press_row0
 e2e_wait_screen editor_shown 20
 e2e_move 400 300         # the pointer off the picture for the screenshots
 e2e_wait_shot loaded pointer_at_rest 10
@@ -161,7 +148,7 @@ done
 # sample font in row 0; its sample line appears below the built-in ones.
 e2e_click $LOAD_FONT_X $LOAD_FONT_Y
 e2e_wait_shot font_selector selector_ready 10
-double_press_row0
+e2e_double_press_row0
 e2e_wait_screen selector_closed 10
 e2e_wait_screen font_sample_shown 10
 # Choosing it redraws the caption in it; the preview over the picture too.

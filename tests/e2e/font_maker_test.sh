@@ -13,7 +13,6 @@ SOURCE_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
 
 # File selector and editor layout on the 640x480 screen.
 BOX_X=160 BOX_Y=140
-ROW0_X=200 ROW0_Y=191
 LOAD_FONT_X=580 LOAD_FONT_Y=380 QUIT_X=480 QUIT_Y=400
 SAMPLE_X=320 LAST_BUILTIN_SAMPLE_Y=40
 LABEL_X=320 LABEL_BASELINE=468    # "Selected Font" on the caption line
@@ -42,8 +41,6 @@ e2e_log "font: $rows rows, baseline row $top"
 selector_open() { [[ $(e2e_pixel "$1" $BOX_X $BOX_Y) == "0 0 0" ]]; }
 selector_closed() { ! selector_open "$1"; }
 selector_ready() { selector_open "$1" && (($(e2e_count_colour "$1" 168 188 144 8 0 0 0) > 20)); }
-name_field() { e2e_region_sum "$1" 216 172 200 9; }
-name_field_changed() { [[ "$(name_field "$1")" != "$name_before" ]]; }
 editor_shown() { (($(e2e_count_colour "$1" 464 395 32 14 0 0 0) > 10)); }
 
 # as_previewed SHOT NAME X BASELINE: the cells of a line drawn at X and
@@ -61,25 +58,18 @@ as_previewed() {
 sample_shown() { as_previewed "$1" sample_preview $SAMPLE_X $sample_baseline; }
 label_shown() { as_previewed "$1" label_preview $LABEL_X $LABEL_BASELINE; }
 
-double_press_row0() {
-    name_before=$(name_field "$E2E_SHOT")
-    e2e_click $ROW0_X $ROW0_Y
-    e2e_wait_screen name_field_changed 10
-    e2e_click $ROW0_X $ROW0_Y
-}
-
 e2e_start_x
 e2e_start_program "$work"
 e2e_wait_window 20
 e2e_wait_shot picture_selector selector_ready 20
-double_press_row0
+e2e_double_press_row0
 e2e_wait_screen editor_shown 20
 e2e_move 400 300
 
 # Load Font lists the made font, the only .fnt file there, in row 0.
 e2e_click $LOAD_FONT_X $LOAD_FONT_Y
 e2e_wait_shot font_selector selector_ready 10
-double_press_row0
+e2e_double_press_row0
 e2e_wait_screen selector_closed 10
 e2e_move 400 300
 e2e_wait_shot sample sample_shown 10
