@@ -69,7 +69,7 @@ bool write_lines(const std::string& path, const std::vector<std::string>& lines)
 std::string settings_path() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string folder;
-    // The base directory specification ignores a relative value.
+    // XDG base directories ignore a relative value.
     if (config && config[0] == '/') {
         folder = config;
     } else {

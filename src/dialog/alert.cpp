@@ -114,7 +114,7 @@ const char* title_word(char icon) {
 
 int text_width(const char* s) { return LAYOUT_CHAR_WIDTH * static_cast<int>(std::strlen(s)); }
 
-// Title, lines and buttons shown or hidden as the spec has them; the lines
+// Title, lines and buttons shown or hidden as the alert string has them; the lines
 // are copied into the tree's own buffers.
 void fill_alert(ObjectNode* t, const AlertSpec& a, int default_button) {
     // Drawing only reads the title word.

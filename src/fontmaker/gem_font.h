@@ -61,7 +61,7 @@ struct GemLayout {
 
 GemLayout gem_layout(const GemFontSpec& spec);
 
-// The font file's bytes; the spec's layout must fit.
+// The font file's bytes; the described layout must fit.
 std::vector<uint8_t> build_gem_font(const GemFontSpec& spec);
 
 // A stable font identifier from a face's name, never 1 (the system font's).

@@ -27,7 +27,7 @@ constexpr int STORED_TREE_ENTRY_SIZE = 4;   // the body offset of the tree's roo
 
 // Byte offsets of the fields of the stored header, node and text record,
 // shared by the loader and the writer of the built-in image. Words are 16
-// bits, the spec and the text record's two offsets 32.
+// bits, the object spec and the text record's two offsets 32.
 namespace stored_header {
 constexpr int body_size = 0, text_info_start = 2, node_start = 4, tree_index_start = 6,
               text_info_count = 8, node_count = 10, tree_count = 12;
