@@ -4,10 +4,10 @@
 #                            check for an X display, install what the program needs,
 #                            build the program alone (in build-run/), start it in
 #                            examples/ with the arguments
-#   bash tools/dev.sh test   install what is missing, build twice (plain and with
-#                            address + undefined-behaviour sanitizers), run every test,
-#                            then run every fuzz target briefly (FUZZ_SECONDS each, 15),
-#                            then build the Debian package, install it, run it, remove it
+#   bash tools/dev.sh test   install what is missing, build and test plain, run every
+#                            fuzz target briefly (FUZZ_SECONDS each, 15), build the
+#                            Debian package, install it, run it, remove it, then build
+#                            and test with address + undefined-behaviour sanitizers
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -78,15 +78,16 @@ test)
     status=0
     build build -DCAPTION_WERROR=ON
     (cd build && ctest --output-on-failure -j2) || status=1
-    build build-sanitize -DCAPTION_WERROR=ON -DCAPTION_SANITIZE=ON -DCAPTION_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
-    (cd build-sanitize && UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --output-on-failure -j2) || status=1
     # Every fuzz target briefly under libFuzzer (clang, sanitizers), from its
     # seeds and regression corpus.
     for target in $(bash tools/fuzz.sh list); do
         bash tools/fuzz.sh "$target" "${FUZZ_SECONDS:-15}" || status=1
     done
     bash tests/install/package_test.sh build || status=1
+    # The sanitizer build last, so that the run ends with the test summary.
+    build build-sanitize -DCAPTION_WERROR=ON -DCAPTION_SANITIZE=ON -DCAPTION_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+    (cd build-sanitize && UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --output-on-failure -j2) || status=1
     exit $status
     ;;
 *)
