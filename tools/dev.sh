@@ -2,8 +2,8 @@
 # Build helper for a Debian machine, run as root.
 #   bash tools/dev.sh run [ARG...]
 #                            check for an X display, install what the program needs,
-#                            build the program alone (in build-run/), start it in
-#                            examples/ with the arguments
+#                            build the program and the ready fonts (in build-run/),
+#                            start it in examples/ with the arguments
 #   bash tools/dev.sh test   install what is missing, build and test plain, run every
 #                            fuzz target briefly (FUZZ_SECONDS each, 15), build the
 #                            Debian package, install it, run it, remove it, then build
