@@ -9,6 +9,8 @@
 # FUZZ_BUILD_DIR/findings/TARGET/ and the script fails; copy it into
 # tests/fuzz/regressions/TARGET/ once it is fixed. Ends with one line of
 # figures: runs, and libFuzzer's coverage (cov: edges, ft: features).
+# Two different targets may run at once (one per core) once the first has
+# been built: each keeps its own scratch and bookkeeping files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -28,14 +30,15 @@ if ! grep -q '^CAPTION_FUZZ:BOOL=ON' "$dir/CMakeCache.txt" 2>/dev/null; then
     CC=clang CXX=clang++ cmake -S . -B "$dir" -DCAPTION_FUZZ=ON -DCAPTION_SANITIZE=ON \
         -DCAPTION_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-if ! cmake --build "$dir" -j2 --target "fuzz_$target" fuzz_seeds >"$dir/fuzz-build.log" 2>&1; then
-    tail -30 "$dir/fuzz-build.log" >&2
+if ! cmake --build "$dir" -j2 --target "fuzz_$target" fuzz_seeds >"$dir/fuzz-build-$target.log" 2>&1; then
+    tail -30 "$dir/fuzz-build-$target.log" >&2
     exit 1
 fi
 
 fuzz_dir=$dir/tests/fuzz
-rm -rf "$fuzz_dir/seeds"
-"$fuzz_dir/fuzz_seeds" "$fuzz_dir/seeds"
+seeds=$dir/seeds-$target
+rm -rf "$seeds"
+"$fuzz_dir/fuzz_seeds" "$seeds"
 corpus=$dir/corpus/$target findings=$dir/findings/$target
 mkdir -p "$corpus" "$findings"
 
@@ -57,24 +60,24 @@ esac
 # Processor seconds of the finished children so far (user + system), from
 # `times`, which must run in this shell.
 child_cpu() {
-    times >"$dir/fuzz-times"
-    tail -1 "$dir/fuzz-times" | awk '{ for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } }
+    times >"$dir/fuzz-times-$target"
+    tail -1 "$dir/fuzz-times-$target" | awk '{ for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } }
                                      END { printf "%.0f", s }'
 }
 log=$dir/fuzz-$target.log
 # Scratch files of the targets, left behind when libFuzzer ends without exit handlers.
-export TMPDIR=$dir/fuzz-tmp
+export TMPDIR=$dir/fuzz-tmp/$target
 rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 status=0
-child_cpu >"$dir/fuzz-cpu"
-cpu_before=$(cat "$dir/fuzz-cpu")
+child_cpu >"$dir/fuzz-cpu-$target"
+cpu_before=$(cat "$dir/fuzz-cpu-$target")
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     "$fuzz_dir/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
     -rss_limit_mb=3000 -print_final_stats=1 -artifact_prefix="$findings/" "$@" \
-    "$corpus" "$fuzz_dir/seeds/$target" "${extra[@]}" >"$log" 2>&1 || status=$?
-child_cpu >"$dir/fuzz-cpu"
-cpu=$(($(cat "$dir/fuzz-cpu") - cpu_before))
+    "$corpus" "$seeds/$target" "${extra[@]}" >"$log" 2>&1 || status=$?
+child_cpu >"$dir/fuzz-cpu-$target"
+cpu=$(($(cat "$dir/fuzz-cpu-$target") - cpu_before))
 
 last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
