@@ -210,6 +210,9 @@ bool editor_pass() {
 
     follow_pointer(previous_x, previous_y);
 
+    // The window's close button is Quit, whatever dialog it was pressed over.
+    if (take_close_request()) return !may_drop_changes("Quit");
+
     if ((result & EV_KEYBOARD) && key != KC_RETURN) {
         const bool had_caption = caption[0] != '\0';
         caption_key(key);

@@ -32,6 +32,8 @@ bool desktop_size(int& width, int& height);
 bool set_mode(int width, int height, int scale, bool fullscreen);
 // The window's title; before set_mode it names the window that opens.
 void set_title(const char* title);
+// Whether the window's close button was pressed since the last call.
+bool close_pressed();
 
 // Called once at the start of every poll, before any of the reads below.
 void begin_poll();

@@ -17,6 +17,8 @@ namespace {
 // input in batches, so a short click can go down and up between two polls;
 // the latch makes such a press show as down in one read and up in the next.
 std::atomic<int> latched_presses{0};
+// Set by Allegro's close-button callback, on its own thread.
+std::atomic<bool> close_button{false};
 
 // Idle waits sleep on wake_fd until input arrives or the tick counter
 // reaches wake_tick. Allegro's input handlers and its timer run on threads of
@@ -73,6 +75,11 @@ void mouse_handler(int flags) {
 
 void key_handler(int) { input_arrived(); }
 
+void close_handler() {
+    close_button.store(true);
+    input_arrived();
+}
+
 }  // namespace
 
 namespace device {
@@ -89,6 +96,7 @@ const char* start(void (*tick)()) {
     wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     mouse_callback = mouse_handler;
     keyboard_lowlevel_callback = key_handler;
+    set_close_button_callback(close_handler);
     return nullptr;
 }
 
@@ -109,6 +117,8 @@ bool set_mode(int width, int height, int scale, bool fullscreen) {
 }
 
 void set_title(const char* title) { set_window_title(title); }
+
+bool close_pressed() { return close_button.exchange(false); }
 
 void begin_poll() {
     changes_at_poll = input_changes.load();

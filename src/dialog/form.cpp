@@ -13,6 +13,9 @@ namespace {
 
 // The routine of the innermost FormWheel, if any.
 void (*wheel_routine)(int notches) = nullptr;
+// The innermost FormClose's tree and object, if any.
+ObjectNode* close_tree = nullptr;
+int16_t close_object = -1;
 
 // An edit field needs its text record, text buffer and template to be edited.
 bool editable(const ObjectNode& o) {
@@ -190,6 +193,17 @@ FormWheel::FormWheel(void (*scroll)(int)) : outer(wheel_routine) { wheel_routine
 
 FormWheel::~FormWheel() { wheel_routine = outer; }
 
+FormClose::FormClose(ObjectNode* tree, int16_t object)
+    : outer_tree(close_tree), outer_object(close_object) {
+    close_tree = tree;
+    close_object = object;
+}
+
+FormClose::~FormClose() {
+    close_tree = outer_tree;
+    close_object = outer_object;
+}
+
 int16_t do_form(ObjectNode* tree, int16_t start) {
     Form f{tree, tree_size(tree)};
     const int16_t shape = current_cursor_shape;
@@ -221,6 +235,8 @@ int16_t do_form(ObjectNode* tree, int16_t start) {
         if ((events & POLL_WHEEL) && wheel_routine) wheel_routine(input_state.wheel);
         if (events & POLL_MOVED) track_pointer(f);
         if (events & (POLL_LEFT_DOWN | POLL_RIGHT_DOWN)) press(f);
+        if (tree == close_tree && close_object >= 0 && close_object < f.size && close_requested())
+            f.result = close_object;
     }
 
     if (f.active >= 0) set_flag(tree[f.active], flag_selected, false);

@@ -23,5 +23,20 @@ private:
     void (*outer)(int);
 };
 
+// While one is held, a press of the window's close button ends do_form over
+// `tree` as a press on `object` would (a dialog's Cancel); the request stays
+// waiting for the program to take. Other forms run on until they are answered.
+class FormClose {
+public:
+    FormClose(ObjectNode* tree, int16_t object);
+    ~FormClose();
+    FormClose(const FormClose&) = delete;
+    FormClose& operator=(const FormClose&) = delete;
+
+private:
+    ObjectNode* outer_tree;
+    int16_t outer_object;
+};
+
 // Makes field the active field; writes its maximum text length.
 char* begin_edit(ObjectNode* field, int16_t* out_max);

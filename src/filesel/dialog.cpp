@@ -236,6 +236,7 @@ int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* titl
 
     HomeDirectory home;
     FormWheel wheel(scroll_list);
+    const FormClose close_cancels(tree, selector_node::cancel);
     start_directory(dir);
     scan_directory(0);
     fill_rows(0);

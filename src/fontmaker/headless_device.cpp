@@ -17,6 +17,7 @@ bool set_mode(int width, int height, int, bool) {
 }
 
 void set_title(const char*) {}
+bool close_pressed() { return false; }
 
 void begin_poll() {}
 bool key_waiting() { return false; }

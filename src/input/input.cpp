@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -21,6 +22,7 @@ TimerRoutine user_timer_routine = nullptr;
 // The time-out of the wait that is polling, if it has one.
 bool deadline_active = false;
 int32_t deadline_tick = 0;
+bool close_waiting = false;
 
 int16_t translate_key(int value) {
     int scancode = (value >> 8) & 0xFF;
@@ -115,6 +117,11 @@ int32_t poll_input() {
         events |= POLL_MOVED;
     }
 
+    if (device::close_pressed()) {
+        events |= POLL_CLOSE;
+        close_waiting = true;
+    }
+
     input_state.wheel = static_cast<int16_t>(std::clamp(mouse.wheel, -INT16_MAX, int{INT16_MAX}));
     if (input_state.wheel != 0) events |= POLL_WHEEL;
 
@@ -141,6 +148,10 @@ PollDeadline::~PollDeadline() {
 }
 
 void PollDeadline::set_active(bool active) { deadline_active = active; }
+
+bool close_requested() { return close_waiting; }
+
+bool take_close_request() { return std::exchange(close_waiting, false); }
 
 void tick_routine() { tick_counter.fetch_add(1, std::memory_order_relaxed); }
 
@@ -212,4 +223,5 @@ void reset_input() {
     user_timer_routine = nullptr;
     deadline_active = false;
     deadline_tick = 0;
+    close_waiting = false;
 }

@@ -17,7 +17,7 @@ extern InputState input_state;
 
 constexpr int16_t POLL_MOVED = 0x01, POLL_LEFT_DOWN = 0x02, POLL_LEFT_UP = 0x04,
                   POLL_RIGHT_DOWN = 0x08, POLL_RIGHT_UP = 0x10, POLL_WHEEL = 0x20,
-                  POLL_KEY = 0x80;
+                  POLL_CLOSE = 0x40, POLL_KEY = 0x80;
 
 constexpr int16_t KC_TAB = 9, KC_RETURN = 13, KC_ESCAPE = 27, KC_SPACE = 32,
                   KC_BACKSPACE = 127, KC_DELETE = 128, KC_F1 = 323, KC_F12 = 334,
@@ -26,6 +26,12 @@ constexpr int16_t KC_TAB = 9, KC_RETURN = 13, KC_ESCAPE = 27, KC_SPACE = 32,
 // Pauses between empty polls as IDLE_PAUSE_MS says (device/device.h), never
 // past the target of a wait's time-out (PollDeadline).
 int32_t poll_input();
+
+// A press of the window's close button (POLL_CLOSE in the poll that saw it)
+// waits until the program takes it, however many polls later: a dialog open
+// at the time may end first and leave the answer to the program's main loop.
+bool close_requested();
+bool take_close_request();
 
 // Held by a wait with a time-out while it polls: the target tick ends idle
 // pauses in time. Inactive (a time-out held back), it does not.

@@ -434,6 +434,32 @@ TEST_F(RefusalTest, QuitWithStampsNotSavedAsksAndCancelKeepsTheEditor) {
     EXPECT_FALSE(picture_changed);
 }
 
+TEST_F(RefusalTest, TheCloseButtonIsQuitAndCancelsAnOpenSelectorFirst) {
+    // Nothing to lose: the loop ends at once.
+    run_editor_on({fake_device::close_window(), fake_device::ticks(5)});
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_FALSE(close_requested());
+
+    // Stamps not saved: it asks, and Cancel keeps the editor. Pressed over
+    // the Save Picture selector, it cancels the selector and asks again.
+    type("Hi");
+    std::strcpy(picture_dir, (tmp + "/").c_str());
+    std::string open_dialog;
+    const Step note_selector = [&] {
+        open_dialog = selector_tree[selector_node::title].spec.string;
+    };
+    run_editor_on(Steps{fake_device::move(100, 100)} + settle() + click(100, 100) +
+                  Steps{fake_device::close_window()} + settle() + answer_alert_with_enter() +
+                  settle() + click(560, 360) + Steps{note_selector, fake_device::close_window()} +
+                  settle() + answer_alert_with_first_button());
+    EXPECT_EQ(open_dialog, "Saving");
+    ASSERT_EQ(alerts.size(), 2u);
+    for (const auto& lines : alerts)
+        EXPECT_EQ(lines, (std::vector<std::string>{"The picture has changes", "that are not saved."}));
+    EXPECT_TRUE(picture_changed);
+    EXPECT_FALSE(close_requested());
+}
+
 TEST_F(RefusalTest, LoadPictureAsksFirstWhenStampsAreNotSaved) {
     type("Hi");
     std::strcpy(picture_dir, (tmp + "/").c_str());

@@ -119,6 +119,21 @@ protected:
     int16_t run(std::vector<Step> script, int16_t start = 0) { return run(d, std::move(script), start); }
 };
 
+TEST_F(FormTest, TheCloseButtonEndsOnlyTheFormHoldingItsTree) {
+    {
+        const FormClose close(d.tree.data(), 5);
+        EXPECT_EQ(run({type('x'), fake_device::close_window()}), 5);
+        EXPECT_STREQ(d.text_a.data(), "x");
+        EXPECT_TRUE(close_requested());   // left for the program to take
+    }
+    // Not held, or held for another tree: the form runs on until answered.
+    EXPECT_EQ(run({fake_device::close_window(), fake_device::nothing(), enter()}), 4);
+    Dialog other;
+    const FormClose close(other.tree.data(), 5);
+    EXPECT_EQ(run({fake_device::close_window(), fake_device::nothing(), enter()}), 4);
+    EXPECT_TRUE(take_close_request());
+}
+
 TEST_F(FormTest, EnterEndsWithTheDefaultObjectSelected) {
     std::strcpy(d.text_a.data(), "ab");
     EXPECT_EQ(run({type('x'), enter()}), 4);

@@ -1,9 +1,10 @@
 # What the editor refuses and what it asks first: a file that is not a
 # 320x200 256-colour picture is refused with an alert while the old picture
-# stays; a FIFO is refused at once; Quit with a stamp not saved asks and
-# Cancel keeps the editor; saving onto another existing file asks and Cancel
-# leaves it alone; a name without an extension is saved with ".pcx", which
-# the status line reports; once saved, Quit ends the program at once.
+# stays; a FIFO is refused at once; Quit, or the window's close button, with
+# a stamp not saved asks and Cancel keeps the editor; saving onto another
+# existing file asks and Cancel leaves it alone; a name without an extension
+# is saved with ".pcx", which the status line reports; once saved, Quit ends
+# the program at once.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
@@ -66,6 +67,12 @@ e2e_wait_shot quit_asks alert_shown 10
 e2e_key Return
 e2e_wait_screen editor_shown 10
 kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "Cancel ended the program"
+# The window's close button asks the same.
+"$E2E_CLOSE_WINDOW" "$E2E_WINDOW" || e2e_fail "the close request could not be sent"
+e2e_wait_shot close_asks alert_shown 10
+e2e_key Return
+e2e_wait_screen editor_shown 10
+kill -0 "$E2E_PROGRAM_PID" 2>/dev/null || e2e_fail "Cancel after the close button ended the program"
 
 # Saving onto another existing file asks; Cancel leaves it as it was.
 e2e_click $SAVE_PICTURE

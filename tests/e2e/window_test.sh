@@ -2,7 +2,8 @@
 # titled "caption" whose picture is the 640x480 screen of --scale 1 with
 # every pixel doubled; the wheel scrolls the selector's list; a press lands
 # on the row drawn under it; the title then names the picture; the pointer
-# can leave the window.
+# can leave the window. The window's close button ends the program from the
+# first selector and from an editor with nothing to lose.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
@@ -110,3 +111,19 @@ done
 press $QUIT_X $QUIT_Y
 e2e_wait_exit 20
 ((E2E_EXIT_STATUS == 0)) || e2e_fail "exit status $E2E_EXIT_STATUS after Quit"
+
+[[ -x "${E2E_CLOSE_WINDOW:-}" ]] || e2e_fail "E2E_CLOSE_WINDOW names no program"
+S=1
+e2e_start_program "$pictures" --scale 1
+e2e_wait_window 20
+e2e_wait_screen selector_view 20
+"$E2E_CLOSE_WINDOW" "$E2E_WINDOW" || e2e_fail "the close request could not be sent"
+e2e_wait_exit 20
+((E2E_EXIT_STATUS == 0)) || e2e_fail "exit status $E2E_EXIT_STATUS after closing the selector"
+
+e2e_start_program "$pictures" --scale 1 beach.pcx
+e2e_wait_window 20
+e2e_wait_screen editor_shown 20
+"$E2E_CLOSE_WINDOW" "$E2E_WINDOW" || e2e_fail "the close request could not be sent"
+e2e_wait_exit 20
+((E2E_EXIT_STATUS == 0)) || e2e_fail "exit status $E2E_EXIT_STATUS after closing the editor"

@@ -3,6 +3,7 @@
 #include "dialog/draw.h"
 #include "dialog/frame.h"
 #include "filesel/selector_fixture.h"
+#include "input/input.h"
 #include "support/fake_device.h"
 
 namespace fd = fake_device;
@@ -102,6 +103,14 @@ TEST_F(Dialog, OpensCentredWithTheListingAndCancelKeepsTheWorkingDirectory) {
     EXPECT_EQ(working_directory(), home);
     EXPECT_EQ(save_stack.depth, -1);
     EXPECT_EQ(count_colour(0, 0, 639, 479, 9), 640 * 480);   // the screen is back
+    EXPECT_STREQ(name, "*.pcx");
+}
+
+TEST_F(Dialog, TheCloseButtonCancelsAndLeavesTheRequestForTheProgram) {
+    EXPECT_EQ(run({fd::close_window()}), 0);
+    EXPECT_TRUE(take_close_request());
+    EXPECT_EQ(working_directory(), home);
+    EXPECT_EQ(save_stack.depth, -1);
     EXPECT_STREQ(name, "*.pcx");
 }
 

@@ -142,6 +142,7 @@ bool set_mode(int width, int height, int, bool) {
 }
 bool desktop_size(int&, int&) { return false; }
 void set_title(const char*) {}
+bool close_pressed() { return false; }
 
 void begin_poll() {
     ++state.polls;

@@ -233,6 +233,20 @@ TEST_F(PollTest, SinglePollQueries) {
     EXPECT_EQ(poll_count(), 4);
 }
 
+TEST_F(PollTest, ACloseButtonPressWaitsUntilTheProgramTakesIt) {
+    run_script({close_window(), nothing(), nothing()});
+    poll_input();
+    EXPECT_EQ(input_state.events, POLL_CLOSE);
+    poll_input();
+    EXPECT_EQ(input_state.events, 0);
+    EXPECT_TRUE(close_requested());
+    EXPECT_TRUE(take_close_request());
+    EXPECT_FALSE(close_requested());
+    EXPECT_FALSE(take_close_request());
+    poll_input();
+    EXPECT_FALSE(close_requested());
+}
+
 TEST_F(PollTest, WheelTurnsComeWithThePollThatSeesThem) {
     run_script({wheel(2), nothing(), wheel(-1), wheel(-2)});
     const std::pair<int16_t, int16_t> polls[] = {{POLL_WHEEL, 2}, {0, 0}, {POLL_WHEEL, -1},

@@ -7,6 +7,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "device/device.h"
 #include "input/input.h"
@@ -17,6 +18,7 @@ struct FakeState {
     int x = 0, y = 0, buttons = 0;
     int latched = 0;   // released presses the next mouse read still reports
     int wheel = 0;     // notches the next mouse read reports
+    bool close = false;   // the close button pressed, not yet read
     int desktop_w = 0, desktop_h = 0;
     int scale = 1;
     bool fullscreen = false;
@@ -84,6 +86,9 @@ Step key(int scancode, int character) {
 Step type_char(int character) { return key(0, character); }
 Step wheel(int notches) {
     return [notches] { state.wheel += notches; };
+}
+Step close_window() {
+    return [] { state.close = true; };
 }
 Step nothing() {
     return [] {};
@@ -154,6 +159,8 @@ bool key_down(int scancode) {
 }
 
 void set_title(const char* title) { state.title = title ? title : ""; }
+
+bool close_pressed() { return std::exchange(state.close, false); }
 
 Mouse read_mouse() {
     Mouse m{state.x, state.y, state.buttons | state.latched, state.wheel};

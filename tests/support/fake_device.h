@@ -39,6 +39,7 @@ Step short_press(int buttons);
 Step key(int scancode, int character);  // one key into the buffer
 Step type_char(int character);          // a key whose scancode is irrelevant (0)
 Step wheel(int notches);                // turned away from the user when positive
+Step close_window();                    // the window's close button pressed
 Step nothing();                         // a poll without change
 Step ticks(int count);                  // time passes
 
