@@ -49,6 +49,12 @@ struct Mouse {
 };
 Mouse read_mouse();
 void move_pointer(int x, int y);   // position_mouse
+// Where the pointer stands on a screen just opened. set_mode has already put
+// it at the screen's centre if it lay in the window (Allegro does). Full-screen
+// it is moved to (x, y) as well. A window takes no second move: Allegro's X
+// driver makes it later, on its input thread, where it could undo a move the
+// user made as the window appeared. Then x and y become where the pointer is.
+void start_pointer(int& x, int& y);
 
 // install_int(routine, ms): 0 on success, negative when Allegro has no room.
 int install_timer_routine(void (*routine)(), int milliseconds);

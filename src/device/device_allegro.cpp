@@ -37,6 +37,7 @@ unsigned changes_at_poll = 0;
 
 // Screen pixels are pointer_scale window pixels wide and high.
 int pointer_scale = 1;
+bool full_screen = false;
 // Allegro's wheel position at the last read.
 int wheel_read = 0;
 
@@ -112,6 +113,7 @@ bool set_mode(int width, int height, int scale, bool fullscreen) {
     const int card = fullscreen ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
     if (set_gfx_mode(card, width * scale, height * scale, 0, 0) != 0) return false;
     pointer_scale = scale;
+    full_screen = fullscreen;
     wheel_read = mouse_z;
     return true;
 }
@@ -140,6 +142,15 @@ Mouse read_mouse() {
 }
 
 void move_pointer(int x, int y) { position_mouse(x * pointer_scale, y * pointer_scale); }
+
+void start_pointer(int& x, int& y) {
+    if (full_screen) {
+        move_pointer(x, y);
+        return;
+    }
+    x = mouse_x / pointer_scale;
+    y = mouse_y / pointer_scale;
+}
 
 int install_timer_routine(void (*routine)(), int milliseconds) {
     return install_int(routine, milliseconds);

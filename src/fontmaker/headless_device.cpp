@@ -25,6 +25,7 @@ int read_key() { return 0; }
 bool key_down(int) { return false; }
 Mouse read_mouse() { return {0, 0, 0, 0}; }
 void move_pointer(int, int) {}
+void start_pointer(int&, int&) {}
 int install_timer_routine(void (*)(), int) { return 0; }
 void idle(int) {}
 

@@ -163,9 +163,10 @@ void open_in_mode(int32_t mode) {
     whole_screen_clip();
 
     // The first poll after opening then sees no movement.
-    input_state.pointer_x = static_cast<int16_t>(screen_width >> 1);
-    input_state.pointer_y = static_cast<int16_t>(screen_height >> 1);
-    device::move_pointer(input_state.pointer_x, input_state.pointer_y);
+    int pointer_x = screen_width >> 1, pointer_y = screen_height >> 1;
+    device::start_pointer(pointer_x, pointer_y);
+    input_state.pointer_x = static_cast<int16_t>(pointer_x);
+    input_state.pointer_y = static_cast<int16_t>(pointer_y);
 
     set_mode_colours(display_mode);
     set_text_colour(current_handle, 1);

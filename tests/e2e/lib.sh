@@ -92,9 +92,16 @@ e2e_start_x() {
 
 # e2e_start_program DIR [ARG...]: runs the program with DIR as its working
 # directory and the arguments.
+# Allegro moves a pointer that lies in a new window to the window's centre,
+# from its input thread and so at a moment of its own, which could undo a
+# test's first move; e2e_wait_window waits for that move. A pointer where a
+# window will open (at the origin, at most 1280x960) is first put aside from
+# the centre, so that the move can be seen.
 e2e_start_program() {
-    local dir=$1
+    local dir=$1 X=0 Y=0 SCREEN=0 WINDOW=0
     shift
+    eval "$(xdotool getmouselocation --shell)"
+    ((X < 1280 && Y < 960)) && xdotool mousemove 1 1
     (cd "$dir" && exec "$E2E_CAPTION" "$@") \
         >"$E2E_ARTIFACTS/${E2E_NAME}_stdout.log" 2>"$E2E_ARTIFACTS/${E2E_NAME}_stderr.log" &
     E2E_PROGRAM_PID=$!
@@ -121,12 +128,27 @@ e2e_wait_window() {
                 E2E_WIN_X=$X
                 E2E_WIN_Y=$Y
                 e2e_log "window $id at ($X, $Y), ${WIDTH}x${HEIGHT}"
+                e2e_wait_pointer_centred "$WIDTH" "$HEIGHT"
                 return 0
             fi
         done
         sleep 0.2
     done
     e2e_fail "no 640x480 window within ${timeout} s"
+}
+
+# e2e_wait_pointer_centred WIDTH HEIGHT: when the pointer lies in the window
+# just found, waits until Allegro has moved it to the window's centre.
+e2e_wait_pointer_centred() {
+    local cx=$((E2E_WIN_X + $1 / 2)) cy=$((E2E_WIN_Y + $2 / 2)) deadline=$((SECONDS + 10))
+    local X=0 Y=0 SCREEN=0 WINDOW=0
+    eval "$(xdotool getmouselocation --shell)"
+    ((X >= E2E_WIN_X && X < E2E_WIN_X + $1 && Y >= E2E_WIN_Y && Y < E2E_WIN_Y + $2)) || return 0
+    while ((X != cx || Y != cy)); do
+        ((SECONDS < deadline)) || e2e_fail "the pointer stayed at ($X, $Y), not moved to the window's centre"
+        sleep 0.05
+        eval "$(xdotool getmouselocation --shell)"
+    done
 }
 
 # e2e_screenshot NAME: the whole screen into the artifact dir, as E2E_SHOT.

@@ -181,6 +181,8 @@ void move_pointer(int x, int y) {
     state.y = y;
 }
 
+void start_pointer(int& x, int& y) { move_pointer(x, y); }
+
 int install_timer_routine(void (*)(), int) { return 0; }
 
 // Time passes only by the script's ticks and one tick per idle poll.

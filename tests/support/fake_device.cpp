@@ -170,6 +170,8 @@ Mouse read_mouse() {
 }
 
 void move_pointer(int x, int y) { fake_device::set_pointer(x, y); }
+// As on a full screen: the scripts start with the pointer at the centre.
+void start_pointer(int& x, int& y) { move_pointer(x, y); }
 
 int install_timer_routine(void (*)(), int) { return 0; }
 
