@@ -1,24 +1,61 @@
 # What `cmake --install` puts in place and what `cpack -G DEB` packs: the
 # programs, a man page for each, the desktop entry and the icon, the sample
-# pictures and fonts, the licence and its notices.
+# pictures and fonts, the licence with its notices and the changelog, laid
+# out as Debian packages lay them out (compressed man pages and changelog,
+# one copyright file).
 include(GNUInstallDirs)
+
+# Who answers for the package: its Maintainer field and the changelog's
+# sign-off. The default is a placeholder; a distributor gives their own.
+set(CAPTION_MAINTAINER "The caption developers <caption@localhost>"
+    CACHE STRING "Name and address for the package's Maintainer field and changelog")
+
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(CAPTION_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
+set(CAPTION_PACKAGING_FILES)
+# gzip -n leaves out the name and time, so the same source gives the same bytes.
+function(caption_gzip source name)
+  set(plain ${CAPTION_PACKAGING_DIR}/${name})
+  add_custom_command(OUTPUT ${plain}.gz
+                     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${plain}
+                     COMMAND ${GZIP_PROGRAM} -9nf ${plain}
+                     DEPENDS ${source} VERBATIM)
+  set(CAPTION_PACKAGING_FILES ${CAPTION_PACKAGING_FILES} ${plain}.gz PARENT_SCOPE)
+endfunction()
+
+configure_file(${CMAKE_SOURCE_DIR}/data/changelog.in ${CAPTION_PACKAGING_DIR}/changelog.txt @ONLY)
+caption_gzip(${CAPTION_PACKAGING_DIR}/changelog.txt changelog)
+caption_gzip(${CMAKE_SOURCE_DIR}/data/caption.1 caption.1)
+if(TARGET caption-font)
+  caption_gzip(${CMAKE_SOURCE_DIR}/src/fontmaker/caption-font.1 caption-font.1)
+endif()
+add_custom_target(packaging_files ALL DEPENDS ${CAPTION_PACKAGING_FILES})
+
+# The licence, then the notices of the works whose parts ship with it.
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence_text)
+file(READ ${CMAKE_SOURCE_DIR}/NOTICE notice_text)
+file(WRITE ${CAPTION_PACKAGING_DIR}/copyright.new "${licence_text}\n${notice_text}")
+# Copied only when its text changed, so that its time stays put otherwise.
+configure_file(${CAPTION_PACKAGING_DIR}/copyright.new ${CAPTION_PACKAGING_DIR}/copyright COPYONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICE)
 
 # The version --version reports, from project().
 target_compile_definitions(caption_app PRIVATE CAPTION_VERSION="${PROJECT_VERSION}")
 
 install(TARGETS caption RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/data/caption.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CAPTION_PACKAGING_DIR}/caption.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/data/caption.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/caption.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICE
+install(FILES ${CAPTION_PACKAGING_DIR}/copyright ${CAPTION_PACKAGING_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The font maker, where the machine has what it needs to be built.
 if(TARGET caption-font)
   install(TARGETS caption-font RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${CMAKE_SOURCE_DIR}/src/fontmaker/caption-font.1
+  install(FILES ${CAPTION_PACKAGING_DIR}/caption-font.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
@@ -34,12 +71,13 @@ endif()
 # ---- Debian package ----
 set(CPACK_PACKAGE_NAME caption)
 set(CPACK_PACKAGE_VENDOR "The caption developers")
-set(CPACK_PACKAGE_CONTACT "The caption developers <caption@localhost>")
+set(CPACK_PACKAGE_CONTACT "${CAPTION_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "caption puts one line of text on a 320x200 256-colour PCX picture, in a font\n"
-       "and colours of the user's choosing, and saves the picture again. It comes with\n"
-       "caption-font, which makes the GEM bitmap fonts it uses from the machine's fonts.")
+       "caption puts one line of text on a 320x200 256-colour PCX picture, in a\n"
+       "font and colours of the user's choosing, and saves the picture again. It\n"
+       "comes with caption-font, which makes the GEM bitmap fonts it uses from the\n"
+       "machine's fonts.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 run_packages=(build-essential cmake pkg-config liballegro4-dev
               libfreetype-dev zlib1g-dev libpng-dev fonts-dejavu-core xfonts-terminus console-setup-linux)
 packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-utils desktop-file-utils dpkg-dev
+          xvfb xdotool imagemagick x11-utils desktop-file-utils dpkg-dev lintian
           clang libclang-rt-14-dev)
 
 install_packages() {   # install_packages NAME...

@@ -1,7 +1,7 @@
 # What `cmake --install` puts in place, into a scratch prefix: the programs
 # (which answer --version), a man page for each, a desktop entry that
 # desktop-file-validate accepts and that opens PCX pictures, the icon, the
-# sample pictures and fonts, the licence and its notices.
+# sample pictures and fonts, the licence with its notices, the changelog.
 # usage: install_tree_test.sh BUILD_DIR
 set -uo pipefail
 build=$(realpath "$1")
@@ -19,11 +19,11 @@ for p in "${programs[@]}"; do
     [[ -x "$prefix/bin/$p" ]] || fail "bin/$p is not installed"
     version=$(env -u DISPLAY "$prefix/bin/$p" --version) || fail "$p --version failed"
     [[ "$version" == "$p "* ]] || fail "$p --version printed '$version'"
-    page="$prefix/share/man/man1/$p.1"
-    [[ -s "$page" ]] || fail "no man page share/man/man1/$p.1"
+    page="$prefix/share/man/man1/$p.1.gz"
+    gzip -t "$page" 2>/dev/null || fail "no gzip'd man page share/man/man1/$p.1.gz"
     # The page renders, with its name section naming the program.
     MANWIDTH=80 man -l "$page" 2>/dev/null | grep -Eq "^ +$p +- " ||
-        fail "share/man/man1/$p.1 does not render a NAME line for $p"
+        fail "share/man/man1/$p.1.gz does not render a NAME line for $p"
 done
 
 entry="$prefix/share/applications/caption.desktop"
@@ -42,8 +42,12 @@ for f in "$(dirname "$0")"/../../examples/fonts/*.fnt; do
     [[ -e "$f" ]] || continue
     cmp -s "$f" "$prefix/share/caption/fonts/$(basename "$f")" || fail "share/caption/fonts lacks $(basename "$f")"
 done
-for f in LICENSE NOTICE; do
-    [[ -s "$prefix/share/doc/caption/$f" ]] || fail "no share/doc/caption/$f"
-done
-grep -q 'MIT License' "$prefix/share/doc/caption/LICENSE" || fail "LICENSE is not the MIT licence"
-echo "install tree: ${#programs[@]} programs, man pages, desktop entry, icon, samples, licence: all in place"
+doc="$prefix/share/doc/caption"
+[[ -s "$doc/copyright" ]] || fail "no share/doc/caption/copyright"
+grep -q 'MIT License' "$doc/copyright" || fail "copyright lacks the MIT licence"
+grep -q 'SIL OPEN FONT LICENSE' "$doc/copyright" || fail "copyright lacks the notices"
+# The changelog's latest entry is the version the program reports.
+latest=$(zcat "$doc/changelog.gz" 2>/dev/null | head -n 1)
+[[ "$latest" == "caption ($(env -u DISPLAY "$prefix/bin/caption" --version | cut -d' ' -f2))"* ]] ||
+    fail "the changelog's latest entry '$latest' is not this version"
+echo "install tree: ${#programs[@]} programs, man pages, desktop entry, icon, samples, copyright, changelog: all in place"

@@ -1,6 +1,7 @@
-# The Debian package: cpack -G DEB makes it from a built tree, apt-get
-# installs it (with the libraries it depends on), the installed programs
-# answer --version and the desktop entry is in place; then it is removed.
+# The Debian package: cpack -G DEB makes it from a built tree, lintian finds
+# nothing wrong with it, apt-get installs it (with the libraries it depends
+# on), the installed programs answer --version and the desktop entry is in
+# place; then it is removed.
 # Needs root and apt-get, as on the project's machines and in CI.
 # usage: package_test.sh BUILD_DIR
 set -uo pipefail
@@ -22,6 +23,13 @@ debs=("$work"/caption_*.deb)
 deb=${debs[0]}
 echo "package: $(basename "$deb"), $(du -k "$deb" | cut -f1) kB"
 dpkg-deb -f "$deb" Depends | grep -q 'liballegro4' || fail "the package does not depend on Allegro 4"
+# Debian's own checks: no error and no warning. The address the build gives
+# by default is a placeholder (a distributor sets CAPTION_MAINTAINER), so
+# only the tags about its mail host are let pass.
+command -v lintian >/dev/null || fail "lintian is missing"
+report=$(lintian --fail-on error,warning \
+    --suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog "$deb" 2>&1) ||
+    fail "lintian: $report"
 
 dpkg-query -W -f='${Status}' caption 2>/dev/null | grep -q 'install ok installed' &&
     fail "a caption package is already installed; remove it first"
