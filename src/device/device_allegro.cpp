@@ -2,6 +2,7 @@
 #include "device/device.h"
 
 #include <allegro.h>
+#include <xalleg.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -10,6 +11,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+
+#include "device/window_icon.h"
+
+// The X driver's icon, XPM data read when it makes the window. Allegro's
+// manual gives this declaration; no header of it does.
+extern "C" void* allegro_icon;
 
 namespace {
 
@@ -87,6 +94,10 @@ namespace device {
 
 const char* start(void (*tick)()) {
     tick_handler = tick;
+    // The X driver makes its window as it starts, with this icon and class;
+    // the class is what a desktop matches with caption.desktop.
+    allegro_icon = const_cast<char**>(window_icon_xpm);
+    xwin_set_window_name("caption", "Caption");
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
         return "Allegro could not start (is DISPLAY set to a running X server?)";
     if (install_keyboard() != 0) return "the keyboard could not be installed";

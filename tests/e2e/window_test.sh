@@ -2,12 +2,14 @@
 # titled "caption" whose picture is the 640x480 screen of --scale 1 with
 # every pixel doubled; the wheel scrolls the selector's list; a press lands
 # on the row drawn under it; the title then names the picture; the pointer
-# can leave the window. The window's close button ends the program from the
-# first selector and from an editor with nothing to lose.
+# can leave the window. The window's class is the one caption.desktop names
+# and its icon is the one drawn from caption.svg. The window's close button ends the program from
+# the first selector and from an editor with nothing to lose.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
-EXAMPLES=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../examples")
+SOURCE=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
+EXAMPLES=$SOURCE/examples
 # Selector layout on the 640x480 screen (see file_selector_test.sh).
 ROW0_X=168 ROW0_Y=188     # list row 0, 144x8; row r lies 8r below
 CANCEL_X=377 CANCEL_Y=330 # middle of "Cancel"
@@ -63,6 +65,25 @@ xdotool mousemove 1900 1060
 e2e_start_program "$pictures" --scale 1
 e2e_wait_window 20
 [[ "$(window_size)" == 640x480 ]] || e2e_fail "--scale 1 window is $(window_size)"
+# The class is the one the desktop entry tells the desktop to look for.
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$SOURCE/data/caption.desktop")
+class=$(xprop -id "$E2E_WINDOW" WM_CLASS)
+[[ -n "$entry_class" && "$class" == "WM_CLASS(STRING) = \"caption\", \"$entry_class\"" ]] ||
+    e2e_fail "the window's class is $class; caption.desktop looks for '$entry_class'"
+[[ -x "${E2E_WINDOW_ICON:-}" ]] || e2e_fail "E2E_WINDOW_ICON names no program"
+"$E2E_WINDOW_ICON" "$E2E_WINDOW" "$E2E_ARTIFACTS/${E2E_NAME}_icon.ppm" >/dev/null ||
+    e2e_fail "the window gives no icon"
+{
+    echo '/* XPM */'
+    echo 'static char *icon[] = {'
+    grep '^"' "$SOURCE/src/device/window_icon.h"
+    echo '};'
+} >"$E2E_WORK/icon.xpm"
+/usr/bin/convert "$E2E_WORK/icon.xpm" -background white -flatten "ppm:$E2E_WORK/icon.ppm"
+# The server keeps 8 of the 16 bits a channel the XPM gives.
+differing=$(compare -metric AE -fuzz 1% "$E2E_ARTIFACTS/${E2E_NAME}_icon.ppm" "$E2E_WORK/icon.ppm" \
+    null: 2>&1)
+[[ "$differing" == 0 ]] || e2e_fail "$differing pixels of the window's icon differ from caption's"
 e2e_wait_shot scale1 selector_view 20
 /usr/bin/convert "$E2E_SHOT" -crop "640x480+${E2E_WIN_X}+${E2E_WIN_Y}" +repage \
     "$E2E_WORK/scale1.png"
