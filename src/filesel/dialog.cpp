@@ -139,7 +139,7 @@ struct Selection {
 // and a second press on the same row, or a right click, confirms it.
 Outcome press_row(Selection& s, int16_t r, int16_t buttons) {
     int16_t k = static_cast<int16_t>(first_row + r - selector_node::first_row);
-    if (k >= visible_count) return Outcome::open;
+    if (k < 0 || k >= visible_count) return Outcome::open;
     const DirEntry& e = dir_entries[visible[k]];
     if (k < dir_count) {
         descend(s.dir, e);
@@ -176,8 +176,9 @@ Outcome press(Selection& s, int16_t r, int16_t buttons) {
     if (r == selector_node::select) return press_select(s);
     if (r == selector_node::cancel) return Outcome::cancelled;
     if (r == selector_node::page_back) {
+        // The wheel can leave the list less than half a page down.
         if (first_row != 0) {
-            first_row = static_cast<int16_t>(first_row - LIST_ROWS / 2);
+            first_row = static_cast<int16_t>(std::max(0, first_row - LIST_ROWS / 2));
             fill_rows(1);
         }
     } else if (r == selector_node::page_forward) {

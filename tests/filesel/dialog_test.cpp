@@ -221,6 +221,19 @@ TEST_F(Dialog, PagingBackAndForth) {
     EXPECT_TRUE(selector_tree[selector_node::page_forward].flags & flag_disabled);
 }
 
+TEST_F(Dialog, PagingBackAfterTheWheelStopsAtTheFirstEntry) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 60; ++i) files.push_back("q" + std::to_string(100 + i) + ".pcx");
+    make_files(files);
+    auto at = [](int16_t expected) { return [expected] { EXPECT_EQ(first_row, expected); }; };
+    // The wheel leaves the list 3 rows down, less than half a page.
+    const std::vector<fd::Step> one_notch{fd::wheel(-1), at(3)};
+    int16_t ok = run(one_notch + click(selector_node::page_back) + at(0) + click(row(1), 2));
+    EXPECT_EQ(ok, 1);
+    EXPECT_STREQ(name, "a.pcx");
+    EXPECT_TRUE(disabled(selector_node::page_back));
+}
+
 TEST_F(Dialog, AllFilesButtonShowsEveryFileAndKeepsTheHistory) {
     auto check = [this] {
         EXPECT_STREQ(name, "*.*");
