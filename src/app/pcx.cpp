@@ -87,8 +87,9 @@ mode_t mode_for(const char* path) {
 // Writes the picture into a fresh file beside the target and renames it over
 // the target only once every byte is on the disk, so a failed save never
 // leaves a cut-off picture where a good one was. errno tells why it failed.
-bool write_picture_file(const char* target) {
-    std::string path = target;
+bool write_picture_file(const char* name) {
+    const std::string path = file_to_replace(name);
+    const char* target = path.c_str();
     size_t slash = path.rfind('/');
     size_t base = slash == std::string::npos ? 0 : slash + 1;
     std::string temp = path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";

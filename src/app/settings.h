@@ -19,7 +19,8 @@ std::string settings_path();
 // The font paths the file lists, oldest first; none when it cannot be read.
 std::vector<std::string> read_remembered_fonts(const std::string& path);
 // Adds font (an absolute path) to the file's list unless it is there,
-// making the folder if need be. False when the file cannot be written.
+// making the folder if need be. False when the file cannot be written, or
+// when something is there that cannot be read whole (it is left as it is).
 bool add_remembered_font(const std::string& path, const std::string& font);
 
 // Remembers the font file name (in the working directory) in the settings

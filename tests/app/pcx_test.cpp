@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -328,6 +329,28 @@ TEST_F(PictureFileTest, PictureThatCannotBeOpenedChangesNothing) {
         // The alert put back what it covered.
         EXPECT_EQ(count_colour(0, 0, 639, 479, 7), 640 * 480);
     }
+}
+
+TEST_F(PictureFileTest, SaveThroughALinkWritesTheFileItLeadsTo) {
+    std::filesystem::create_directory("kept");
+    Bytes original = PictureFile().bytes();
+    write_file("kept/real.pcx", original);
+    std::filesystem::create_symlink("kept/real.pcx", "link.pcx");
+    name("link.pcx");
+    ASSERT_TRUE(load_picture());
+    picture[0] = 99;
+    name("link.pcx");
+    ASSERT_TRUE(save_picture());
+    EXPECT_TRUE(std::filesystem::is_symlink("link.pcx")) << "the link stays a link";
+    Bytes saved = read_file("kept/real.pcx");
+    EXPECT_NE(saved, original) << "the file the link leads to holds the saved picture";
+    EXPECT_EQ(saved, read_file("link.pcx"));
+    std::vector<std::string> names = files();
+    for (const auto& e : std::filesystem::directory_iterator("kept"))
+        names.push_back("kept/" + e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "kept/real.pcx", "link.pcx"}))
+        << "no temporary file left";
 }
 
 TEST_F(PictureFileTest, FailedSaveLeavesTheOldFileAndNoLitter) {

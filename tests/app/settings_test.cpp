@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -104,6 +105,40 @@ TEST(SettingsTest, FileThatIsNotARegularFileIsNotRead) {
     // Reading a FIFO without a writer would wait for ever.
     EXPECT_EQ(read_remembered_fonts(fifo), Fonts{});
     EXPECT_EQ(read_remembered_fonts(scratch.path()), Fonts{});
+}
+
+TEST(SettingsTest, WhatCannotBeReadWholeIsNotWrittenOver) {
+    ScratchDirectory scratch("settings");
+    const std::string own = "# mine\nfont=/f/old.fnt\n";
+    std::vector<uint8_t> large(own.begin(), own.end());
+    large.resize(64 * 1024 + 1, '#');
+    const std::string large_path = scratch / "large", fifo = scratch / "fifo",
+                      folder = scratch / "folder";
+    write_file(large_path, large);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const std::string& path : {large_path, fifo, folder}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(add_remembered_font(path, "/f/new.fnt"));
+    }
+    EXPECT_EQ(read_file(large_path), large);
+    struct stat info {};
+    EXPECT_TRUE(stat(fifo.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+    EXPECT_EQ(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+}
+
+TEST(SettingsTest, ALinkedFileIsWrittenWhereTheLinkLeads) {
+    ScratchDirectory scratch("settings");
+    const std::string kept = scratch / "dotfiles/settings", link = scratch / "config/caption/settings";
+    const std::string own = "# mine\n";
+    std::filesystem::create_directories(scratch / "dotfiles");
+    write_file(kept, std::vector<uint8_t>(own.begin(), own.end()));
+    std::filesystem::create_directories(scratch / "config/caption");
+    std::filesystem::create_symlink(kept, link);
+    ASSERT_TRUE(add_remembered_font(link, "/f/a.fnt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(text_of(kept), own + "font=/f/a.fnt\n");
 }
 
 // Load Font's fonts, remembered and loaded again at the next start.
