@@ -100,6 +100,10 @@ void add_picture_extension(PathBuffer& name) {
     if (length + std::strlen(PICTURE_EXTENSION) < sizeof name) std::strcat(name, PICTURE_EXTENSION);
 }
 
+// The selector hands back its pattern ("*.pcx") when no name was picked or
+// typed; a name with the selector's wildcards in it is such a pattern.
+bool is_pattern(const char* name) { return name[0] == '\0' || std::strpbrk(name, "*?"); }
+
 // Replacing a file other than the picture's own takes the user's word.
 bool may_write_over(const char* name) {
     struct stat info {};
@@ -123,7 +127,9 @@ void save_current_picture() {
     select_file(save_dir, picture_name, &ok, "Saving");
     if (!ok) return;
     add_picture_extension(picture_name);
-    if (chdir(save_dir) != 0) {
+    if (is_pattern(picture_name)) {
+        report_file_problem("Can't save picture!", picture_name, "type a name to save it as");
+    } else if (chdir(save_dir) != 0) {
         report_file_problem("Can't save picture!", save_dir, std::strerror(errno));
     } else if (may_write_over(picture_name) && save_picture()) {
         char saved[PATH_BUFFER_SIZE + 8];

@@ -504,6 +504,26 @@ TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
         << "the window names the file saved to";
 }
 
+TEST_F(RefusalTest, SavingWithoutANameSaysSoAndWritesNothing) {
+    std::strcpy(picture_dir, (tmp + "/").c_str());
+    const Steps open_save = click(560, 360);
+    // The pattern taken as it is; a typed pattern, made the list's pattern
+    // by the first Enter and taken by the second.
+    Steps typed_pattern = open_save + Steps{fake_device::key(KEY_ESC, 27)};
+    for (char ch : std::string("b?")) typed_pattern.push_back(fake_device::type_char(ch));
+    typed_pattern =
+        typed_pattern + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
+    run_editor_on(open_save + Steps{enter(), fake_device::nothing()} + answer_alert_with_enter() +
+                  settle() + typed_pattern + answer_alert_with_enter() + settle() + quit_press());
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"Can't save picture!", "*.pcx",
+                                                   "type a name to save it as"}));
+    EXPECT_EQ(alerts[1], (std::vector<std::string>{"Can't save picture!", "b?.pcx",
+                                                   "type a name to save it as"}));
+    EXPECT_EQ(std::filesystem::directory_iterator(tmp), std::filesystem::directory_iterator())
+        << "nothing written";
+}
+
 TEST_F(RefusalTest, ASaveMessageStaysUntilThePointerComesOverThePicture) {
     show_status("Saved x.pcx");
     run_editor_on(Steps{fake_device::move(500, 300)} + settle() +
