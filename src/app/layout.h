@@ -68,12 +68,15 @@ struct ZoneBox {
     int16_t x1, y1, x2, y2;
 };
 
+// The font panel's samples must end inside it to be picked.
+constexpr ZoneBox FONT_PANEL_ZONE{Zone::font_panel, 320, 0, 639, 348};
+
 // Tested in this order; the first box holding the press wins.
 // clang-format off
 constexpr std::array<ZoneBox, 9> PRESS_ZONES{{
     // zone               x1   y1   x2   y2
     {Zone::picture,        0,   0, 319, 199},
-    {Zone::font_panel,   320,   0, 639, 348},
+    FONT_PANEL_ZONE,
     {Zone::palette,        0, 224, 319, 403},
     {Zone::load_picture, 320, 349, 479, 368},
     {Zone::save_picture, 480, 349, 639, 368},

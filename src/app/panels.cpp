@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -125,10 +126,17 @@ int16_t add_font_file(const char* name, const char** reason) {
         why = NOT_A_FONT;
         return -1;
     }
+    // A sample whose baseline falls below the panel could not be picked.
+    const int baseline = sample_y[font_count - 1] + listed_font(n).strike_rows();
+    if (baseline > FONT_PANEL_ZONE.y2) {
+        remove_font(current_handle, n);
+        std::free(image.bytes);
+        why = FONT_TOO_TALL;
+        return -1;
+    }
     // n equals font_count: the editor's list and the font list grow together.
     loaded_fonts[font_count - BUILTIN_FONT_COUNT] = image.bytes;
-    sample_y[font_count] =
-        static_cast<int16_t>(sample_y[font_count - 1] + listed_font(n).strike_rows());
+    sample_y[font_count] = static_cast<int16_t>(baseline);
     ++font_count;
 
     select_font(current_handle, n);
@@ -152,7 +160,8 @@ int16_t text_width(const char* text) {
         if (c < first || c > last) continue;
         width += font.offset(c - first + 1) - font.offset(c - first);
     }
-    return static_cast<int16_t>(width);
+    // A font's glyphs may be wider in all than a 16-bit width holds.
+    return static_cast<int16_t>(std::min(width, int{INT16_MAX}));
 }
 
 void choose_font(int16_t n) {

@@ -21,6 +21,7 @@ extern PathBuffer font_name;
 // What a refused font file is told with.
 constexpr const char* NOT_A_FONT = "not a font";
 constexpr const char* FONT_TOO_LARGE = "too large for a font";
+constexpr const char* FONT_TOO_TALL = "too tall for the room left in the font list";
 constexpr const char* FONT_LIST_FULL_ALERT = "[1][Eight fonts is the most|caption can list.][OK]";
 
 // Asks for a font file and adds it; a full list, or a file that is refused,

@@ -290,6 +290,9 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
         {"short.fnt", [](const std::string& p) { write_file(p, Bytes(60, 1)); }, NOT_A_FONT},
         {"scrambled.fnt", [&](const std::string& p) { write_file(p, scrambled); }, NOT_A_FONT},
         {"huge.fnt", [&](const std::string& p) { write_file(p, huge); }, FONT_TOO_LARGE},
+        // Its sample's baseline would lie below the font panel, out of reach.
+        {"tall.fnt", [](const std::string& p) { write_file(p, block_font(4, 320, 300)); },
+         FONT_TOO_TALL},
         {"folder.fnt", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); },
          NOT_A_REGULAR_FILE},
         {"fifo.fnt", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
@@ -374,6 +377,17 @@ TEST_F(RefusalTest, DrawnTextIsAsWideAsItsMeasureForEveryCode) {
             if (pixel(x, 100 - 6 + 1) == 1) drawn = x + 1;
         EXPECT_EQ(drawn, text_width(text));
     }
+}
+
+TEST_F(RefusalTest, AMeasureWiderThanSixteenBitsHoldIsTheWidestThereIs) {
+    std::vector<int> widths(95, 1);
+    widths['A' - 32] = 2000;
+    Bytes wide = build_font(solid_font(widths, 8, 6));
+    ASSERT_EQ(add_font(current_handle, wide.data(), wide.size()), 3);
+    choose_font(3);
+    const std::pair<int, int> cases[] = {{1, 2000}, {16, 32000}, {17, INT16_MAX}, {40, INT16_MAX}};
+    for (const auto& [count, width] : cases)
+        EXPECT_EQ(text_width(std::string(static_cast<size_t>(count), 'A').c_str()), width) << count;
 }
 
 TEST_F(RefusalTest, ACaptionWiderThanThePictureIsCutAtItsEdgeAndTheLabelStays) {
