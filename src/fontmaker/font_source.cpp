@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+
+#include "fontmaker/files.h"
 
 struct FreeTypeHandles {
     std::vector<uint8_t> bytes;
@@ -43,8 +46,14 @@ std::string base_name(const std::string& path) {
 
 // The file's bytes, unpacked when gzip'd (zlib reads plain files as they are).
 std::string read_input(const std::string& path, std::vector<uint8_t>& bytes) {
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (!file) return "cannot open " + path + ": " + std::strerror(errno ? errno : ENOENT);
+    std::string opened;
+    const int fd = open_input(path, opened);
+    if (fd < 0) return opened;
+    gzFile file = gzdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        return "cannot open " + path + ": " + std::strerror(ENOMEM);
+    }
     std::vector<uint8_t> chunk(READ_CHUNK);
     std::string error;
     for (;;) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fontmaker/convert.h"
+#include "fontmaker/files.h"
 #include "fontmaker/preview.h"
 
 namespace {
@@ -140,15 +141,11 @@ std::string name_from(const std::string& output) {
     return name.substr(0, GEM_NAME_LENGTH);
 }
 
-std::string write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "cannot write " + path + ": " + std::strerror(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed) return {};
-    const int cause = errno;
-    std::remove(path.c_str());
-    return "cannot write " + path + ": " + std::strerror(cause);
+std::string write_font(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return write_output(path, [&](std::FILE* file) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        return std::string{};
+    });
 }
 
 int make_font(CommandLine& line) {
@@ -165,7 +162,7 @@ int make_font(CommandLine& line) {
 
     const ConvertResult result = convert_font(options);
     if (!result.error.empty()) return failure(result.error);
-    const std::string error = write_file(output, result.font);
+    const std::string error = write_font(output, result.font);
     if (!error.empty()) return failure(error);
     std::printf("%s: %s\n", output.c_str(), result.summary.c_str());
     return 0;

@@ -6,12 +6,14 @@
 
 #include <allegro.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "fontmaker/files.h"
 #include "fontmaker/gem_font.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -52,8 +54,14 @@ std::string start_display() {
 }
 
 std::string read_file(const std::string& path, std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return "cannot open " + path + ": " + std::strerror(errno);
+    std::string error;
+    const int fd = open_input(path, error);
+    if (fd < 0) return error;
+    FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        return "cannot open " + path + ": " + std::strerror(errno);
+    }
     std::vector<uint8_t> chunk(4096);
     size_t got = 0;
     // Anything past what the editor loads is refused anyway.
@@ -134,11 +142,11 @@ std::string write_png(const Picture& picture, const std::string& path) {
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr)) {
-        std::remove(path.c_str());
-        return "cannot write " + path + ": " + image.message;
-    }
-    return {};
+    return write_output(path, [&](std::FILE* file) {
+        if (png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), 0, nullptr))
+            return std::string{};
+        return std::string(image.message);
+    });
 }
 
 // Lists a font file as the editor's Load Font would; returns its index.

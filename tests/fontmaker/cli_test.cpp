@@ -1,6 +1,7 @@
 // caption-font as a user runs it: exit status, the one line on stderr, and
 // which files it leaves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <zlib.h>
 
@@ -67,6 +68,9 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
         fixtures::write(dir / "cut.psf.gz", whole.substr(0, whole.size() / 2));
     }
     fs::create_directory(dir / "folder.ttf");
+    // Opening a FIFO for reading would wait for a writer for good.
+    ASSERT_EQ(mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo.fnt").c_str(), 0600), 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -77,7 +81,9 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
     const Case cases[] = {
         {{"missing.ttf", "out.fnt"}, 1, "cannot open missing.ttf: No such file or directory"},
         {{"notes.txt", "out.fnt"}, 1, "notes.txt is not a font"},
-        {{"folder.ttf", "out.fnt"}, 1, "cannot read folder.ttf"},
+        {{"folder.ttf", "out.fnt"}, 1, "cannot open folder.ttf: not a regular file"},
+        {{"fifo.ttf", "out.fnt"}, 1, "cannot open fifo.ttf: not a regular file"},
+        {{"--preview", "fifo.fnt", "out.png"}, 1, "cannot open fifo.fnt: not a regular file"},
         {{"cut.psf", "out.fnt"}, 1, "cut.psf is a damaged PSF font: its glyphs are cut short"},
         {{"cut.psf.gz", "out.fnt"}, 1, "cut.psf.gz is damaged: its gzip data ends early"},
         {{"--size", "3", "fixture.bdf", "out.fnt"}, 1, "no such size: --size 3 (sizes run from 4 to 255 pixels)"},
@@ -148,6 +154,30 @@ TEST_F(CaptionFont, MakesAFontNamedAfterItsFile) {
     EXPECT_STREQ(caps.c_str() + 4, "Fixture Mono");
     EXPECT_EQ(static_cast<uint8_t>(caps[36]), 'A');
     EXPECT_EQ(static_cast<uint8_t>(caps[38]), 'Z');
+}
+
+TEST_F(CaptionFont, OutputsReplaceWholeFilesAndKeepLinks) {
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    fs::create_directory(dir / "kept");
+    fixtures::write(dir / "kept/old.fnt", std::string("old"));
+    fs::create_symlink("kept/old.fnt", dir / "link.fnt");
+    ASSERT_EQ(run({"fixture.bdf", "link.fnt"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.fnt"));
+    EXPECT_GT(size_of("kept/old.fnt"), 88u) << "the file the link leads to is the new font";
+    // Readable by all but for the umask, as a file made by any program.
+    EXPECT_EQ(fs::status(dir / "kept/old.fnt").permissions() & fs::perms::others_read,
+              fs::perms::others_read);
+
+    // A folder in the way: refused, and nothing is left beside it.
+    fs::create_directories(dir / "taken.fnt/inside");
+    const Outcome refused = run({"fixture.bdf", "taken.fnt"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("cannot write taken.fnt"), std::string::npos) << refused.err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"err.txt", "fixture.bdf", "kept", "link.fnt",
+                                               "out.txt", "taken.fnt"}));
 }
 
 // What the size limit message offers does fit, and one step more does not.
