@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/caption_line.h"
 #include "app/layout.h"
@@ -34,11 +35,6 @@ namespace {
 
 constexpr const char* FONT_LABEL = "Selected Font";
 
-// Font files: an 88-byte header (layout A) or an 84-byte one without the
-// next_font field (layout B, told by a top_distance of 0).
-constexpr int SHORT_HEADER_SIZE = 84;
-constexpr long LARGEST_IMAGE = 32767;   // the image size is a signed 16-bit count
-
 struct Image {
     uint8_t* bytes = nullptr;
     size_t size = 0;   // bytes that hold data from the file, header included
@@ -51,32 +47,17 @@ Image read_font_file(const char* name) {
     Image refused;
     File file = open_user_file(name, &refused.refused);
     if (!file) return refused;
-    refused.refused = NOT_A_FONT;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return refused;
-    long length = std::ftell(file.get());
-    if (length < 0) return refused;
-    if (length + 4 > LARGEST_IMAGE) return {nullptr, 0, FONT_TOO_LARGE};
-    std::rewind(file.get());
-
-    size_t capacity = static_cast<size_t>(length) + 4;
-    auto* image = static_cast<uint8_t*>(std::calloc(capacity, 1));
-    if (!image) return {nullptr, 0, std::strerror(ENOMEM)};
-    if (std::fread(image, 1, SHORT_HEADER_SIZE, file.get()) != SHORT_HEADER_SIZE) {
-        std::free(image);
-        return refused;
-    }
-    if (font_word(image, font_field::top_distance) != 0) {
-        std::fseek(file.get(), FONT_HEADER_SIZE, SEEK_SET);
-    } else {
-        // Worked on the words as stored, whatever their byte order.
-        std::memcpy(image + font_field::top_distance, image + font_field::ascent_distance, 2);
-        set_font_word(image, font_field::bottom_distance,
-                      static_cast<int16_t>(font_word(image, font_field::strike_rows) -
-                                           font_word(image, font_field::top_distance) - 1));
-    }
-    size_t rest = capacity > FONT_HEADER_SIZE ? capacity - FONT_HEADER_SIZE : 0;
-    size_t got = std::fread(image + FONT_HEADER_SIZE, 1, rest, file.get());
-    return {image, FONT_HEADER_SIZE + got, nullptr};
+    // One byte more than the largest font file tells a larger one.
+    std::vector<uint8_t> bytes(LARGEST_FONT_FILE + 1);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+    if (std::ferror(file.get())) return {nullptr, 0, std::strerror(errno)};
+    if (bytes.size() > LARGEST_FONT_FILE) return {nullptr, 0, FONT_TOO_LARGE};
+    const std::vector<uint8_t> image = font_image_from_file(bytes);
+    if (image.empty()) return {nullptr, 0, NOT_A_FONT};
+    auto* block = static_cast<uint8_t*>(std::malloc(image.size()));
+    if (!block) return {nullptr, 0, std::strerror(ENOMEM)};
+    std::memcpy(block, image.data(), image.size());
+    return {block, image.size(), nullptr};
 }
 
 void draw_marker(int16_t colour, const char* mark) {

@@ -114,7 +114,7 @@ std::string too_large(FontSource& source, const ConvertOptions& options, const G
             ? "the glyphs would be more than " + std::to_string(GEM_WIDEST_STRIKE) +
                   " pixels wide in all, more than a GEM font holds"
             : "the font would be " + std::to_string(layout.file_size) +
-                  " bytes, more than the editor loads (" + std::to_string(GEM_LARGEST_FILE) + ")";
+                  " bytes, more than the editor loads (" + std::to_string(LARGEST_FONT_FILE) + ")";
     const std::optional<int> last = last_code_that_fits(spec);
     const std::optional<int> size = smaller_size_that_fits(source, options);
     if (size) message += ": --size " + std::to_string(*size) + " fits";

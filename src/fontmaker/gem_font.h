@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// The editor reserves a file's length + 4 bytes in a signed 16-bit count.
-constexpr size_t GEM_LARGEST_FILE = 32767 - 4;
+#include "gfx/font.h"
+
 // Offset table entries are signed 16-bit pixel positions.
 constexpr int GEM_WIDEST_STRIKE = 32767;
 // The face name field: 32 bytes, NUL-padded, so 31 characters.
@@ -56,7 +56,7 @@ struct GemLayout {
     int strike_width = 0;          // pixels
     int row_bytes = 0;             // even
     size_t file_size = 0;
-    bool fits() const { return file_size <= GEM_LARGEST_FILE && strike_width <= GEM_WIDEST_STRIKE; }
+    bool fits() const { return file_size <= LARGEST_FONT_FILE && strike_width <= GEM_WIDEST_STRIKE; }
 };
 
 GemLayout gem_layout(const GemFontSpec& spec);

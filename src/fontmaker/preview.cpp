@@ -23,9 +23,6 @@
 
 namespace {
 
-// The editor's font file layouts: a top_distance of 0 marks the 84-byte
-// header, which lacks the last field.
-constexpr size_t SHORT_HEADER_SIZE = 84;
 constexpr int EDITOR_DISPLAY_MODE = 1;   // 640 x 480
 constexpr int PAPER_COLOUR = 0, INK_COLOUR = 1;   // the font panel's white and black
 constexpr int MARGIN = 4;
@@ -66,7 +63,7 @@ std::string read_file(const std::string& path, std::vector<uint8_t>& bytes) {
     size_t got = 0;
     // Anything past what the editor loads is refused anyway.
     while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0 &&
-           bytes.size() <= GEM_LARGEST_FILE)
+           bytes.size() <= LARGEST_FONT_FILE)
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
@@ -183,28 +180,13 @@ std::string stem(const std::string& path) {
 
 EditorImage editor_font_image(std::span<const uint8_t> file) {
     EditorImage result;
-    if (file.size() > GEM_LARGEST_FILE) {
+    if (file.size() > LARGEST_FONT_FILE) {
         result.error = "is " + std::to_string(file.size()) + " bytes, more than the editor loads (" +
-                       std::to_string(GEM_LARGEST_FILE) + ")";
+                       std::to_string(LARGEST_FONT_FILE) + ")";
         return result;
     }
-    if (file.size() < SHORT_HEADER_SIZE) {
-        result.error = "is not a GEM font: it is too short for the header";
-        return result;
-    }
-    std::vector<uint8_t>& image = result.image;
-    image.assign(FONT_HEADER_SIZE, 0);
-    std::copy_n(file.begin(), SHORT_HEADER_SIZE, image.begin());
-    size_t rest = FONT_HEADER_SIZE;
-    if (font_word(image.data(), font_field::top_distance) == 0) {
-        // The short header: the editor's own repair, on the words as stored.
-        std::copy_n(file.begin() + font_field::ascent_distance, 2, image.begin() + font_field::top_distance);
-        set_font_word(image.data(), font_field::bottom_distance,
-                      static_cast<int16_t>(font_word(image.data(), font_field::strike_rows) -
-                                           font_word(image.data(), font_field::top_distance) - 1));
-        rest = SHORT_HEADER_SIZE;
-    }
-    if (file.size() > rest) image.insert(image.end(), file.begin() + static_cast<long>(rest), file.end());
+    result.image = font_image_from_file(file);
+    if (result.image.empty()) result.error = "is not a GEM font: it is too short for the header";
     return result;
 }
 

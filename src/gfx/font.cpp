@@ -3,6 +3,7 @@
 // strike) and font files read whole into memory.
 #include "gfx/font.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,25 @@ int16_t select_font(int32_t, int16_t n) {
     current = &font_list[n];
     current_font_index = n;
     return n;
+}
+
+std::vector<uint8_t> font_image_from_file(std::span<const uint8_t> file) {
+    if (file.size() < SHORT_FONT_HEADER_SIZE) return {};
+    std::vector<uint8_t> image(FONT_HEADER_SIZE, 0);
+    std::copy_n(file.begin(), SHORT_FONT_HEADER_SIZE, image.begin());
+    size_t header = FONT_HEADER_SIZE;
+    if (font_word(image.data(), font_field::top_distance) == 0) {
+        std::copy_n(file.begin() + font_field::ascent_distance, 2,
+                    image.begin() + font_field::top_distance);
+        set_font_word(image.data(), font_field::bottom_distance,
+                      static_cast<int16_t>(font_word(image.data(), font_field::strike_rows) -
+                                           font_word(image.data(), font_field::top_distance) - 1));
+        header = SHORT_FONT_HEADER_SIZE;
+    } else if (file.size() < FONT_HEADER_SIZE) {
+        return image;
+    }
+    image.insert(image.end(), file.begin() + static_cast<long>(header), file.end());
+    return image;
 }
 
 int16_t load_font_file(int32_t handle, const char* path) {

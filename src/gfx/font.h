@@ -8,6 +8,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 // Byte offsets of the header words in a font image.
 namespace font_field {
@@ -22,6 +24,18 @@ constexpr int font_id = 0, point_size = 2, face_name = 4, first_char = 36, last_
 constexpr int FONT_HEADER_SIZE = 88;
 constexpr int FONT_LIST_SIZE = 8;
 constexpr int BUILTIN_FONT_COUNT = 3;   // fonts 0 to 2 of the list
+
+// Font files as the editor loads them: the 88-byte header, or an 84-byte one
+// without next_font, told by a top_distance of 0. The editor keeps a file's
+// length + 4 bytes in a signed 16-bit count, so larger files are refused.
+constexpr size_t SHORT_FONT_HEADER_SIZE = 84;
+constexpr size_t LARGEST_FONT_FILE = 32767 - (FONT_HEADER_SIZE - SHORT_FONT_HEADER_SIZE);
+
+// The image a font file's bytes make: a short header gains the missing field,
+// its top_distance takes the ascent's value and bottom_distance the rows
+// below it, worked on the words as stored, whatever their byte order. Empty
+// when the file is too short for a header; the caller checks the size limit.
+std::vector<uint8_t> font_image_from_file(std::span<const uint8_t> file);
 
 // Little-endian header words of an image (the machine's order once prepared).
 int16_t font_word(const uint8_t* image, int offset);

@@ -192,7 +192,7 @@ TEST_F(CaptionFont, TooLargeFontsNameASizeAndARangeThatFit) {
                                   std::regex("the font would be ([0-9]+) bytes, more than the editor loads "
                                              "\\(32763\\): --size ([0-9]+) fits, or --first 32 --last ([0-9]+)\n")))
         << big.err;
-    EXPECT_GT(std::stoul(m[1]), GEM_LARGEST_FILE);
+    EXPECT_GT(std::stoul(m[1]), LARGEST_FONT_FILE);
     const std::string size = m[2], last = m[3];
 
     auto fits = [&](std::vector<std::string> args) {
