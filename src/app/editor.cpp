@@ -136,8 +136,8 @@ void save_current_picture() {
         std::snprintf(saved, sizeof saved, "Saved %s", picture_name);
         show_status(saved);
     }
-    // Back to the picture directory, the working directory between actions;
-    // should it have gone, every file action changes directory first anyway.
+    // Back to the picture's directory. Nothing relies on it: every file
+    // action changes directory first, since Load Font leaves the font's.
     [[maybe_unused]] const int back = chdir(picture_dir);
 }
 

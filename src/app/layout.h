@@ -5,8 +5,16 @@
 #include <array>
 #include <cstdint>
 
+#include "gfx/font.h"
+#include "gfx/palette.h"
+
 constexpr int PICTURE_WIDTH = 320;
 constexpr int PICTURE_HEIGHT = 200;
+
+// The picture's colours follow the system's: file colour k is screen colour
+// FIRST_PICTURE_COLOUR + k.
+constexpr int16_t FIRST_PICTURE_COLOUR = SYSTEM_COLOUR_COUNT;
+constexpr int16_t PICTURE_COLOUR_COUNT = PALETTE_SIZE - SYSTEM_COLOUR_COUNT;
 
 // The status line under the picture: its text's origin, and the area cleared
 // before each write (up to the palette's first row).
@@ -29,6 +37,9 @@ constexpr int16_t LABEL_X = PICTURE_WIDTH;
 // The font panel right of the picture: a sample line in every listed font.
 constexpr int16_t SAMPLE_X = PICTURE_WIDTH;
 constexpr const char* SAMPLE_TEXT = "Fernhollow Expeditions";
+// The built-in fonts' sample baselines; each loaded font's lies its strike's
+// height below the one before.
+constexpr std::array<int16_t, BUILTIN_FONT_COUNT> BUILTIN_SAMPLE_BASELINES{12, 32, 40};
 
 // Built-in fonts the screen's fixed texts use: the status line and the
 // swatch marks in the 8x8 font, the button labels in the 8x16 one.

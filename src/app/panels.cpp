@@ -24,10 +24,14 @@
 #include "gfx/text.h"
 
 int16_t font_count = BUILTIN_FONT_COUNT;
-std::array<int16_t, FONT_LIST_SIZE> sample_y{12, 32, 40};
+std::array<int16_t, FONT_LIST_SIZE> sample_y = [] {
+    std::array<int16_t, FONT_LIST_SIZE> y{};
+    std::copy(BUILTIN_SAMPLE_BASELINES.begin(), BUILTIN_SAMPLE_BASELINES.end(), y.begin());
+    return y;
+}();
 std::array<uint8_t*, FONT_LIST_SIZE - BUILTIN_FONT_COUNT> loaded_fonts{};
 int16_t current_font = 0;
-int16_t first_colour = 16, last_colour = 16;
+int16_t first_colour = FIRST_PICTURE_COLOUR, last_colour = FIRST_PICTURE_COLOUR;
 PathBuffer font_dir;
 PathBuffer font_name;
 
@@ -221,14 +225,14 @@ void pick_colour(int16_t colour, bool left) {
 
 void reset_panels() {
     font_count = BUILTIN_FONT_COUNT;
-    sample_y = {12, 32, 40};
+    sample_y.fill(0);
+    std::copy(BUILTIN_SAMPLE_BASELINES.begin(), BUILTIN_SAMPLE_BASELINES.end(), sample_y.begin());
     for (uint8_t*& image : loaded_fonts) {
         std::free(image);
         image = nullptr;
     }
     current_font = 0;
-    first_colour = 16;
-    last_colour = 16;
+    first_colour = last_colour = FIRST_PICTURE_COLOUR;
     font_dir[0] = '\0';
     font_name[0] = '\0';
 }

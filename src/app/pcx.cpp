@@ -43,7 +43,7 @@ FileIdentity picture_file;
 FileIdentity identity_of(const struct stat& info) { return {info.st_dev, info.st_ino, true}; }
 
 constexpr int PALETTE_BYTES = 768;
-constexpr int PICTURE_PALETTE_BYTES = 720;   // file entries 0..239, screen 16..255
+constexpr int PICTURE_PALETTE_BYTES = 3 * PICTURE_COLOUR_COUNT;
 constexpr int PALETTE_MARK = 12;
 constexpr int RUN_FLAG = 192;
 constexpr int LONGEST_RUN = 63;
@@ -59,14 +59,14 @@ int header_word(const std::array<uint8_t, 128>& h, int offset) {
     return read_le16(h.data() + offset);
 }
 
-// Screen index to file index and back: file index k is screen index k + 16.
-uint8_t to_file(uint8_t pixel) { return static_cast<uint8_t>(pixel - 16); }
-uint8_t to_screen(int byte) { return static_cast<uint8_t>(byte + 16); }
+// Screen index to file index and back.
+uint8_t to_file(uint8_t pixel) { return static_cast<uint8_t>(pixel - FIRST_PICTURE_COLOUR); }
+uint8_t to_screen(int byte) { return static_cast<uint8_t>(byte + FIRST_PICTURE_COLOUR); }
 
 void show_picture() {
     set_cursor(CURSOR_HIDE);
     copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
-    for (int16_t c = 16; c <= 255; ++c) draw_swatch(c);
+    for (int16_t c = FIRST_PICTURE_COLOUR; c < PALETTE_SIZE; ++c) draw_swatch(c);
     select_font(current_handle, SMALL_FONT);
     set_text_colour(current_handle, 1);
     draw_text(current_handle, 6, 232, "B");
@@ -223,10 +223,9 @@ bool load_picture() {
     picture_changed = false;
     file.reset();
 
-    first_colour = 16;
-    last_colour = 16;
+    first_colour = last_colour = FIRST_PICTURE_COLOUR;
     forget_undo();
-    set_colours(16, 240, pcx_palette.data());
+    set_colours(FIRST_PICTURE_COLOUR, PICTURE_COLOUR_COUNT, pcx_palette.data());
     show_picture();
     set_display_title(picture_name);
     return true;

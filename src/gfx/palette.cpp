@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<Rgb8, 16> initial_system_colours{{
+constexpr std::array<Rgb8, SYSTEM_COLOUR_COUNT> initial_system_colours{{
     {255, 255, 255}, {0, 0, 0},       {255, 0, 0},     {0, 255, 0},
     {0, 0, 255},     {0, 255, 255},   {255, 255, 0},   {255, 0, 255},
     {127, 127, 127}, {63, 63, 63},    {255, 127, 127}, {127, 255, 127},
@@ -20,8 +20,8 @@ constexpr RGB six_bit(const Rgb8& c) {
                static_cast<unsigned char>(c[2] >> 2), 0};
 }
 
-constexpr std::array<RGB, 256> initial_palette() {
-    std::array<RGB, 256> p{};
+constexpr std::array<RGB, PALETTE_SIZE> initial_palette() {
+    std::array<RGB, PALETTE_SIZE> p{};
     for (size_t i = 0; i < initial_system_colours.size(); ++i)
         p[i] = six_bit(initial_system_colours[i]);
     return p;
@@ -30,10 +30,8 @@ constexpr std::array<RGB, 256> initial_palette() {
 // 63 cubed: more than any distance between two 6-bit colours.
 constexpr int32_t NO_DISTANCE = 250047;
 constexpr int32_t SHARE_DISTANCE = 3;
-constexpr int32_t PALETTE_SIZE = 256;
-constexpr int32_t SYSTEM_COUNT = 16;
 
-std::array<RGB, 256> palette = initial_palette();
+std::array<RGB, PALETTE_SIZE> palette = initial_palette();
 int hold_depth = 0;
 bool held_back = false;   // an apply_palette came during a hold
 int32_t used_count = 0;
@@ -69,7 +67,7 @@ int32_t find_or_allocate(const uint8_t* rgb) {
 
 }  // namespace
 
-std::array<Rgb8, 16> system_colours = initial_system_colours;
+std::array<Rgb8, SYSTEM_COLOUR_COUNT> system_colours = initial_system_colours;
 
 // Allegro's set_palette first waits for a (simulated) vertical retrace, up
 // to 14 ms on X: the palette goes without the wait, only when it differs
@@ -140,11 +138,11 @@ int32_t set_colours_used(int32_t count) {
 }
 
 void reset_system_colours() {
-    std::array<uint8_t, 3 * SYSTEM_COUNT> table;
-    for (int32_t i = 0; i < SYSTEM_COUNT; ++i)
+    std::array<uint8_t, 3 * SYSTEM_COLOUR_COUNT> table;
+    for (int32_t i = 0; i < SYSTEM_COLOUR_COUNT; ++i)
         std::copy(system_colours[i].begin(), system_colours[i].end(), table.begin() + 3 * i);
-    set_colours(0, SYSTEM_COUNT, table.data());
-    used_count = SYSTEM_COUNT;
+    set_colours(0, SYSTEM_COLOUR_COUNT, table.data());
+    used_count = SYSTEM_COLOUR_COUNT;
 }
 
 void set_mode_colours(int16_t mode) {
@@ -153,8 +151,8 @@ void set_mode_colours(int16_t mode) {
     system_colours[1] = mode != 0 ? black : white;
     palette[0] = six_bit(system_colours[0]);
     palette[1] = six_bit(system_colours[1]);
-    used_count = SYSTEM_COUNT;
-    used_reset_value = SYSTEM_COUNT;
+    used_count = SYSTEM_COLOUR_COUNT;
+    used_reset_value = SYSTEM_COLOUR_COUNT;
 }
 
 void reset_palette() {

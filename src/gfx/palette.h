@@ -8,8 +8,11 @@
 
 using Rgb8 = std::array<uint8_t, 3>;
 
+constexpr int32_t PALETTE_SIZE = 256;
+constexpr int32_t SYSTEM_COLOUR_COUNT = 16;   // entries 0 to 15
+
 // The system colours as 8-bit components; entries 0 and 1 follow the display mode.
-extern std::array<Rgb8, 16> system_colours;
+extern std::array<Rgb8, SYSTEM_COLOUR_COUNT> system_colours;
 
 // Sends the palette to Allegro when it differs from what Allegro has.
 void apply_palette();
