@@ -182,7 +182,10 @@ int wait_events(int events, int clicks, int mask, int state,
     int counted = 0;
     int result = 0;
     while (result == 0) {
-        poll_input();
+        if (wants_key)
+            poll_input();
+        else
+            poll_leaving_keys();
         const int16_t polled = input_state.events;
         write_if(x, input_state.pointer_x);
         write_if(y, input_state.pointer_y);
@@ -221,7 +224,7 @@ int wait_menu(MessageBuffer& message) {
     MenuTracking menu;
     message[0] = 0;
     while (message[0] == 0) {
-        poll_input();
+        poll_leaving_keys();
         if ((input_state.events & POLL_MOVED) && menu_tree) track_menu(menu, nullptr);
         if ((input_state.events & POLL_LEFT_DOWN) && menu.lit_item != 0)
             choose_item(menu, message);

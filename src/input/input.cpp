@@ -87,7 +87,9 @@ bool pointer_in_rect(int x, int y, int w, int h) {
     return px >= x && px < int64_t{x} + w && py >= y && py < int64_t{y} + h;
 }
 
-int32_t poll_input() {
+namespace {
+
+int32_t poll(bool take_key) {
     // What was drawn since the last poll reaches the window before any pause.
     present_display();
     // Loops that wait for input poll back to back. A press shorter than the
@@ -104,7 +106,7 @@ int32_t poll_input() {
     if (cursor_hide_count == 0 && cursor_shown == 0) show_pointer();
 
     int16_t events = 0;
-    if (device::key_waiting()) {
+    if (take_key && device::key_waiting()) {
         events |= POLL_KEY;
         input_state.key_code = translate_key(device::read_key());
     }
@@ -136,6 +138,12 @@ int32_t poll_input() {
     return input_state.ticks;
 }
 
+}  // namespace
+
+int32_t poll_input() { return poll(true); }
+
+int32_t poll_leaving_keys() { return poll(false); }
+
 PollDeadline::PollDeadline(int32_t target, bool active)
     : outer_active(deadline_active), outer_target(deadline_tick) {
     deadline_tick = target;
@@ -164,12 +172,12 @@ int set_user_timer(int32_t, TimerRoutine routine, TimerRoutine* previous, int32_
 }
 
 void mouse_state(int32_t, int16_t* buttons, int16_t* x, int16_t* y) {
-    poll_input();
+    poll_leaving_keys();
     store_pointer(x, y, buttons, nullptr);
 }
 
 void get_shift_state(int32_t, int16_t* state) {
-    poll_input();
+    poll_leaving_keys();
     if (state) *state = input_state.shift_state;
 }
 
@@ -189,7 +197,7 @@ int wait_clicks(int count, int mask, int state, int16_t* x, int16_t* y, int16_t*
     int16_t wanted = wanted_button_bits(mask, state);
     int counted = 0;
     while (counted < count) {
-        poll_input();
+        poll_leaving_keys();
         if (input_state.events & wanted) ++counted;
     }
     store_pointer(x, y, buttons, shift);
@@ -197,19 +205,19 @@ int wait_clicks(int count, int mask, int state, int16_t* x, int16_t* y, int16_t*
 }
 
 int wait_ticks(int low, int high) {
-    poll_input();
+    poll_leaving_keys();
     auto target = static_cast<int32_t>(static_cast<uint32_t>(input_state.ticks) +
                                        (static_cast<uint32_t>(high) << 16) +
                                        static_cast<uint32_t>(low));
     PollDeadline deadline(target, true);
-    while (target > input_state.ticks) poll_input();
+    while (target > input_state.ticks) poll_leaving_keys();
     return 1;
 }
 
 int wait_pointer_rect(int leave, int x, int y, int w, int h, int16_t* px, int16_t* py,
                       int16_t* buttons, int16_t* shift) {
     for (;;) {
-        poll_input();
+        poll_leaving_keys();
         bool inside = pointer_in_rect(x, y, w, h);
         if (leave ? !inside : inside) break;
     }

@@ -26,6 +26,10 @@ constexpr int16_t KC_TAB = 9, KC_RETURN = 13, KC_ESCAPE = 27, KC_SPACE = 32,
 // Pauses between empty polls as IDLE_PAUSE_MS says (device/device.h), never
 // past the target of a wait's time-out (PollDeadline).
 int32_t poll_input();
+// A poll that leaves typed keys queued for a later poll_input: for sampling
+// the pointer and for waits on anything but keys, so that what the user
+// types meanwhile is not lost.
+int32_t poll_leaving_keys();
 
 // A press of the window's close button (POLL_CLOSE in the poll that saw it)
 // waits until the program takes it, however many polls later: a dialog open

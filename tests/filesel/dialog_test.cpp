@@ -275,6 +275,14 @@ TEST_F(Dialog, TypedNameIsAppliedByTheFirstEnterAndTakenByTheSecond) {
     EXPECT_EQ(working_directory(), home);
 }
 
+TEST_F(Dialog, KeysTypedAheadWhileAPassEndsAreKept) {
+    // The second Enter arrives before the selector has acted on the first,
+    // as when the machine is busy: it waits its turn.
+    int16_t ok = run(std::vector<fd::Step>{escape()} + typed("notes.txt") + enter() + enter());
+    EXPECT_EQ(ok, 1);
+    EXPECT_STREQ(name, "notes.txt");
+}
+
 TEST_F(Dialog, DirectoryRowDescendsAndTheParentButtonGoesBack) {
     auto inside = [this] {
         EXPECT_EQ(std::string(dir), tmp + "/sub/");

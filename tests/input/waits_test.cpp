@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "input/input.h"
@@ -142,6 +143,33 @@ TEST_F(WaitTest, WaitPointerRect) {
         EXPECT_EQ(polls(), c.polls);
         EXPECT_EQ(px, c.pointer[c.polls - 1].first);
         EXPECT_EQ(py, c.pointer[c.polls - 1].second);
+    }
+}
+
+// Keys typed while the program samples the pointer or waits on something
+// else stay queued for the poll that takes keys.
+TEST_F(WaitTest, WaitsOnAnythingButKeysLeaveTypedKeysQueued) {
+    const struct {
+        const char* name;
+        std::function<void()> wait;
+    } cases[] = {
+        {"mouse_state", [] { mouse_state(0, nullptr, nullptr, nullptr); }},
+        {"get_shift_state", [] { get_shift_state(0, nullptr); }},
+        {"wait_clicks", [] { wait_clicks(1, 1, 1, nullptr, nullptr, nullptr, nullptr); }},
+        {"wait_ticks", [] { wait_ticks(1, 0); }},
+        {"wait_pointer_rect",
+         [] { wait_pointer_rect(1, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_case();
+        run_script({[] {
+                        queue_key('a');
+                        set_pointer(20, 20);
+                    },
+                    press(1), ticks(5), nothing()});
+        c.wait();
+        EXPECT_EQ(wait_key(), 'a');
     }
 }
 
