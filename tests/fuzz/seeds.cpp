@@ -211,6 +211,15 @@ void filesel_seeds() {
     paging.move(176, 330).click().move(300, 250).wheel(3).wheel(-1).move(377, 330).click();
     write_seed("filesel", "paging",
                with_script(paging, zeros_between({"*.txt", "relative", "Pages"}) + zeros_between(many)));
+    // A notch of the wheel leaves the list 3 rows down; paging back from
+    // there once went above the first entry, and a press on row 0 then read
+    // before the listing.
+    ScriptWriter wheel_then_back;
+    wheel_then_back.move(300, 250).wheel(-1).move(176, 330).click().move(200, 192).click().ticks(4)
+        .click().move(377, 330).click();
+    write_seed("filesel", "wheel-then-page-back",
+               with_script(wheel_then_back,
+                           zeros_between({"*.txt", "relative", "Pages"}) + zeros_between(many)));
 }
 
 // The built-in fonts as files.
