@@ -23,12 +23,19 @@
 #include "gfx/raster.h"
 #include "gfx/text.h"
 
-int16_t font_count = BUILTIN_FONT_COUNT;
-std::array<int16_t, FONT_LIST_SIZE> sample_y = [] {
+namespace {
+
+// The built-in fonts' sample baselines, the rest of the list empty.
+std::array<int16_t, FONT_LIST_SIZE> builtin_samples() {
     std::array<int16_t, FONT_LIST_SIZE> y{};
     std::copy(BUILTIN_SAMPLE_BASELINES.begin(), BUILTIN_SAMPLE_BASELINES.end(), y.begin());
     return y;
-}();
+}
+
+}  // namespace
+
+int16_t font_count = BUILTIN_FONT_COUNT;
+std::array<int16_t, FONT_LIST_SIZE> sample_y = builtin_samples();
 std::array<uint8_t*, FONT_LIST_SIZE - BUILTIN_FONT_COUNT> loaded_fonts{};
 int16_t current_font = 0;
 int16_t first_colour = FIRST_PICTURE_COLOUR, last_colour = FIRST_PICTURE_COLOUR;
@@ -225,8 +232,7 @@ void pick_colour(int16_t colour, bool left) {
 
 void reset_panels() {
     font_count = BUILTIN_FONT_COUNT;
-    sample_y.fill(0);
-    std::copy(BUILTIN_SAMPLE_BASELINES.begin(), BUILTIN_SAMPLE_BASELINES.end(), sample_y.begin());
+    sample_y = builtin_samples();
     for (uint8_t*& image : loaded_fonts) {
         std::free(image);
         image = nullptr;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <string>
 
@@ -33,13 +32,6 @@ File open_user_file(const char* name, const char** reason) {
         close(fd);
     }
     return File{file};
-}
-
-std::string file_to_replace(const char* name) {
-    char target[PATH_MAX];
-    struct stat link {};
-    if (lstat(name, &link) == 0 && S_ISLNK(link.st_mode) && realpath(name, target)) return target;
-    return name;
 }
 
 char* alert_line_for(const char* name, char* out, size_t size) {

@@ -3,8 +3,6 @@
 // device), and the alerts that tell the user about a file, naming it and
 // saying why.
 #pragma once
-#include <string>
-
 #include "device/files.h"
 
 constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
@@ -13,10 +11,6 @@ constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
 // and points *reason at the system's reason ("Permission denied") or at
 // NOT_A_REGULAR_FILE.
 File open_user_file(const char* name, const char** reason);
-
-// The file that writing name anew replaces: the one a symbolic link at name
-// leads to, so that the link stays a link; name itself otherwise.
-std::string file_to_replace(const char* name);
 
 // The name as one alert line: cut to the line's length with "..." at the
 // end, and with the characters that end an alert part ('|', ']') shown as

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "device/files.h"
 
 int open_input(const std::string& path, std::string& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -26,11 +27,7 @@ int open_input(const std::string& path, std::string& error) {
 
 std::string write_output(const std::string& path,
                          const std::function<std::string(std::FILE*)>& write) {
-    std::string target = path;
-    char resolved[PATH_MAX];
-    struct stat link {};
-    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && realpath(path.c_str(), resolved))
-        target = resolved;
+    const std::string target = file_to_replace(path.c_str());
     const size_t slash = target.find_last_of('/');
     const size_t base = slash == std::string::npos ? 0 : slash + 1;
     std::string temporary = target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
