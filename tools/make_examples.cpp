@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,37 +150,39 @@ std::array<Rgb, 256> scene_palette() {
     return pal;
 }
 
-// The scene in the editor's buffers, written by the editor's own writer.
+// The scene in a picture of the editor's, written by the editor's own writer.
 Bytes picture_file() {
+    const auto picture = std::make_unique<Picture>();
     // ZSoft header: version 5, run-length coded, 8 bits, 320x200, one plane.
-    pcx_header.fill(0);
-    auto word = [](int at, int v) { write_le16(pcx_header.data() + at, v); };
-    pcx_header[0] = 10;
-    pcx_header[1] = 5;
-    pcx_header[2] = 1;
-    pcx_header[3] = 8;
+    picture->header.fill(0);
+    auto word = [&picture](int at, int v) { write_le16(picture->header.data() + at, v); };
+    picture->header[0] = 10;
+    picture->header[1] = 5;
+    picture->header[2] = 1;
+    picture->header[3] = 8;
     word(8, PICTURE_WIDTH - 1);
     word(10, PICTURE_HEIGHT - 1);
     word(12, 72);
     word(14, 72);
-    pcx_header[65] = 1;
+    picture->header[65] = 1;
     word(66, PICTURE_WIDTH);
     word(68, 1);
 
     for (int y = 0; y < PICTURE_HEIGHT; ++y)
         for (int x = 0; x < PICTURE_WIDTH; ++x)
-            picture[y * PICTURE_WIDTH + x] = static_cast<uint8_t>(scene(x, y) + 16);
+            picture->pixels[y * PICTURE_WIDTH + x] =
+                static_cast<uint8_t>(scene(x, y) + 16);
     std::array<Rgb, 256> pal = scene_palette();
     auto component = [](double c) { return static_cast<uint8_t>(clamp(static_cast<int>(std::lround(c)), 0, 255)); };
-    pcx_palette.fill(0);
+    picture->palette.fill(0);
     for (int i = 0; i < 240; ++i) {
-        pcx_palette[3 * i] = component(pal[i].r);
-        pcx_palette[3 * i + 1] = component(pal[i].g);
-        pcx_palette[3 * i + 2] = component(pal[i].b);
+        picture->palette[3 * i] = component(pal[i].r);
+        picture->palette[3 * i + 1] = component(pal[i].g);
+        picture->palette[3 * i + 2] = component(pal[i].b);
     }
 
     std::FILE* file = std::tmpfile();
-    write_picture(file);
+    write_picture(*picture, file);
     std::rewind(file);
     Bytes all;
     for (int c; (c = std::fgetc(file)) != EOF;) all.push_back(static_cast<uint8_t>(c));

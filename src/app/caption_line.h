@@ -1,45 +1,55 @@
 // The caption: one line typed by the user, drawn along the bottom of the
 // screen in the caption font and coloured across the colour run in stripes
 // or spots; its preview following the mouse over the picture; stamping it
-// into the picture and undoing the last stamp.
+// into the picture and undoing the last stamp; and the status line.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "gfx/raster.h"
 
+struct Editor;
+
 constexpr int CAPTION_SIZE = 128;   // 127 characters and the terminator
 
-extern char caption[CAPTION_SIZE];
-extern int16_t caption_width, caption_height;
-extern Corners caption_box;
-extern int16_t spotted;
-extern CopyCorners preview;
-extern CopyCorners undo_copy;
-extern RasterForm undo_form;
+struct FreeMemory {
+    void operator()(uint8_t* pixels) const { std::free(pixels); }
+};
+
+struct CaptionLine {
+    char text[CAPTION_SIZE] = {};
+    int16_t width = 0, height = 0;
+    // The caption line's area on the screen, for clearing.
+    Corners box;
+    int16_t spotted = 0;   // 0 striped, 1 spotted
+    CopyCorners preview;
+    // The picture area the last stamp covered, kept for Undo Text: undo_form
+    // holds undo_pixels' bytes.
+    CopyCorners undo_copy;
+    RasterForm undo_form;
+    std::unique_ptr<uint8_t, FreeMemory> undo_pixels;
+    // Where the undo raster's memory comes from: std::malloc, or a failing
+    // stand-in in tests. A stamp without memory for it leaves nothing to undo.
+    void* (*allocate)(size_t bytes) = std::malloc;
+    // True while the status line holds a text.
+    bool status_shown = false;
+};
 
 // Draws the caption on the caption line, cut at the picture's width, then the
 // "Selected Font" label after it.
-void draw_caption();
+void draw_caption(Editor& editor);
 // Adds a printable character, or takes one or all away (Backspace, Delete,
 // Escape). Codes below the space and above 255 add nothing.
-void caption_key(int code);
-void move_preview();
-void hide_preview();
-void stamp_caption();
-void undo_stamp();
+void caption_key(Editor& editor, int code);
+void move_preview(Editor& editor);
+void hide_preview(Editor& editor);
+void stamp_caption(Editor& editor);
+void undo_stamp(Editor& editor);
 // Empties the undo record (a picture load does this).
-void forget_undo();
+void forget_undo(CaptionLine& line);
 
 // The status line under the picture: each text replaces the last whole.
-void show_status(const char* text);
-void clear_status();
-// True while the status line holds a text.
-bool status_shown();
-
-// Where the undo raster's memory comes from: std::malloc, or a failing
-// stand-in in tests. A stamp without memory for it leaves nothing to undo.
-extern void* (*undo_allocate)(size_t bytes);
-
-// Tests: empty caption, striped, no preview, no undo record, std::malloc.
-void reset_caption_line();
+void show_status(Editor& editor, const char* text);
+void clear_status(CaptionLine& line);

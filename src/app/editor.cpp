@@ -14,7 +14,6 @@
 #include "app/panels.h"
 #include "app/pcx.h"
 #include "app/settings.h"
-#include "app/startup.h"
 #include "app/user_files.h"
 #include "dialog/alert.h"
 #include "filesel/file_selector.h"
@@ -25,23 +24,15 @@
 #include "dialog/events.h"
 #include "input/input.h"
 
-int16_t editor_x, editor_y, editor_buttons;
-PathBuffer save_dir;
-
 namespace {
 
 // The mode button's labels, one 8-byte field per mode (0 striped, 1 spotted).
 constexpr char mode_labels[16] = "Striped\0Spotted";
-// Never read: the loop asks for no menu messages.
-MessageBuffer message;
-// True while the preview stands in for the pointer over the picture: every
-// hide it made is matched by exactly one show.
-bool preview_hides_pointer;
 
 constexpr const char* PICTURE_PATTERN = "*.pcx";
 constexpr const char* PICTURE_EXTENSION = ".pcx";
 
-const char* mode_label() { return mode_labels + 8 * spotted; }
+const char* mode_label(const Editor& editor) { return mode_labels + 8 * editor.caption.spotted; }
 
 void draw_label(const ButtonLabel& label, const char* text) {
     draw_text(current_handle, label.x, label.baseline, text);
@@ -49,43 +40,44 @@ void draw_label(const ButtonLabel& label, const char* text) {
 
 // The preview follows the pointer over the picture and is taken away when
 // the pointer leaves it; the pointer itself is hidden meanwhile.
-void follow_pointer(int16_t previous_x, int16_t previous_y) {
-    const bool moved = editor_x != previous_x || editor_y != previous_y;
-    if (caption[0] == '\0') {
+void follow_pointer(Editor& editor, int16_t previous_x, int16_t previous_y) {
+    const bool moved = editor.x != previous_x || editor.y != previous_y;
+    if (editor.caption.text[0] == '\0') {
         // A message such as "Saved ..." stays until the pointer comes over the picture.
-        if (moved && status_shown() && over_picture(editor_x, editor_y)) clear_status();
+        if (moved && editor.caption.status_shown && over_picture(editor.x, editor.y))
+            clear_status(editor.caption);
         return;
     }
-    if (over_picture(editor_x, editor_y) && moved) {
-        if (!preview_hides_pointer) {
+    if (over_picture(editor.x, editor.y) && moved) {
+        if (!editor.preview_hides_pointer) {
             set_cursor(CURSOR_HIDE);
-            preview_hides_pointer = true;
+            editor.preview_hides_pointer = true;
         }
-        move_preview();
-    } else if (!over_picture(editor_x, editor_y) && over_picture(previous_x, previous_y)) {
-        hide_preview();
-        clear_status();
-        if (preview_hides_pointer) {
+        move_preview(editor);
+    } else if (!over_picture(editor.x, editor.y) && over_picture(previous_x, previous_y)) {
+        hide_preview(editor);
+        clear_status(editor.caption);
+        if (editor.preview_hides_pointer) {
             set_cursor(CURSOR_SHOW);
-            preview_hides_pointer = false;
+            editor.preview_hides_pointer = false;
         }
     }
 }
 
 // A caption emptied under the pointer leaves no preview behind, and the
 // pointer comes back.
-void drop_preview() {
-    hide_preview();
-    clear_status();
-    if (preview_hides_pointer) {
+void drop_preview(Editor& editor) {
+    hide_preview(editor);
+    clear_status(editor.caption);
+    if (editor.preview_hides_pointer) {
         set_cursor(CURSOR_SHOW);
-        preview_hides_pointer = false;
+        editor.preview_hides_pointer = false;
     }
 }
 
 // Stamps that no save holds are only thrown away when the user says so.
-bool may_drop_changes(const char* action) {
-    if (!picture_changed) return true;
+bool may_drop_changes(const Editor& editor, const char* action) {
+    if (!editor.picture.changed) return true;
     char spec[96];
     std::snprintf(spec, sizeof spec, "[2][The picture has changes|that are not saved.][%s|Cancel]",
                   action);
@@ -105,84 +97,86 @@ void add_picture_extension(PathBuffer& name) {
 bool is_pattern(const char* name) { return name[0] == '\0' || std::strpbrk(name, "*?"); }
 
 // Replacing a file other than the picture's own takes the user's word.
-bool may_write_over(const char* name) {
+bool may_write_over(const Editor& editor, const char* name) {
     struct stat info {};
-    if (stat(name, &info) != 0 || is_picture_file(name)) return true;
+    if (stat(name, &info) != 0 || is_picture_file(editor.picture, name)) return true;
     return ask_about_file(name, "exists. Replace it?", "Replace");
 }
 
-void load_other_picture() {
-    if (!may_drop_changes("Load")) return;
-    std::strcpy(picture_name, PICTURE_PATTERN);
+void load_other_picture(Editor& editor) {
+    if (!may_drop_changes(editor, "Load")) return;
+    Folders& folders = editor.folders;
+    std::strcpy(folders.picture_name, PICTURE_PATTERN);
     int16_t ok = 0;
-    select_file(picture_dir, picture_name, &ok, "Pick a PCX");
+    select_file(folders.picture_dir, folders.picture_name, &ok, "Pick a PCX");
     // A directory that cannot be entered would make the name refer to another file.
-    if (ok && chdir(picture_dir) == 0) load_picture();
+    if (ok && chdir(folders.picture_dir) == 0) load_picture(editor);
 }
 
-void save_current_picture() {
-    std::strcpy(picture_name, PICTURE_PATTERN);
-    if (save_dir[0] == '\0') std::strcpy(save_dir, picture_dir);
+void save_current_picture(Editor& editor) {
+    Folders& folders = editor.folders;
+    std::strcpy(folders.picture_name, PICTURE_PATTERN);
+    if (folders.save_dir[0] == '\0') std::strcpy(folders.save_dir, folders.picture_dir);
     int16_t ok = 0;
-    select_file(save_dir, picture_name, &ok, "Saving");
+    select_file(folders.save_dir, folders.picture_name, &ok, "Saving");
     if (!ok) return;
-    add_picture_extension(picture_name);
-    if (is_pattern(picture_name)) {
-        report_file_problem("Can't save picture!", picture_name, "type a name to save it as");
-    } else if (chdir(save_dir) != 0) {
-        report_file_problem("Can't save picture!", save_dir, std::strerror(errno));
-    } else if (may_write_over(picture_name) && save_picture()) {
+    add_picture_extension(folders.picture_name);
+    if (is_pattern(folders.picture_name)) {
+        report_file_problem("Can't save picture!", folders.picture_name, "type a name to save it as");
+    } else if (chdir(folders.save_dir) != 0) {
+        report_file_problem("Can't save picture!", folders.save_dir, std::strerror(errno));
+    } else if (may_write_over(editor, folders.picture_name) && save_picture(editor)) {
         char saved[PATH_BUFFER_SIZE + 8];
-        std::snprintf(saved, sizeof saved, "Saved %s", picture_name);
-        show_status(saved);
+        std::snprintf(saved, sizeof saved, "Saved %s", folders.picture_name);
+        show_status(editor, saved);
     }
     // Back to the picture's directory. Nothing relies on it: every file
     // action changes directory first, since Load Font leaves the font's.
-    [[maybe_unused]] const int back = chdir(picture_dir);
+    [[maybe_unused]] const int back = chdir(folders.picture_dir);
 }
 
-void switch_mode() {
-    spotted = spotted ? 0 : 1;
+void switch_mode(Editor& editor) {
+    editor.caption.spotted = editor.caption.spotted ? 0 : 1;
     set_cursor(CURSOR_HIDE);
     select_font(current_handle, LABEL_FONT);
     set_text_colour(current_handle, 1);
-    draw_label(MODE_LABEL, mode_label());
-    select_font(current_handle, current_font);
-    set_text_colour(current_handle, first_colour);
+    draw_label(MODE_LABEL, mode_label(editor));
+    select_font(current_handle, editor.panels.current_font);
+    set_text_colour(current_handle, editor.panels.first_colour);
     set_cursor(CURSOR_SHOW);
 }
 
-// Acts on a press at (editor_x, editor_y); false for "Quit".
-bool act_on_press() {
-    switch (zone_at(editor_x, editor_y)) {
+// Acts on a press at the editor's pointer position; false for "Quit".
+bool act_on_press(Editor& editor) {
+    switch (zone_at(editor.x, editor.y)) {
     case Zone::picture:
-        stamp_caption();
+        stamp_caption(editor);
         break;
     case Zone::font_panel: {
-        const int16_t n = font_at(editor_y);
-        if (n != current_font && n < font_count) choose_font(n);
+        const int16_t n = font_at(editor.panels, editor.y);
+        if (n != editor.panels.current_font && n < editor.panels.font_count) choose_font(editor, n);
         break;
     }
     case Zone::palette:
-        pick_colour(swatch_colour(editor_x, editor_y), (editor_buttons & 1) != 0);
+        pick_colour(editor, swatch_colour(editor.x, editor.y), (editor.buttons & 1) != 0);
         break;
     case Zone::load_picture:
-        load_other_picture();
+        load_other_picture(editor);
         break;
     case Zone::save_picture:
-        save_current_picture();
+        save_current_picture(editor);
         break;
     case Zone::undo_text:
-        undo_stamp();
+        undo_stamp(editor);
         break;
     case Zone::mode_button:
-        switch_mode();
+        switch_mode(editor);
         break;
     case Zone::load_font:
-        load_font();
+        load_font(editor);
         break;
     case Zone::quit:
-        return !may_drop_changes("Quit");
+        return !may_drop_changes(editor, "Quit");
     case Zone::none:
         break;
     }
@@ -191,70 +185,65 @@ bool act_on_press() {
 
 }  // namespace
 
-void draw_static_screen() {
+void draw_static_screen(const Editor& editor) {
     set_text_colour(current_handle, 1);
     for (int16_t i = 0; i < BUILTIN_FONT_COUNT; ++i) {
         select_font(current_handle, i);
-        draw_text(current_handle, SAMPLE_X, sample_y[i], SAMPLE_TEXT);
+        draw_text(current_handle, SAMPLE_X, editor.panels.sample_y[i], SAMPLE_TEXT);
     }
     select_font(current_handle, LABEL_FONT);
     for (const ButtonLabel& label : {LOAD_PICTURE_LABEL, SAVE_PICTURE_LABEL, UNDO_TEXT_LABEL})
         draw_label(label, label.text);
-    draw_label(MODE_LABEL, mode_label());
+    draw_label(MODE_LABEL, mode_label(editor));
     for (const ButtonLabel& label : {LOAD_FONT_LABEL, QUIT_LABEL}) draw_label(label, label.text);
 }
 
-bool editor_pass() {
-    const int16_t previous_x = editor_x, previous_y = editor_y;
+bool editor_pass(Editor& editor) {
+    const int16_t previous_x = editor.x, previous_y = editor.y;
     int16_t shift = 0, key = 0, count = 0;
+    // Never read: the loop asks for no menu messages.
+    MessageBuffer message;
     const int result = wait_events(EV_KEYBOARD | EV_BUTTON | EV_TIMER, 1, 3, 3,
                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, message, 4, 0,
-                                   &editor_x, &editor_y, &editor_buttons, &shift, &key, &count);
+                                   &editor.x, &editor.y, &editor.buttons, &shift, &key, &count);
     // Whatever the last pass drew with, the caption font and colour are current again.
-    select_font(current_handle, current_font);
-    set_text_colour(current_handle, first_colour);
+    select_font(current_handle, editor.panels.current_font);
+    set_text_colour(current_handle, editor.panels.first_colour);
 
-    follow_pointer(previous_x, previous_y);
+    follow_pointer(editor, previous_x, previous_y);
 
     // The window's close button is Quit, whatever dialog it was pressed over.
-    if (take_close_request()) return !may_drop_changes("Quit");
+    if (take_close_request()) return !may_drop_changes(editor, "Quit");
 
     if ((result & EV_KEYBOARD) && key != KC_RETURN) {
-        const bool had_caption = caption[0] != '\0';
-        caption_key(key);
-        if (had_caption && caption[0] == '\0' && over_picture(editor_x, editor_y))
-            drop_preview();
+        const bool had_caption = editor.caption.text[0] != '\0';
+        caption_key(editor, key);
+        if (had_caption && editor.caption.text[0] == '\0' && over_picture(editor.x, editor.y))
+            drop_preview(editor);
     }
 
     if (!(result & EV_BUTTON)) return true;
-    return act_on_press();
+    return act_on_press(editor);
 }
 
-void run_editor() {
-    while (editor_pass()) {
+void run_editor(Editor& editor) {
+    while (editor_pass(editor)) {
     }
 }
 
-void run_session(const char* first_picture) {
-    if (!getcwd(start_dir, sizeof start_dir)) start_dir[0] = '\0';
-    const bool opened = first_picture && open_named_picture(first_picture);
+void run_session(Editor& editor, const char* first_picture) {
+    Folders& folders = editor.folders;
+    if (!getcwd(folders.start_dir, sizeof folders.start_dir)) folders.start_dir[0] = '\0';
+    const bool opened = first_picture && open_named_picture(editor, first_picture);
     while (!opened) {
-        std::strcpy(picture_name, PICTURE_PATTERN);
+        std::strcpy(folders.picture_name, PICTURE_PATTERN);
         int16_t ok = 0;
-        select_file(picture_dir, picture_name, &ok, "Pick a Pcx");
+        select_file(folders.picture_dir, folders.picture_name, &ok, "Pick a Pcx");
         if (!ok) return;
         // A picture that cannot be read sends the user back to the selector.
-        if (chdir(picture_dir) == 0 && load_picture()) break;
+        if (chdir(folders.picture_dir) == 0 && load_picture(editor)) break;
     }
-    draw_static_screen();
-    restore_remembered_fonts(add_font_file);
-    run_editor();
-}
-
-void reset_editor() {
-    editor_x = 0;
-    editor_y = 0;
-    editor_buttons = 0;
-    save_dir[0] = '\0';
-    preview_hides_pointer = false;
+    draw_static_screen(editor);
+    restore_remembered_fonts([&editor](const char* name) { return add_font_file(editor, name).ok(); });
+    run_editor(editor);
 }

@@ -1,26 +1,51 @@
-// The editor screen: its fixed layout, the static labels, and the loop that
+// The editor: the one owner of the program's state between start-up and
+// shut-down, and the screen it runs: its static labels, and the loop that
 // waits for keys, presses and 4 ms ticks and dispatches presses by zone.
 #pragma once
 #include <cstdint>
 
+#include "app/caption_line.h"
+#include "app/panels.h"
+#include "app/pcx.h"
 #include "filesel/file_selector.h"
 
-extern int16_t editor_x, editor_y, editor_buttons;
-extern PathBuffer save_dir;
+// The folders and names the editor's selectors and files work with.
+struct Folders {
+    // The working directory at start; the first font selector starts there.
+    PathBuffer start_dir{};
+    PathBuffer picture_dir{};
+    // The picture's file name in picture_dir, or what a selector left there.
+    PathBuffer picture_name{};
+    // Empty until the first save, which offers the picture's folder.
+    PathBuffer save_dir{};
+    PathBuffer font_dir{};
+    PathBuffer font_name{};
+};
 
-void draw_static_screen();
-void run_editor();
+struct Editor {
+    Picture picture;
+    CaptionLine caption;
+    Panels panels;
+    Folders folders;
+    // The pointer and buttons as the last event wait reported them.
+    int16_t x = 0, y = 0, buttons = 0;
+    // True while the preview stands in for the pointer over the picture:
+    // every hide it made is matched by exactly one show.
+    bool preview_hides_pointer = false;
+    // The user has been told once that fonts cannot be remembered.
+    bool told_fonts_forgotten = false;
+};
+
+void draw_static_screen(const Editor& editor);
+void run_editor(Editor& editor);
 
 // One pass of the editor loop: one wait, the preview, a key, a press.
 // Returns false when "Quit" was pressed.
-bool editor_pass();
+bool editor_pass(Editor& editor);
 
 // The program between start-up and shut-down: opens first_picture when one
 // is given, else (or when it cannot be opened) asks for the first picture
 // (again while the chosen one cannot be loaded), draws the editor screen
 // with the remembered fonts and runs the editor until "Quit". Returns at
 // once when the first selector is cancelled.
-void run_session(const char* first_picture = nullptr);
-
-// Tests: position, buttons and save directory back to their start values.
-void reset_editor();
+void run_session(Editor& editor, const char* first_picture = nullptr);

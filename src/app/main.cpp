@@ -1,6 +1,7 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/editor.h"
 #include "app/options.h"
@@ -31,7 +32,11 @@ int main(int argc, char** argv) {
         const PaletteHold one_palette;
         start_up(1);
     }
-    run_session(options.picture.empty() ? nullptr : options.picture.c_str());
+    {
+        // Gone before shut-down, which does not return.
+        const auto editor = std::make_unique<Editor>();
+        run_session(*editor, options.picture.empty() ? nullptr : options.picture.c_str());
+    }
     shut_down();
 }
 END_OF_MAIN()

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "app/pcx.h"
-#include "app/startup.h"
+#include "app/editor.h"
 #include "gfx/display.h"
 
 #ifndef CAPTION_VERSION
@@ -116,12 +116,14 @@ bool split_picture_path(const char* path, PathBuffer& dir, PathBuffer& name) {
     return true;
 }
 
-bool open_named_picture(const char* path) {
-    if (split_picture_path(path, picture_dir, picture_name) && chdir(picture_dir) == 0)
-        return load_picture();
+bool open_named_picture(Editor& editor, const char* path) {
+    Folders& folders = editor.folders;
+    if (split_picture_path(path, folders.picture_dir, folders.picture_name) &&
+        chdir(folders.picture_dir) == 0)
+        return load_picture(editor);
     // The picture cannot be there (its folder cannot be entered, or the
     // names do not fit): loading it as given says why in the usual alert.
-    picture_dir[0] = '\0';
-    std::snprintf(picture_name, sizeof picture_name, "%s", path);
-    return load_picture();
+    folders.picture_dir[0] = '\0';
+    std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s", path);
+    return load_picture(editor);
 }

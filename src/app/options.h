@@ -7,6 +7,8 @@
 
 #include "filesel/file_selector.h"
 
+struct Editor;
+
 enum class Action {
     run,           // start the program
     help,          // print the usage on standard output, exit 0
@@ -36,9 +38,9 @@ const char* version_text();   // "caption VERSION"
 // both alone, when the path ends in '/' or either part does not fit.
 bool split_picture_path(const char* path, PathBuffer& dir, PathBuffer& name);
 
-// Loads the picture named on the command line: its folder becomes the
-// picture folder and the working directory. Returns false, after the alert
+// Loads the picture named on the command line into the editor: its folder
+// becomes the picture folder and the working directory. Returns false, after the alert
 // that says why, when it cannot be opened; the picture folder is then its
 // folder if that could be entered, else empty (the selector starts from the
 // working directory).
-bool open_named_picture(const char* path);
+bool open_named_picture(Editor& editor, const char* path);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/caption_line.h"
+#include "app/editor.h"
 #include "app/layout.h"
 #include "app/settings.h"
-#include "app/startup.h"
 #include "app/user_files.h"
 #include "dialog/alert.h"
 #include "filesel/file_selector.h"
@@ -25,29 +25,10 @@
 
 namespace {
 
-// The built-in fonts' sample baselines, the rest of the list empty.
-std::array<int16_t, FONT_LIST_SIZE> builtin_samples() {
-    std::array<int16_t, FONT_LIST_SIZE> y{};
-    std::copy(BUILTIN_SAMPLE_BASELINES.begin(), BUILTIN_SAMPLE_BASELINES.end(), y.begin());
-    return y;
-}
-
-}  // namespace
-
-int16_t font_count = BUILTIN_FONT_COUNT;
-std::array<int16_t, FONT_LIST_SIZE> sample_y = builtin_samples();
-std::array<uint8_t*, FONT_LIST_SIZE - BUILTIN_FONT_COUNT> loaded_fonts{};
-int16_t current_font = 0;
-int16_t first_colour = FIRST_PICTURE_COLOUR, last_colour = FIRST_PICTURE_COLOUR;
-PathBuffer font_dir;
-PathBuffer font_name;
-
-namespace {
-
 constexpr const char* FONT_LABEL = "Selected Font";
 
 struct Image {
-    uint8_t* bytes = nullptr;
+    std::unique_ptr<uint8_t, FreeMemory> bytes;
     size_t size = 0;   // bytes that hold data from the file, header included
     const char* refused = nullptr;   // why there are no bytes
 };
@@ -65,10 +46,10 @@ Image read_font_file(const char* name) {
     if (bytes.size() > LARGEST_FONT_FILE) return {nullptr, 0, FONT_TOO_LARGE};
     const std::vector<uint8_t> image = font_image_from_file(bytes);
     if (image.empty()) return {nullptr, 0, NOT_A_FONT};
-    auto* block = static_cast<uint8_t*>(std::malloc(image.size()));
+    std::unique_ptr<uint8_t, FreeMemory> block(static_cast<uint8_t*>(std::malloc(image.size())));
     if (!block) return {nullptr, 0, std::strerror(ENOMEM)};
-    std::memcpy(block, image.data(), image.size());
-    return {block, image.size(), nullptr};
+    std::memcpy(block.get(), image.data(), image.size());
+    return {std::move(block), image.size(), nullptr};
 }
 
 void draw_marker(int16_t colour, const char* mark) {
@@ -78,71 +59,67 @@ void draw_marker(int16_t colour, const char* mark) {
 
 }  // namespace
 
-void load_font() {
-    if (font_count >= FONT_LIST_SIZE) {
+Panels::~Panels() {
+    for (int16_t n = static_cast<int16_t>(font_count - 1); n >= BUILTIN_FONT_COUNT; --n)
+        remove_font(current_handle, n);
+}
+
+void load_font(Editor& editor) {
+    if (editor.panels.font_count >= FONT_LIST_SIZE) {
         show_alert(1, FONT_LIST_FULL_ALERT);
         return;
     }
+    Folders& folders = editor.folders;
     // Should the directory be gone, the selector starts from the current one.
-    [[maybe_unused]] int moved = chdir(font_dir[0] ? font_dir : start_dir);
-    std::strcpy(font_name, "*.fnt");
+    [[maybe_unused]] int moved = chdir(folders.font_dir[0] ? folders.font_dir : folders.start_dir);
+    std::strcpy(folders.font_name, "*.fnt");
     int16_t ok = 0;
-    select_file(font_dir, font_name, &ok, "Pick a font");
+    select_file(folders.font_dir, folders.font_name, &ok, "Pick a font");
     if (!ok) return;
-    const char* reason = nullptr;
-    if (chdir(font_dir) != 0)
-        reason = std::strerror(errno);
-    else if (add_font_file(font_name, &reason) >= 0) {
-        remember_font(font_name);
+    if (chdir(folders.font_dir) != 0) {
+        report_file_problem("Can't load font!", folders.font_name, std::strerror(errno));
         return;
     }
-    report_file_problem("Can't load font!", font_name, reason);
+    const Result<int16_t> added = add_font_file(editor, folders.font_name);
+    if (!added) {
+        report_file_problem("Can't load font!", folders.font_name, added.problem().why.c_str());
+        return;
+    }
+    remember_font(folders.font_name);
 }
 
-int16_t add_font_file(const char* name, const char** reason) {
-    const char* ignored = nullptr;
-    const char*& why = reason ? *reason : ignored;
-    if (font_count >= FONT_LIST_SIZE) {
-        why = "the font list is full";
-        return -1;
-    }
+Result<int16_t> add_font_file(Editor& editor, const char* name) {
+    Panels& panels = editor.panels;
+    const auto refused = [name](const char* why) { return Problem{"", name, why}; };
+    if (panels.font_count >= FONT_LIST_SIZE) return refused(FONT_LIST_FULL);
     Image image = read_font_file(name);
-    if (!image.bytes) {
-        why = image.refused;
-        return -1;
-    }
+    if (!image.bytes) return refused(image.refused);
     // The font list refuses a malformed image and leaves everything as it was.
-    int16_t n = add_font(current_handle, image.bytes, image.size);
-    if (n < 0) {
-        std::free(image.bytes);
-        why = NOT_A_FONT;
-        return -1;
-    }
+    int16_t n = add_font(current_handle, image.bytes.get(), image.size);
+    if (n < 0) return refused(NOT_A_FONT);
     // A sample whose baseline falls below the panel could not be picked.
-    const int baseline = sample_y[font_count - 1] + listed_font(n).strike_rows();
+    const int baseline = panels.sample_y[panels.font_count - 1] + listed_font(n).strike_rows();
     if (baseline > FONT_PANEL_ZONE.y2) {
         remove_font(current_handle, n);
-        std::free(image.bytes);
-        why = FONT_TOO_TALL;
-        return -1;
+        return refused(FONT_TOO_TALL);
     }
     // n equals font_count: the editor's list and the font list grow together.
-    loaded_fonts[font_count - BUILTIN_FONT_COUNT] = image.bytes;
-    sample_y[font_count] = static_cast<int16_t>(baseline);
-    ++font_count;
+    panels.loaded_fonts[panels.font_count - BUILTIN_FONT_COUNT] = std::move(image.bytes);
+    panels.sample_y[panels.font_count] = static_cast<int16_t>(baseline);
+    ++panels.font_count;
 
     select_font(current_handle, n);
     set_cursor(CURSOR_HIDE);
     set_text_colour(current_handle, 1);
-    draw_text(current_handle, SAMPLE_X, sample_y[n], SAMPLE_TEXT);
-    set_text_colour(current_handle, first_colour);
+    draw_text(current_handle, SAMPLE_X, panels.sample_y[n], SAMPLE_TEXT);
+    set_text_colour(current_handle, panels.first_colour);
     set_cursor(CURSOR_SHOW);
     return n;
 }
 
-int16_t text_width(const char* text) {
-    if (current_font >= font_list_count()) return 0;
-    const Font& font = listed_font(current_font);
+int16_t text_width(const Panels& panels, const char* text) {
+    if (panels.current_font >= font_list_count()) return 0;
+    const Font& font = listed_font(panels.current_font);
     const int first = font.first_char(), last = font.last_char();
     int width = 0;
     for (const char* p = text; *p != '\0'; ++p) {
@@ -156,22 +133,24 @@ int16_t text_width(const char* text) {
     return static_cast<int16_t>(std::min(width, int{INT16_MAX}));
 }
 
-void choose_font(int16_t n) {
-    caption_box.x1 = caption[0] ? 0 : LABEL_X;
-    caption_box.x2 = static_cast<int16_t>(LABEL_X - 1 + text_width(FONT_LABEL));
-    fill_rect(current_handle, caption_box);
+void choose_font(Editor& editor, int16_t n) {
+    Panels& panels = editor.panels;
+    CaptionLine& line = editor.caption;
+    line.box.x1 = line.text[0] ? 0 : LABEL_X;
+    line.box.x2 = static_cast<int16_t>(LABEL_X - 1 + text_width(panels, FONT_LABEL));
+    fill_rect(current_handle, line.box);
 
-    current_font = n;
+    panels.current_font = n;
     select_font(current_handle, n);
     const Font& font = listed_font(current_font_index);
-    caption_height = font.strike_rows();
-    caption_box.y1 = static_cast<int16_t>(CAPTION_BASELINE - font.top_distance());
-    caption_box.y2 = static_cast<int16_t>(caption_box.y1 + caption_height - 1);
+    line.height = font.strike_rows();
+    line.box.y1 = static_cast<int16_t>(CAPTION_BASELINE - font.top_distance());
+    line.box.y2 = static_cast<int16_t>(line.box.y1 + line.height - 1);
 
-    set_text_colour(current_handle, first_colour);
-    if (caption[0]) {
-        caption_width = text_width(caption);
-        draw_caption();
+    set_text_colour(current_handle, panels.first_colour);
+    if (line.text[0]) {
+        line.width = text_width(panels, line.text);
+        draw_caption(editor);
     } else {
         draw_font_label();
     }
@@ -181,9 +160,9 @@ void draw_font_label() {
     draw_text(current_handle, LABEL_X, CAPTION_BASELINE, FONT_LABEL);
 }
 
-int16_t font_at(int16_t y) {
-    int16_t i = font_count;
-    while (i > 0 && y <= sample_y[i - 1]) --i;
+int16_t font_at(const Panels& panels, int16_t y) {
+    int16_t i = panels.font_count;
+    while (i > 0 && y <= panels.sample_y[i - 1]) --i;
     return i;
 }
 
@@ -198,7 +177,9 @@ void draw_swatch(int16_t colour) {
     set_fill_colour(current_handle, 0);
 }
 
-void pick_colour(int16_t colour, bool left) {
+void pick_colour(Editor& editor, int16_t colour, bool left) {
+    int16_t& first_colour = editor.panels.first_colour;
+    int16_t& last_colour = editor.panels.last_colour;
     select_font(current_handle, SMALL_FONT);
     set_text_colour(current_handle, 255);
     set_cursor(CURSOR_HIDE);
@@ -221,24 +202,11 @@ void pick_colour(int16_t colour, bool left) {
         draw_marker(colour, "E");
     }
 
-    select_font(current_handle, current_font);
+    select_font(current_handle, editor.panels.current_font);
     set_text_colour(current_handle, first_colour);
-    if (caption[0])
-        draw_caption();
+    if (editor.caption.text[0])
+        draw_caption(editor);
     else
         draw_font_label();
     set_cursor(CURSOR_SHOW);
-}
-
-void reset_panels() {
-    font_count = BUILTIN_FONT_COUNT;
-    sample_y = builtin_samples();
-    for (uint8_t*& image : loaded_fonts) {
-        std::free(image);
-        image = nullptr;
-    }
-    current_font = 0;
-    first_colour = last_colour = FIRST_PICTURE_COLOUR;
-    font_dir[0] = '\0';
-    font_name[0] = '\0';
 }

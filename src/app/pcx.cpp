@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/caption_line.h"
+#include "app/editor.h"
 #include "app/panels.h"
-#include "app/startup.h"
 #include "app/user_files.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -21,28 +21,11 @@
 #include "gfx/text.h"
 #include "device/files.h"
 
-std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> picture;
-RasterForm picture_form{picture.data(), PICTURE_WIDTH, PICTURE_HEIGHT};
-const CopyCorners picture_copy{{0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1},
-                               {0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1}};
-std::array<uint8_t, 128> pcx_header;
-std::array<uint8_t, 768> pcx_palette;
-bool picture_changed = false;
-
 namespace {
-
-// The file the picture came from or went to last, by identity, so that any
-// path to it is recognised.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool known = false;
-};
-FileIdentity picture_file;
 
 FileIdentity identity_of(const struct stat& info) { return {info.st_dev, info.st_ino, true}; }
 
-constexpr int PALETTE_BYTES = 768;
+constexpr int PALETTE_BYTES = PCX_PALETTE_SIZE;
 constexpr int PICTURE_PALETTE_BYTES = 3 * PICTURE_COLOUR_COUNT;
 constexpr int PALETTE_MARK = 12;
 constexpr int RUN_FLAG = 192;
@@ -55,7 +38,7 @@ constexpr int manufacturer = 0, encoding = 2, bits_per_pixel = 3, x_min = 4, y_m
 }
 constexpr int ZSOFT = 10, RUN_LENGTH = 1;
 
-int header_word(const std::array<uint8_t, 128>& h, int offset) {
+int header_word(const std::array<uint8_t, PCX_HEADER_SIZE>& h, int offset) {
     return read_le16(h.data() + offset);
 }
 
@@ -63,14 +46,14 @@ int header_word(const std::array<uint8_t, 128>& h, int offset) {
 uint8_t to_file(uint8_t pixel) { return static_cast<uint8_t>(pixel - FIRST_PICTURE_COLOUR); }
 uint8_t to_screen(int byte) { return static_cast<uint8_t>(byte + FIRST_PICTURE_COLOUR); }
 
-void show_picture() {
+void show_picture(Editor& editor) {
     set_cursor(CURSOR_HIDE);
-    copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
+    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
     for (int16_t c = FIRST_PICTURE_COLOUR; c < PALETTE_SIZE; ++c) draw_swatch(c);
     select_font(current_handle, SMALL_FONT);
     set_text_colour(current_handle, 1);
     draw_text(current_handle, 6, 232, "B");
-    choose_font(LABEL_FONT);
+    choose_font(editor, LABEL_FONT);
     set_cursor(CURSOR_SHOW);
 }
 
@@ -87,7 +70,7 @@ mode_t mode_for(const char* path) {
 // Writes the picture into a fresh file beside the target and renames it over
 // the target only once every byte is on the disk, so a failed save never
 // leaves a cut-off picture where a good one was. errno tells why it failed.
-bool write_picture_file(const char* name) {
+bool write_picture_file(const Picture& picture, const char* name) {
     const std::string path = file_to_replace(name);
     const char* target = path.c_str();
     size_t slash = path.rfind('/');
@@ -105,7 +88,7 @@ bool write_picture_file(const char* name) {
         errno = error;
         return false;
     }
-    write_picture(file);
+    write_picture(picture, file);
     int error = 0;
     ok = !std::ferror(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     if (!ok) error = errno;
@@ -124,6 +107,9 @@ bool write_picture_file(const char* name) {
     }
     return ok;
 }
+
+// A read error as a Problem: the system's reason.
+Problem read_error() { return {"", "", std::strerror(errno)}; }
 
 }  // namespace
 
@@ -166,94 +152,94 @@ void write_pcx_row(std::FILE* file, const uint8_t* row, int next_row_first) {
     }
 }
 
-const char* check_pcx_header(const std::array<uint8_t, 128>& h) {
+Result<void> check_pcx_header(const std::array<uint8_t, PCX_HEADER_SIZE>& h) {
     const bool fits = h[pcx_field::manufacturer] == ZSOFT && h[pcx_field::encoding] == RUN_LENGTH &&
                       h[pcx_field::bits_per_pixel] == 8 && h[pcx_field::planes] == 1 &&
                       header_word(h, pcx_field::x_min) == 0 && header_word(h, pcx_field::y_min) == 0 &&
                       header_word(h, pcx_field::x_max) == PICTURE_WIDTH - 1 &&
                       header_word(h, pcx_field::y_max) == PICTURE_HEIGHT - 1 &&
                       header_word(h, pcx_field::bytes_per_line) == PICTURE_WIDTH;
-    return fits ? nullptr : NOT_A_PICTURE;
+    if (fits) return {};
+    return Problem{"", "", NOT_A_PICTURE};
 }
 
-const char* read_picture(std::FILE* file) {
-    std::array<uint8_t, 128> header{};
+Result<void> read_picture(Picture& picture, std::FILE* file) {
+    std::array<uint8_t, PCX_HEADER_SIZE> header{};
     const size_t got = std::fread(header.data(), 1, header.size(), file);
-    if (std::ferror(file)) return std::strerror(errno);
-    if (got != header.size()) return NOT_A_PICTURE;
-    if (const char* wrong = check_pcx_header(header)) return wrong;
+    if (std::ferror(file)) return read_error();
+    if (got != header.size()) return Problem{"", "", NOT_A_PICTURE};
+    if (Result<void> fits = check_pcx_header(header); !fits) return fits;
     // Decoded aside, so a read error part-way changes nothing.
-    static std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> pixels;
+    std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> pixels;
     for (int y = 0; y < PICTURE_HEIGHT; ++y) read_pcx_row(file, pixels.data() + y * PICTURE_WIDTH);
-    if (std::ferror(file)) return std::strerror(errno);
+    if (std::ferror(file)) return read_error();
     // A file too short to hold a palette keeps the palette it had.
     std::array<uint8_t, PICTURE_PALETTE_BYTES> colours;
     const bool has_palette = std::fseek(file, -PALETTE_BYTES, SEEK_END) == 0 &&
                              std::fread(colours.data(), 1, colours.size(), file) == colours.size();
-    if (std::ferror(file)) return std::strerror(errno);
-    pcx_header = header;
-    picture = pixels;
-    if (has_palette) std::copy(colours.begin(), colours.end(), pcx_palette.begin());
-    return nullptr;
+    if (std::ferror(file)) return read_error();
+    picture.header = header;
+    picture.pixels = pixels;
+    if (has_palette) std::copy(colours.begin(), colours.end(), picture.palette.begin());
+    return {};
 }
 
-void write_picture(std::FILE* file) {
-    std::fwrite(pcx_header.data(), 1, pcx_header.size(), file);
+void write_picture(const Picture& picture, std::FILE* file) {
+    std::fwrite(picture.header.data(), 1, picture.header.size(), file);
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
-        const uint8_t* row = picture.data() + y * PICTURE_WIDTH;
+        const uint8_t* row = picture.pixels.data() + y * PICTURE_WIDTH;
         int next = y + 1 < PICTURE_HEIGHT ? row[PICTURE_WIDTH] : -1;
         write_pcx_row(file, row, next);
     }
     putc_unlocked(PALETTE_MARK, file);
-    std::fwrite(pcx_palette.data(), 1, PICTURE_PALETTE_BYTES, file);
+    std::fwrite(picture.palette.data(), 1, PICTURE_PALETTE_BYTES, file);
     const std::array<uint8_t, PALETTE_BYTES - PICTURE_PALETTE_BYTES> unused{};
     std::fwrite(unused.data(), 1, unused.size(), file);
 }
 
-bool load_picture() {
+bool load_picture(Editor& editor) {
+    const char* name = editor.folders.picture_name;
+    Picture& picture = editor.picture;
     const char* reason = nullptr;
-    File file = open_user_file(picture_name, &reason);
-    if (file) reason = read_picture(file.get());
-    if (reason) {
-        report_file_problem("Can't open picture!", picture_name, reason);
+    File file = open_user_file(name, &reason);
+    if (!file) {
+        report_file_problem("Can't open picture!", name, reason);
+        return false;
+    }
+    if (Result<void> read = read_picture(picture, file.get()); !read) {
+        report_file_problem("Can't open picture!", name, read.problem().why.c_str());
         return false;
     }
     struct stat info {};
-    picture_file = fstat(fileno(file.get()), &info) == 0 ? identity_of(info) : FileIdentity{};
-    picture_changed = false;
+    picture.file = fstat(fileno(file.get()), &info) == 0 ? identity_of(info) : FileIdentity{};
+    picture.changed = false;
     file.reset();
 
-    first_colour = last_colour = FIRST_PICTURE_COLOUR;
-    forget_undo();
-    set_colours(FIRST_PICTURE_COLOUR, PICTURE_COLOUR_COUNT, pcx_palette.data());
-    show_picture();
-    set_display_title(picture_name);
+    editor.panels.first_colour = editor.panels.last_colour = FIRST_PICTURE_COLOUR;
+    forget_undo(editor.caption);
+    set_colours(FIRST_PICTURE_COLOUR, PICTURE_COLOUR_COUNT, picture.palette.data());
+    show_picture(editor);
+    set_display_title(name);
     return true;
 }
 
-bool save_picture() {
-    if (write_picture_file(picture_name)) {
+bool save_picture(Editor& editor) {
+    const char* name = editor.folders.picture_name;
+    Picture& picture = editor.picture;
+    if (write_picture_file(picture, name)) {
         struct stat info {};
-        picture_file = stat(picture_name, &info) == 0 ? identity_of(info) : FileIdentity{};
-        picture_changed = false;
+        picture.file = stat(name, &info) == 0 ? identity_of(info) : FileIdentity{};
+        picture.changed = false;
         // The picture is now this file.
-        set_display_title(picture_name);
+        set_display_title(name);
         return true;
     }
-    report_file_problem("Can't save picture!", picture_name, std::strerror(errno));
+    report_file_problem("Can't save picture!", name, std::strerror(errno));
     return false;
 }
 
-bool is_picture_file(const char* name) {
+bool is_picture_file(const Picture& picture, const char* name) {
     struct stat info {};
-    return picture_file.known && stat(name, &info) == 0 && info.st_dev == picture_file.device &&
-           info.st_ino == picture_file.inode;
-}
-
-void reset_picture() {
-    picture_changed = false;
-    picture_file = {};
-    picture.fill(0);
-    pcx_header.fill(0);
-    pcx_palette.fill(0);
+    return picture.file.known && stat(name, &info) == 0 && info.st_dev == picture.file.device &&
+           info.st_ino == picture.file.inode;
 }

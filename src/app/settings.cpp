@@ -129,13 +129,11 @@ void remember_font(const char* name) {
     [[maybe_unused]] const bool written = add_remembered_font(path, full);
 }
 
-int restore_remembered_fonts(FontAdder add) {
+int restore_remembered_fonts(const FontAdder& add) {
     const std::string path = settings_path();
     if (path.empty()) return 0;
     int added = 0;
-    for (const std::string& font : read_remembered_fonts(path)) {
-        const char* reason = nullptr;
-        if (add(font.c_str(), &reason) >= 0) ++added;
-    }
+    for (const std::string& font : read_remembered_fonts(path))
+        if (add(font.c_str())) ++added;
     return added;
 }

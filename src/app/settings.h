@@ -4,6 +4,7 @@
 // variable is unset), one "font=PATH" line a font; other lines are kept.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,8 @@ bool add_remembered_font(const std::string& path, const std::string& font);
 // loaded all the same.
 void remember_font(const char* name);
 
-// Adds every font the settings file lists through add (add_font_file, which
-// draws each font's sample); one that has gone or no longer loads is
-// skipped without a word. Returns how many were added.
-using FontAdder = int16_t (*)(const char* name, const char** reason);
-int restore_remembered_fonts(FontAdder add);
+// Adds every font the settings file lists through add (which draws each
+// font's sample and says whether the font was added); one that has gone or
+// no longer loads is skipped without a word. Returns how many were added.
+using FontAdder = std::function<bool(const char* name)>;
+int restore_remembered_fonts(const FontAdder& add);

@@ -16,10 +16,6 @@
 #include "resource/resource.h"
 #include "tree/tree.h"
 
-PathBuffer start_dir;
-PathBuffer picture_dir;
-PathBuffer picture_name;
-
 namespace {
 
 [[noreturn]] void give_up(const char* what) {
@@ -30,10 +26,7 @@ namespace {
 
 void scratch_bitmap_failed() { show_message("Uh Oh"); }
 
-[[noreturn]] void resource_file_unopenable(const char*) {
-    show_alert(1, "[1][Can't open resource!][Bummer]");
-    shut_down();
-}
+void resource_file_unopenable(const char*) { show_alert(1, "[1][Can't open resource!][Bummer]"); }
 
 }  // namespace
 

@@ -51,30 +51,30 @@ TEST_F(CaptionLineTest, StripesStepThroughTheRunFromLeftToRight) {
     use_block_font(2, 6, 5);
     for (const StripeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        first_colour = static_cast<int16_t>(c.first);
-        last_colour = static_cast<int16_t>(c.last);
-        set_text_colour(current_handle, first_colour);
-        caption_key(KC_ESCAPE);
+        editor.panels.first_colour = static_cast<int16_t>(c.first);
+        editor.panels.last_colour = static_cast<int16_t>(c.last);
+        set_text_colour(current_handle, editor.panels.first_colour);
+        caption_key(editor, KC_ESCAPE);
         type(std::string(c.width / 2, 'x').c_str());
-        ASSERT_EQ(caption_width, c.width);
+        ASSERT_EQ(editor.caption.width, c.width);
         for (const Band& band : c.bands)
             for (int x = band.from; x <= band.to; ++x)
-                for (int y = caption_box.y1; y <= caption_box.y2; ++y)
+                for (int y = editor.caption.box.y1; y <= editor.caption.box.y2; ++y)
                     ASSERT_EQ(pixel(x, y), band.colour) << "column " << x << " row " << y;
-        EXPECT_EQ(pixel(c.width, caption_box.y1), 0);
+        EXPECT_EQ(pixel(c.width, editor.caption.box.y1), 0);
     }
 }
 
 TEST_F(CaptionLineTest, SpotsTakeRandomColoursOfTheRunButColumnZeroKeepsTheFirst) {
     use_block_font(2, 6, 5);
-    first_colour = 30;
-    last_colour = 33;
-    set_text_colour(current_handle, first_colour);
-    spotted = 1;
+    editor.panels.first_colour = 30;
+    editor.panels.last_colour = 33;
+    set_text_colour(current_handle, editor.panels.first_colour);
+    editor.caption.spotted = 1;
     std::srand(7);
     type(std::string(50, 'x').c_str());
     std::array<int, 4> seen{};
-    for (int y = caption_box.y1; y <= caption_box.y2; ++y) {
+    for (int y = editor.caption.box.y1; y <= editor.caption.box.y2; ++y) {
         EXPECT_EQ(pixel(0, y), 30);
         for (int x = 1; x < 100; ++x) {
             const int c = pixel(x, y);
@@ -88,38 +88,38 @@ TEST_F(CaptionLineTest, SpotsTakeRandomColoursOfTheRunButColumnZeroKeepsTheFirst
 
 TEST_F(CaptionLineTest, ASingleColourRunIsDrawnWithoutTheShadowBuffer) {
     use_block_font(2, 6, 5);
-    first_colour = last_colour = 50;
-    set_text_colour(current_handle, first_colour);
+    editor.panels.first_colour = editor.panels.last_colour = 50;
+    set_text_colour(current_handle, editor.panels.first_colour);
     shadow_pixels()[0] = 77;
     type("abc");
     EXPECT_EQ(shadow_pixels()[0], 77);
-    EXPECT_EQ(count_colour(0, caption_box.y1, 5, caption_box.y2, 50), 6 * 6);
+    EXPECT_EQ(count_colour(0, editor.caption.box.y1, 5, editor.caption.box.y2, 50), 6 * 6);
 }
 
 TEST_F(CaptionLineTest, RecolouringLeavesRowsOutsideTheScreenAlone) {
     use_block_font(2, 6, 5);
-    first_colour = 16;
-    last_colour = 19;
-    set_text_colour(current_handle, first_colour);
+    editor.panels.first_colour = 16;
+    editor.panels.last_colour = 19;
+    set_text_colour(current_handle, editor.panels.first_colour);
     type("abcd");
     // A box reaching below the screen: the rows still on it are recoloured.
     rectfill(screen, 0, 476, 7, 479, 5);
-    caption_box.y1 = 476;
-    draw_caption();
+    editor.caption.box.y1 = 476;
+    draw_caption(editor);
     for (int x = 1; x < 8; ++x) EXPECT_EQ(pixel(x, 479), 16 + x / 2) << x;
     EXPECT_EQ(pixel(0, 479), 5);
     // And one reaching above it.
     rectfill(screen, 0, 0, 7, 2, 5);
-    caption_box.y1 = -3;
-    draw_caption();
+    editor.caption.box.y1 = -3;
+    draw_caption(editor);
     for (int x = 1; x < 8; ++x) EXPECT_EQ(pixel(x, 2), 16 + x / 2) << x;
 }
 
 TEST_F(CaptionLineTest, TypingAppendsMeasuresAndDraws) {
     type("AB");
-    EXPECT_STREQ(caption, "AB");
-    EXPECT_EQ(caption_width, 16);
-    EXPECT_EQ(caption_box.y1, 455);
+    EXPECT_STREQ(editor.caption.text, "AB");
+    EXPECT_EQ(editor.caption.width, 16);
+    EXPECT_EQ(editor.caption.box.y1, 455);
     EXPECT_GT(count_colour(0, 455, 15, 470, 16), 0);
     EXPECT_EQ(count_colour(16, 455, 40, 470, 16), 0);
     EXPECT_EQ(cursor_hide_count, 0);
@@ -128,11 +128,11 @@ TEST_F(CaptionLineTest, TypingAppendsMeasuresAndDraws) {
 TEST_F(CaptionLineTest, BackspaceAndDeleteDropTheLastCharacterAndClearItsCells) {
     for (int code : {int{KC_BACKSPACE}, int{KC_DELETE}}) {
         SCOPED_TRACE(code);
-        caption_key(KC_ESCAPE);
+        caption_key(editor, KC_ESCAPE);
         type("AW");
-        caption_key(code);
-        EXPECT_STREQ(caption, "A");
-        EXPECT_EQ(caption_width, 8);
+        caption_key(editor, code);
+        EXPECT_STREQ(editor.caption.text, "A");
+        EXPECT_EQ(editor.caption.width, 8);
         EXPECT_EQ(count_colour(8, 455, 15, 470, 0), 8 * 16);
         EXPECT_GT(count_colour(0, 455, 7, 470, 16), 0);
         EXPECT_EQ(cursor_hide_count, 0);
@@ -141,17 +141,17 @@ TEST_F(CaptionLineTest, BackspaceAndDeleteDropTheLastCharacterAndClearItsCells) 
 
 TEST_F(CaptionLineTest, EscapeEmptiesTheCaptionAndClearsItsLine) {
     type("WWW");
-    caption_key(KC_ESCAPE);
-    EXPECT_STREQ(caption, "");
-    EXPECT_EQ(caption_width, 0);
+    caption_key(editor, KC_ESCAPE);
+    EXPECT_STREQ(editor.caption.text, "");
+    EXPECT_EQ(editor.caption.width, 0);
     EXPECT_EQ(count_colour(0, 455, 23, 470, 0), 24 * 16);
 }
 
 TEST_F(CaptionLineTest, KeysOnAnEmptyCaptionThatChangeNothingDrawNothing) {
     const std::vector<int> before = whole_screen();
     for (int code : {int{KC_BACKSPACE}, int{KC_DELETE}, int{KC_ESCAPE}}) {
-        caption_key(code);
-        EXPECT_STREQ(caption, "");
+        caption_key(editor, code);
+        EXPECT_STREQ(editor.caption.text, "");
         EXPECT_EQ(whole_screen(), before) << code;
     }
 }
@@ -159,19 +159,19 @@ TEST_F(CaptionLineTest, KeysOnAnEmptyCaptionThatChangeNothingDrawNothing) {
 TEST_F(CaptionLineTest, ACharacterWiderThanTheSpaceLeftIsIgnoredWithoutARedraw) {
     // Font 1 is 8 pixels a character: 39 fit in 319 pixels, a 40th would reach 320.
     type(std::string(39, 'W').c_str());
-    ASSERT_EQ(caption_width, 312);
+    ASSERT_EQ(editor.caption.width, 312);
     putpixel(screen, 3, 460, 9);
-    caption_key('W');
-    EXPECT_EQ(std::strlen(caption), 39u);
-    EXPECT_EQ(caption_width, 312);
+    caption_key(editor, 'W');
+    EXPECT_EQ(std::strlen(editor.caption.text), 39u);
+    EXPECT_EQ(editor.caption.width, 312);
     EXPECT_EQ(pixel(3, 460), 9);
 }
 
 TEST_F(CaptionLineTest, TheCaptionHoldsAtMost127Characters) {
     use_block_font(2, 6, 5);
     type(std::string(130, 'i').c_str());
-    EXPECT_EQ(std::strlen(caption), 127u);
-    EXPECT_EQ(caption_width, 254);
+    EXPECT_EQ(std::strlen(editor.caption.text), 127u);
+    EXPECT_EQ(editor.caption.width, 254);
 }
 
 // Control codes (Ctrl chords, Tab) as well: invisible, they would stop the
@@ -180,8 +180,8 @@ TEST_F(CaptionLineTest, ControlCursorAndFunctionKeysAddNothingAndDrawNothing) {
     type("A");
     putpixel(screen, 3, 460, 9);
     for (int code : {0, 1, int{KC_TAB}, 19, 26, 31, int{KC_LEFT}, int{KC_UP}, int{KC_F1}, int{KC_F12}, 511}) {
-        caption_key(code);
-        EXPECT_STREQ(caption, "A") << code;
+        caption_key(editor, code);
+        EXPECT_STREQ(editor.caption.text, "A") << code;
         EXPECT_EQ(pixel(3, 460), 9) << code;
     }
 }
@@ -192,26 +192,26 @@ protected:
     void SetUp() override {
         CaptionLineTest::SetUp();
         use_block_font(2, 16, 13);
-        first_colour = 16;
-        last_colour = 19;
-        set_text_colour(current_handle, first_colour);
+        editor.panels.first_colour = 16;
+        editor.panels.last_colour = 19;
+        set_text_colour(current_handle, editor.panels.first_colour);
         type(std::string(50, 'x').c_str());
     }
     void move_to(int x, int y) {
-        editor_x = static_cast<int16_t>(x);
-        editor_y = static_cast<int16_t>(y);
-        move_preview();
+        editor.x = static_cast<int16_t>(x);
+        editor.y = static_cast<int16_t>(y);
+        move_preview(editor);
     }
     // The caption line's pixel that shows at screen (x, y) with the preview at (px, py).
-    static int caption_pixel(int px, int py, int x, int y) {
-        return pixel(x - px, caption_box.y1 + y - py);
+    int caption_pixel(int px, int py, int x, int y) {
+        return pixel(x - px, editor.caption.box.y1 + y - py);
     }
 };
 
 TEST_F(PreviewTest, TheStatusLineGivesThePositionAndTheCentringPosition) {
     move_to(10, 20);
-    EXPECT_EQ(current_font_index, current_font);
-    EXPECT_EQ(text_colour, first_colour);
+    EXPECT_EQ(current_font_index, editor.panels.current_font);
+    EXPECT_EQ(text_colour, editor.panels.first_colour);
     const std::vector<int> shown = snapshot(30, 202, 230, 209);
     rectfill(screen, 30, 202, 230, 209, 0);
     select_font(current_handle, 0);
@@ -240,13 +240,13 @@ TEST_F(PreviewTest, ThePreviewIsCutAtThePictureEdges) {
 
 TEST_F(PreviewTest, TheBackgroundOfTheCaptionLetsThePictureShowThrough) {
     // Font 1 glyphs have background pixels between their strokes.
-    caption_key(KC_ESCAPE);
-    choose_font(1);
+    caption_key(editor, KC_ESCAPE);
+    choose_font(editor, 1);
     type("AW");
     move_to(50, 60);
     int background = 0;
     for (int y = 60; y < 76; ++y)
-        for (int x = 50; x < 50 + caption_width; ++x) {
+        for (int x = 50; x < 50 + editor.caption.width; ++x) {
             const int c = caption_pixel(50, 60, x, y);
             if (c == 0) ++background;
             ASSERT_EQ(pixel(x, y), c == 0 ? picture_pattern(x, y) : c);
@@ -259,53 +259,53 @@ TEST_F(PreviewTest, MovingOrHidingThePreviewPutsThePictureBack) {
     move_to(200, 100);
     for (int y = 30; y < 46; ++y)
         for (int x = 40; x < 140; ++x) ASSERT_EQ(pixel(x, y), picture_pattern(x, y));
-    hide_preview();
+    hide_preview(editor);
     EXPECT_TRUE(picture_is(original));
 }
 
 TEST_F(PreviewTest, AStampEntersThePictureAndUndoTakesItBackRepeatedly) {
     move_to(40, 30);
     const std::vector<int> shown = snapshot(0, 0, 319, 199);
-    stamp_caption();
+    stamp_caption(editor);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(picture[y * 320 + x], shown[y * 320 + x]);
-    EXPECT_NE(picture, original);
-    undo_stamp();
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(editor.picture.pixels[y * 320 + x], shown[y * 320 + x]);
+    EXPECT_NE(editor.picture.pixels, original);
+    undo_stamp(editor);
     EXPECT_TRUE(picture_is(original));
-    undo_stamp();
+    undo_stamp(editor);
     EXPECT_TRUE(picture_is(original));
 }
 
 TEST_F(PreviewTest, AStampAtTheCornerSavesOnlyWhatItCovers) {
     move_to(300, 190);
-    stamp_caption();
-    EXPECT_EQ(undo_form.width, 20);
-    EXPECT_EQ(undo_form.height, 10);
-    undo_stamp();
+    stamp_caption(editor);
+    EXPECT_EQ(editor.caption.undo_form.width, 20);
+    EXPECT_EQ(editor.caption.undo_form.height, 10);
+    undo_stamp(editor);
     EXPECT_TRUE(picture_is(original));
 }
 
 TEST_F(PreviewTest, AStampWithAnEmptyCaptionReplacesTheUndoRecordWithAnUnchangedArea) {
     move_to(40, 30);
-    stamp_caption();
-    auto stamped = picture;
+    stamp_caption(editor);
+    auto stamped = editor.picture.pixels;
     move_to(150, 120);
-    hide_preview();
-    caption_key(KC_ESCAPE);
-    stamp_caption();
+    hide_preview(editor);
+    caption_key(editor, KC_ESCAPE);
+    stamp_caption(editor);
     EXPECT_TRUE(picture_is(stamped));
-    undo_stamp();
+    undo_stamp(editor);
     EXPECT_TRUE(picture_is(stamped));
 }
 
 TEST_F(PreviewTest, UndoBeforeAnyStampOrAfterTheRecordIsForgottenDoesNothing) {
-    undo_stamp();
+    undo_stamp(editor);
     EXPECT_TRUE(picture_is(original));
     move_to(40, 30);
-    stamp_caption();
-    auto stamped = picture;
-    forget_undo();
-    undo_stamp();
+    stamp_caption(editor);
+    auto stamped = editor.picture.pixels;
+    forget_undo(editor.caption);
+    undo_stamp(editor);
     EXPECT_TRUE(picture_is(stamped));
 }
 
@@ -313,16 +313,16 @@ void* no_memory(size_t) { return nullptr; }
 
 TEST_F(PreviewTest, AStampWithoutMemoryForUndoStillCommitsAndLeavesNothingToUndo) {
     move_to(40, 30);
-    stamp_caption();
+    stamp_caption(editor);
     move_to(100, 100);
-    undo_allocate = no_memory;
+    editor.caption.allocate = no_memory;
     const std::vector<int> shown = snapshot(0, 0, 319, 199);
-    stamp_caption();
-    auto stamped = picture;
-    EXPECT_EQ(undo_form.pixels, nullptr);
+    stamp_caption(editor);
+    auto stamped = editor.picture.pixels;
+    EXPECT_EQ(editor.caption.undo_form.pixels, nullptr);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(picture[y * 320 + x], shown[y * 320 + x]);
-    undo_stamp();
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(editor.picture.pixels[y * 320 + x], shown[y * 320 + x]);
+    undo_stamp(editor);
     EXPECT_TRUE(picture_is(stamped));
 }
 

@@ -1,6 +1,6 @@
 // Shared set-up of the caption line and editor tests: what start-up provides
-// (the built-in resource and its trees, the three built-in fonts), the
-// editor's modules back at their start values, a patterned picture in the
+// (the built-in resource and its trees, the three built-in fonts), a fresh
+// editor, a patterned picture in the
 // buffer and on the screen, caption font 1, and a temporary directory that
 // is removed afterwards (the working directory is put back). Also a font of
 // solid blocks, in which every pixel of a caption is a glyph pixel.
@@ -18,7 +18,6 @@
 #include "app/editor.h"
 #include "app/panels.h"
 #include "app/pcx.h"
-#include "app/startup.h"
 #include "filesel/file_selector.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -51,28 +50,24 @@ inline std::array<uint8_t, 128> picture_header() {
     return h;
 }
 
+// The number add_font_file gave the font, or -1 when it refused it.
+inline int16_t font_number(const Result<int16_t>& added) { return added ? *added : int16_t{-1}; }
+
 class EditorFixture : public StartedTest {
 protected:
     void SetUp() override {
         StartedTest::SetUp();
-        reset_panels();
-        reset_picture();
-        reset_caption_line();
-        reset_editor();
         reset_file_selector();
-        start_dir[0] = picture_dir[0] = picture_name[0] = '\0';
         for (int y = 0; y < PICTURE_HEIGHT; ++y)
             for (int x = 0; x < PICTURE_WIDTH; ++x)
-                picture[y * PICTURE_WIDTH + x] = picture_pattern(x, y);
-        original = picture;
-        pcx_header = picture_header();
-        copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
-        choose_font(1);
+                editor.picture.pixels[y * PICTURE_WIDTH + x] = picture_pattern(x, y);
+        original = editor.picture.pixels;
+        editor.picture.header = picture_header();
+        copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+        choose_font(editor, 1);
     }
     void TearDown() override {
-        reset_caption_line();
         reset_fonts();
-        reset_panels();
         reset_file_selector();
         StartedTest::TearDown();
     }
@@ -81,22 +76,24 @@ protected:
     void use_block_font(int width, int rows, int top) {
         block = block_font(width, rows, top);
         ASSERT_EQ(add_font(current_handle, block.data(), block.size()), 3);
-        choose_font(3);
+        choose_font(editor, 3);
     }
 
     void type(const char* text) {
-        for (const char* c = text; *c; ++c) caption_key(static_cast<unsigned char>(*c));
+        for (const char* c = text; *c; ++c) caption_key(editor, static_cast<unsigned char>(*c));
     }
 
     // The picture buffer and the screen's picture area against `expected`.
     bool picture_is(const std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT>& expected) const {
-        if (picture != expected) return false;
+        if (editor.picture.pixels != expected) return false;
         for (int y = 0; y < PICTURE_HEIGHT; ++y)
             for (int x = 0; x < PICTURE_WIDTH; ++x)
                 if (pixel(x, y) != expected[y * PICTURE_WIDTH + x]) return false;
         return true;
     }
 
+    // Made fresh for every test, as the program makes it once at start.
+    Editor editor;
     std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> original{};
     std::vector<uint8_t> block;
     ScratchDirectory scratch{"editor"};

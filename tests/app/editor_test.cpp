@@ -74,9 +74,9 @@ class EditorTest : public EditorFixture {
 protected:
     void SetUp() override {
         EditorFixture::SetUp();
-        first_colour = 16;
-        last_colour = 19;
-        set_text_colour(current_handle, first_colour);
+        editor.panels.first_colour = 16;
+        editor.panels.last_colour = 19;
+        set_text_colour(current_handle, editor.panels.first_colour);
     }
 
     // Notes the title of the file selector that is open when this step runs.
@@ -105,7 +105,7 @@ protected:
     // Runs the editor loop on the script, which must end with "Quit".
     void run_editor_on(const Steps& steps) {
         fake_device::run_script(steps);
-        run_editor();
+        run_editor(editor);
         EXPECT_TRUE(fake_device::script_done());
         release_buttons();
     }
@@ -118,10 +118,10 @@ protected:
 
     // A PCX file of the patterned picture in the temporary directory.
     void write_picture_file(const char* name) {
-        picture_name[0] = '\0';
-        std::strcpy(picture_name, name);
+        editor.folders.picture_name[0] = '\0';
+        std::strcpy(editor.folders.picture_name, name);
         ASSERT_EQ(chdir(tmp.c_str()), 0);
-        ASSERT_TRUE(save_picture());
+        ASSERT_TRUE(save_picture(editor));
     }
 
     std::vector<std::string> dialogs;
@@ -142,37 +142,37 @@ TEST_F(EditorTest, APressActsByTheZoneItFallsIn) {
         {"(480, 360) saves the picture", 480, 360, 1, "Saving", true, nothing_else},
         {"(540, 380) loads a font", 540, 380, 1, "Pick a font", true, nothing_else},
         {"(639, 369) loads a font", 639, 369, 1, "Pick a font", true, nothing_else},
-        {"(448, 380) switches the mode", 448, 380, 1, nullptr, false, [] { EXPECT_EQ(spotted, 1); }},
-        {"(539, 380) switches the mode", 539, 380, 1, nullptr, false, [] { EXPECT_EQ(spotted, 1); }},
-        {"(447, 380) is Undo Text", 447, 380, 1, nullptr, true, [] { EXPECT_EQ(spotted, 0); }},
+        {"(448, 380) switches the mode", 448, 380, 1, nullptr, false, [this] { EXPECT_EQ(editor.caption.spotted, 1); }},
+        {"(539, 380) switches the mode", 539, 380, 1, nullptr, false, [this] { EXPECT_EQ(editor.caption.spotted, 1); }},
+        {"(447, 380) is Undo Text", 447, 380, 1, nullptr, true, [this] { EXPECT_EQ(editor.caption.spotted, 0); }},
         {"(320, 409) is nothing", 320, 409, 1, nullptr, true, nothing_else},
         {"(100, 223) is nothing", 100, 223, 1, nullptr, true, nothing_else},
         {"(100, 404) is nothing", 100, 404, 1, nullptr, true, nothing_else},
         {"(319, 200) is nothing", 319, 200, 1, nullptr, true, nothing_else},
         {"(100, 208) on the status line is nothing", 100, 208, 1, nullptr, true, nothing_else},
         {"(400, 20) on the caption font's sample", 400, 20, 1, nullptr, true,
-         [] { EXPECT_EQ(current_font, 1); }},
+         [this] { EXPECT_EQ(editor.panels.current_font, 1); }},
         {"(400, 348) below the last sample", 400, 348, 1, nullptr, true,
-         [] { EXPECT_EQ(current_font, 1); }},
-        {"(320, 36) chooses font 2", 320, 36, 1, nullptr, false, [] { EXPECT_EQ(current_font, 2); }},
-        {"(639, 0) chooses font 0", 639, 0, 1, nullptr, false, [] { EXPECT_EQ(current_font, 0); }},
+         [this] { EXPECT_EQ(editor.panels.current_font, 1); }},
+        {"(320, 36) chooses font 2", 320, 36, 1, nullptr, false, [this] { EXPECT_EQ(editor.panels.current_font, 2); }},
+        {"(639, 0) chooses font 0", 639, 0, 1, nullptr, false, [this] { EXPECT_EQ(editor.panels.current_font, 0); }},
         {"(319, 224) picks colour 31 first", 319, 224, 1, nullptr, false,
-         [] { EXPECT_EQ(first_colour, 31); }},
+         [this] { EXPECT_EQ(editor.panels.first_colour, 31); }},
         {"(0, 403) picks colour 240 first", 0, 403, 1, nullptr, false,
-         [] { EXPECT_EQ(first_colour, 240); }},
+         [this] { EXPECT_EQ(editor.panels.first_colour, 240); }},
         {"both buttons pick the first colour", 0, 403, 3, nullptr, false,
-         [] { EXPECT_EQ(first_colour, 240); }},
-        {"the right button picks the last colour", 100, 300, 2, nullptr, false, [] {
-             EXPECT_EQ(first_colour, 16);
-             EXPECT_EQ(last_colour, 117);
+         [this] { EXPECT_EQ(editor.panels.first_colour, 240); }},
+        {"the right button picks the last colour", 100, 300, 2, nullptr, false, [this] {
+             EXPECT_EQ(editor.panels.first_colour, 16);
+             EXPECT_EQ(editor.panels.last_colour, 117);
          }},
     };
     for (const ZoneCase& c : cases) {
         SCOPED_TRACE(c.name);
-        first_colour = 16;
-        last_colour = 19;
-        spotted = 0;
-        choose_font(1);
+        editor.panels.first_colour = 16;
+        editor.panels.last_colour = 19;
+        editor.caption.spotted = 0;
+        choose_font(editor, 1);
         dialogs.clear();
         const std::vector<uint8_t> before = whole_screen();
         Steps steps = click(c.x, c.y, c.buttons);
@@ -193,9 +193,9 @@ TEST_F(EditorTest, APressActsByTheZoneItFallsIn) {
 TEST_F(EditorTest, QuitEndsTheLoopAtOnce) {
     for (auto [x, y] : {std::pair{320, 408}, std::pair{639, 389}}) {
         fake_device::run_script(click(x, y) + click(0, 403));
-        run_editor();
+        run_editor(editor);
         EXPECT_FALSE(fake_device::script_done());
-        EXPECT_EQ(first_colour, 16);
+        EXPECT_EQ(editor.panels.first_colour, 16);
         release_buttons();
     }
 }
@@ -205,12 +205,12 @@ TEST_F(EditorTest, TheCaptionFollowsThePointerAndAPressStampsItUntilUndone) {
     run_editor_on(keys("Hi") + settle() + Steps{fake_device::move(50, 50)} + settle() +
                   Steps{check([this] {
                       EXPECT_EQ(cursor_hide_count, 1);
-                      EXPECT_EQ(preview.dest.x1, 50);
-                      EXPECT_EQ(preview.dest.y1, 50);
-                      EXPECT_TRUE(picture == original);
+                      EXPECT_EQ(editor.caption.preview.dest.x1, 50);
+                      EXPECT_EQ(editor.caption.preview.dest.y1, 50);
+                      EXPECT_TRUE(editor.picture.pixels == original);
                   })} +
                   click(50, 50) + settle() +
-                  Steps{check([&] { stamped = picture; }), fake_device::move(400, 300)} + settle() +
+                  Steps{check([&] { stamped = editor.picture.pixels; }), fake_device::move(400, 300)} + settle() +
                   Steps{check([this, &stamped] {
                       EXPECT_EQ(cursor_hide_count, 0);
                       EXPECT_TRUE(picture_is(stamped));
@@ -237,26 +237,26 @@ TEST_F(EditorTest, ACaptionEmptiedOverThePictureTakesItsPreviewAwayAndGivesThePo
     run_editor_on(keys("Hi") + Steps{fake_device::move(50, 50)} + settle() +
                   Steps{fake_device::key(KEY_ESC, 27)} + settle() + Steps{check(no_preview)} +
                   Steps{fake_device::move(80, 90)} + settle() + Steps{check(no_preview)} +
-                  // Typed again over the picture: the next move shows the preview.
+                  // Typed again over the picture: the next move shows the editor.caption.preview.
                   keys("A") + Steps{fake_device::move(70, 70)} + settle() +
                   Steps{check([this] {
                       EXPECT_EQ(cursor_hide_count, 1);
                       EXPECT_FALSE(picture_is(original));
-                      EXPECT_TRUE(picture == original);
+                      EXPECT_TRUE(editor.picture.pixels == original);
                   })} +
                   Steps{fake_device::move(400, 300)} + settle() + Steps{check(no_preview)} +
                   // Emptied by Backspace this time.
                   Steps{fake_device::move(70, 70)} + settle() +
                   Steps{fake_device::key(KEY_BACKSPACE, 8)} + settle() + Steps{check(no_preview)} +
                   quit());
-    EXPECT_STREQ(caption, "");
+    EXPECT_STREQ(editor.caption.text, "");
 }
 
 TEST_F(EditorTest, EnterChangesNothing) {
     std::vector<uint8_t> before;
     run_editor_on(keys("A") + settle() + Steps{check([&] { before = whole_screen(); }), enter()} +
                   settle() + Steps{check([&] { EXPECT_EQ(whole_screen(), before); })} + quit());
-    EXPECT_STREQ(caption, "A");
+    EXPECT_STREQ(editor.caption.text, "A");
 }
 
 TEST_F(EditorTest, TheModeButtonChangesOnlyItsLabel) {
@@ -283,16 +283,16 @@ TEST_F(EditorTest, TheModeButtonChangesOnlyItsLabel) {
             for (int x = 0; x < 16; ++x) pixels.push_back(pixel(x, y));
         return pixels;
     };
-    draw_static_screen();
+    draw_static_screen(editor);
     run_editor_on(keys("Hi") + settle() + Steps{check([&] { caption_line = caption_pixels(); })} +
                   click(500, 380) + settle() + Steps{check([&] {
-                      EXPECT_EQ(spotted, 1);
+                      EXPECT_EQ(editor.caption.spotted, 1);
                       EXPECT_TRUE(label_shows("Spotted"));
                       EXPECT_EQ(caption_pixels(), caption_line);
                       EXPECT_EQ(cursor_hide_count, 0);
                   })} +
                   click(500, 380) + settle() + quit());
-    EXPECT_EQ(spotted, 0);
+    EXPECT_EQ(editor.caption.spotted, 0);
     EXPECT_TRUE(label_shows("Striped"));
 }
 
@@ -300,14 +300,14 @@ TEST_F(EditorTest, TheFirstSaveOffersThePictureDirectoryAndLaterOnesTheLastSaveD
     const std::string pictures = tmp + "/pictures/", saves = tmp + "/saves/";
     ASSERT_EQ(mkdir(pictures.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(saves.c_str(), 0755), 0);
-    std::strcpy(picture_dir, pictures.c_str());
+    std::strcpy(editor.folders.picture_dir, pictures.c_str());
     ASSERT_EQ(chdir(pictures.c_str()), 0);
 
     run_editor_on(click(480, 360) + choose_in_selector("first.pcx") + settle() +
                   Steps{check([&] {
-                      EXPECT_EQ(std::string(save_dir), pictures);
+                      EXPECT_EQ(std::string(editor.folders.save_dir), pictures);
                       EXPECT_EQ(working_directory() + "/", pictures);
-                      std::strcpy(save_dir, saves.c_str());
+                      std::strcpy(editor.folders.save_dir, saves.c_str());
                   })} +
                   click(480, 360) + choose_in_selector("second.pcx") + settle() + quit());
     EXPECT_EQ(dialogs, (std::vector<std::string>{"Saving", "Saving"}));
@@ -318,10 +318,10 @@ TEST_F(EditorTest, TheFirstSaveOffersThePictureDirectoryAndLaterOnesTheLastSaveD
 
 TEST_F(EditorTest, LoadPictureReadsTheChosenFileFromItsDirectory) {
     write_picture_file("other.pcx");
-    picture.fill(20);
-    copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
+    editor.picture.pixels.fill(20);
+    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
     ASSERT_EQ(chdir(home.c_str()), 0);
-    std::strcpy(picture_dir, (tmp + "/").c_str());
+    std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
     run_editor_on(click(479, 349) + choose_in_selector("other.pcx") + settle() + quit());
     EXPECT_EQ(dialogs, std::vector<std::string>{"Pick a PCX"});
     EXPECT_TRUE(picture_is(original));
@@ -339,30 +339,30 @@ protected:
 
 TEST_F(SessionTest, CancellingTheFirstSelectorEndsAtOnceWithoutDrawingTheEditor) {
     fake_device::run_script(cancel_selector());
-    run_session();
+    run_session(editor);
     EXPECT_EQ(dialogs, std::vector<std::string>{"Pick a Pcx"});
     EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 640 * 480);
-    EXPECT_EQ(std::string(start_dir), tmp);
-    EXPECT_EQ(std::string(picture_dir), tmp + "/");
+    EXPECT_EQ(std::string(editor.folders.start_dir), tmp);
+    EXPECT_EQ(std::string(editor.folders.picture_dir), tmp + "/");
 }
 
 TEST_F(SessionTest, APictureThatCannotBeLoadedSendsTheUserBackToTheSelector) {
     // The alert after the failed load is dismissed with Enter.
     fake_device::run_script(choose_in_selector("missing.pcx") + Steps{enter()} + cancel_selector());
-    run_session();
+    run_session(editor);
     EXPECT_EQ(dialogs, (std::vector<std::string>{"Pick a Pcx", "Pick a Pcx"}));
     EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 640 * 480);
 }
 
 TEST_F(SessionTest, TheChosenPictureIsShownWithTheEditorUntilQuit) {
     write_picture_file("start.pcx");
-    picture.fill(0);
+    editor.picture.pixels.fill(0);
     fill_screen(0);
     fake_device::run_script(choose_in_selector("start.pcx") + settle() + quit());
-    run_session();
+    run_session(editor);
     EXPECT_TRUE(fake_device::script_done());
     EXPECT_TRUE(picture_is(original));
-    EXPECT_EQ(current_font, 1);
+    EXPECT_EQ(editor.panels.current_font, 1);
     // The labels of the static screen are there, "Quit" among them.
     EXPECT_GT(count_colour(464, 395, 495, 410, 1), 0);
     EXPECT_GT(count_colour(320, 0, 639, 40, 1), 0);

@@ -117,19 +117,19 @@ protected:
     // A picture file of the fixture's pattern at path, with the header of a
     // 320x200 picture of one 8-bit plane as the PCX format lays it out.
     void write_picture_file(const std::string& path) {
-        pcx_header.fill(0);
-        pcx_header[0] = 10;   // ZSoft
-        pcx_header[2] = 1;    // run-length coded
-        pcx_header[3] = 8;    // bits a pixel
-        pcx_header[8] = (PICTURE_WIDTH - 1) & 0xFF;
-        pcx_header[9] = (PICTURE_WIDTH - 1) >> 8;
-        pcx_header[10] = PICTURE_HEIGHT - 1;
-        pcx_header[65] = 1;   // planes
-        pcx_header[66] = PICTURE_WIDTH & 0xFF;
-        pcx_header[67] = PICTURE_WIDTH >> 8;
+        editor.picture.header.fill(0);
+        editor.picture.header[0] = 10;   // ZSoft
+        editor.picture.header[2] = 1;    // run-length coded
+        editor.picture.header[3] = 8;    // bits a pixel
+        editor.picture.header[8] = (PICTURE_WIDTH - 1) & 0xFF;
+        editor.picture.header[9] = (PICTURE_WIDTH - 1) >> 8;
+        editor.picture.header[10] = PICTURE_HEIGHT - 1;
+        editor.picture.header[65] = 1;   // planes
+        editor.picture.header[66] = PICTURE_WIDTH & 0xFF;
+        editor.picture.header[67] = PICTURE_WIDTH >> 8;
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
-        write_picture(file);
+        write_picture(editor.picture, file);
         std::fclose(file);
     }
 };
@@ -138,18 +138,18 @@ TEST_F(NamedPictureTest, PictureInAnotherFolderOpensAndItsFolderBecomesThePictur
     const std::string folder = tmp + "/pics";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     write_picture_file(folder + "/lake.pcx");
-    picture.fill(0);
+    editor.picture.pixels.fill(0);
     ASSERT_EQ(chdir(tmp.c_str()), 0);
     // No alert may come: one would poll past this script and fail the test.
     fake_device::run_script({fake_device::nothing()});
 
-    ASSERT_TRUE(open_named_picture("pics/lake.pcx"));
-    EXPECT_EQ(std::string(picture_dir), folder + "/");
-    EXPECT_STREQ(picture_name, "lake.pcx");
+    ASSERT_TRUE(open_named_picture(editor, "pics/lake.pcx"));
+    EXPECT_EQ(std::string(editor.folders.picture_dir), folder + "/");
+    EXPECT_STREQ(editor.folders.picture_name, "lake.pcx");
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(std::string(cwd), folder);
-    EXPECT_EQ(picture, original);
+    EXPECT_EQ(editor.picture.pixels, original);
     EXPECT_STREQ(fake_device::title(), "caption - lake.pcx");
 }
 
@@ -163,9 +163,9 @@ TEST_F(NamedPictureTest, PictureThatCannotBeOpenedBringsTheAlertAndTheSelectorsF
         ASSERT_EQ(chdir(tmp.c_str()), 0);
         // The alert's only button is the default: Enter dismisses it.
         fake_device::run_script({fake_device::key(KEY_ENTER, 13)});
-        EXPECT_FALSE(open_named_picture(c.path));
+        EXPECT_FALSE(open_named_picture(editor, c.path));
         EXPECT_TRUE(fake_device::script_done()) << "no alert was shown";
-        EXPECT_EQ(std::string(picture_dir), c.folder);
+        EXPECT_EQ(std::string(editor.folders.picture_dir), c.folder);
         EXPECT_STREQ(fake_device::title(), "caption");
     }
 }

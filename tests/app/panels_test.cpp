@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,55 +39,55 @@ protected:
 
     int16_t load(const TestFont& font = printable_font(), const char* name = "f.fnt") {
         write_file(name, build_font(font));
-        return add_font_file(name);
+        return font_number(add_font_file(editor, name));
     }
 };
 
 TEST_F(PanelsTest, TextWidthOfTheBuiltInFonts) {
     const std::pair<int16_t, int16_t> cases[] = {{0, 104}, {1, 104}, {2, 78}};
     for (auto [font, width] : cases) {
-        current_font = font;
-        EXPECT_EQ(text_width("Selected Font"), width) << "font " << font;
+        editor.panels.current_font = font;
+        EXPECT_EQ(text_width(editor.panels, "Selected Font"), width) << "font " << font;
     }
-    EXPECT_EQ(text_width(""), 0);
+    EXPECT_EQ(text_width(editor.panels, ""), 0);
 }
 
 TEST_F(PanelsTest, TextWidthOfALoadedFontCountsOnlyItsCharacters) {
     ASSERT_EQ(load(), 3);
-    current_font = 3;
-    EXPECT_EQ(text_width("ABC"), 26);
-    EXPECT_EQ(text_width("CAB x"), 38);
+    editor.panels.current_font = 3;
+    EXPECT_EQ(text_width(editor.panels, "ABC"), 26);
+    EXPECT_EQ(text_width(editor.panels, "CAB x"), 38);
     // 0x1F lies below the font, 0x7F above, 0xC1 is negative as a signed byte.
-    EXPECT_EQ(text_width("\x1F" "A"), 5);
-    EXPECT_EQ(text_width("A\x7F"), 5);
-    EXPECT_EQ(text_width("\xC1" "B"), 9);
+    EXPECT_EQ(text_width(editor.panels, "\x1F" "A"), 5);
+    EXPECT_EQ(text_width(editor.panels, "A\x7F"), 5);
+    EXPECT_EQ(text_width(editor.panels, "\xC1" "B"), 9);
 }
 
 TEST_F(PanelsTest, LoadedFontsStackTheirSamplesAndShowThem) {
     ASSERT_EQ(load(printable_font(20)), 3);
-    EXPECT_EQ(font_count, 4);
-    EXPECT_EQ(sample_y[3], 60);
-    EXPECT_NE(loaded_fonts[0], nullptr);
+    EXPECT_EQ(editor.panels.font_count, 4);
+    EXPECT_EQ(editor.panels.sample_y[3], 60);
+    EXPECT_NE(editor.panels.loaded_fonts[0], nullptr);
     EXPECT_EQ(font_list_count(), 4);
     // The sample is drawn in colour 1 with its baseline at 60 (cells from 45).
     EXPECT_GT(count_colour(320, 45, 639, 64, 1), 0);
     EXPECT_EQ(count_colour(320, 41, 639, 44, 1), 0);
 
     ASSERT_EQ(load(printable_font(10)), 4);
-    EXPECT_EQ(sample_y[4], 70);
+    EXPECT_EQ(editor.panels.sample_y[4], 70);
 }
 
 TEST_F(PanelsTest, SampleFontsLoad) {
     // The sample files live in examples/ at the top of the source tree.
     const std::string examples = std::filesystem::path(__FILE__).parent_path() / "../../examples/";
-    ASSERT_EQ(add_font_file((examples + "big16.fnt").c_str()), 3);
-    ASSERT_EQ(add_font_file((examples + "mid12.fnt").c_str()), 4);
-    EXPECT_EQ(sample_y[3], 56);
-    EXPECT_EQ(sample_y[4], 68);
-    current_font = 3;
-    EXPECT_EQ(text_width("Selected Font"), 13 * 16);
-    current_font = 4;
-    EXPECT_EQ(text_width("Selected Font"), 13 * 12);
+    ASSERT_EQ(font_number(add_font_file(editor, (examples + "big16.fnt").c_str())), 3);
+    ASSERT_EQ(font_number(add_font_file(editor, (examples + "mid12.fnt").c_str())), 4);
+    EXPECT_EQ(editor.panels.sample_y[3], 56);
+    EXPECT_EQ(editor.panels.sample_y[4], 68);
+    editor.panels.current_font = 3;
+    EXPECT_EQ(text_width(editor.panels, "Selected Font"), 13 * 16);
+    editor.panels.current_font = 4;
+    EXPECT_EQ(text_width(editor.panels, "Selected Font"), 13 * 12);
     EXPECT_EQ(listed_font(4).top_distance(), 8);
 }
 
@@ -96,7 +97,7 @@ TEST_F(PanelsTest, FontPanelZones) {
         {0, 0}, {12, 0}, {13, 1}, {32, 1}, {33, 2}, {40, 2},
         {41, 3}, {60, 3}, {61, 4}, {348, 4}, {-5, 0},
     };
-    for (auto [y, font] : cases) EXPECT_EQ(font_at(y), font) << "y " << y;
+    for (auto [y, font] : cases) EXPECT_EQ(font_at(editor.panels, y), font) << "y " << y;
 }
 
 TEST_F(PanelsTest, ShortHeaderFontGetsItsTopFromTheAscent) {
@@ -106,11 +107,11 @@ TEST_F(PanelsTest, ShortHeaderFontGetsItsTopFromTheAscent) {
     const Font& loaded = listed_font(3);
     EXPECT_EQ(loaded.top_distance(), 14);
     EXPECT_EQ(loaded.word(font_field::bottom_distance), 20 - 14 - 1);
-    EXPECT_EQ(loaded.offsets, loaded_fonts[0] + 88);
+    EXPECT_EQ(loaded.offsets, editor.panels.loaded_fonts[0].get() + 88);
     EXPECT_EQ(loaded.offset(0), 0);
     EXPECT_EQ(loaded.offset(1), 6);
-    current_font = 3;
-    EXPECT_EQ(text_width("ABC"), 26);
+    editor.panels.current_font = 3;
+    EXPECT_EQ(text_width(editor.panels, "ABC"), 26);
 }
 
 TEST_F(PanelsTest, MotorolaOrderFontIsConverted) {
@@ -122,7 +123,7 @@ TEST_F(PanelsTest, MotorolaOrderFontIsConverted) {
     EXPECT_EQ(loaded.last_char(), 126);
     EXPECT_EQ(loaded.top_distance(), 15);
     EXPECT_EQ(loaded.offset('C' - 32), 6 * 33 + 14);
-    EXPECT_EQ(sample_y[3], 60);
+    EXPECT_EQ(editor.panels.sample_y[3], 60);
 }
 
 TEST_F(PanelsTest, BadFontFilesChangeNothing) {
@@ -142,15 +143,15 @@ TEST_F(PanelsTest, BadFontFilesChangeNothing) {
         SCOPED_TRACE(what);
         fill_screen(0);
         write_file("bad.fnt", bytes);
-        EXPECT_EQ(add_font_file("bad.fnt"), -1);
-        EXPECT_EQ(font_count, 3);
+        EXPECT_EQ(font_number(add_font_file(editor, "bad.fnt")), -1);
+        EXPECT_EQ(editor.panels.font_count, 3);
         EXPECT_EQ(font_list_count(), 3);
-        EXPECT_EQ(sample_y[3], 0);
-        EXPECT_EQ(loaded_fonts[0], nullptr);
+        EXPECT_EQ(editor.panels.sample_y[3], 0);
+        EXPECT_EQ(editor.panels.loaded_fonts[0], nullptr);
         EXPECT_EQ(count_colour(panel.x1, panel.y1, panel.x2, panel.y2, 0), 320 * 349);
     }
-    EXPECT_EQ(add_font_file("missing.fnt"), -1);
-    EXPECT_EQ(font_count, 3);
+    EXPECT_EQ(font_number(add_font_file(editor, "missing.fnt")), -1);
+    EXPECT_EQ(editor.panels.font_count, 3);
 }
 
 // The left half of the screen (picture and palette), row by row.
@@ -179,24 +180,27 @@ TEST_F(PanelsTest, DamagedFontFilesNeverReachOutsideTheImage) {
             bytes[at] = static_cast<uint8_t>(std::rand());
         }
         write_file("damaged.fnt", bytes);
-        const int16_t n = add_font_file("damaged.fnt");
+        // Every trial starts from a fresh editor, as a new run would.
+        const auto fresh = std::make_unique<Editor>();
+        Editor& editor = *fresh;
+        const int16_t n = font_number(add_font_file(editor, "damaged.fnt"));
         if (n < 0) {
             ++refused;
-            EXPECT_EQ(font_count, 3);
+            EXPECT_EQ(editor.panels.font_count, 3);
             EXPECT_EQ(font_list_count(), 3);
-            EXPECT_EQ(loaded_fonts[0], nullptr);
+            EXPECT_EQ(editor.panels.loaded_fonts[0], nullptr);
         } else {
             ++accepted;
             EXPECT_EQ(n, 3);
-            EXPECT_EQ(font_count, 4);
-            EXPECT_EQ(sample_y[3], sample_y[2] + listed_font(3).strike_rows());
-            current_font = n;
-            text_width(every_code.c_str());
-            choose_font(n);
+            EXPECT_EQ(editor.panels.font_count, 4);
+            EXPECT_EQ(editor.panels.sample_y[3],
+                      editor.panels.sample_y[2] + listed_font(3).strike_rows());
+            editor.panels.current_font = n;
+            text_width(editor.panels, every_code.c_str());
+            choose_font(editor, n);
         }
         ASSERT_TRUE(left_half() == left);
         reset_fonts();
-        reset_panels();
         list_builtin_fonts();
     }
     // Both outcomes were met.
@@ -207,19 +211,19 @@ TEST_F(PanelsTest, DamagedFontFilesNeverReachOutsideTheImage) {
 TEST_F(PanelsTest, NoMoreThanEightFonts) {
     for (int16_t n = 3; n < 8; ++n) ASSERT_EQ(load(), n);
     EXPECT_EQ(load(), -1);
-    EXPECT_EQ(font_count, 8);
+    EXPECT_EQ(editor.panels.font_count, 8);
     // The button opens no selector then, only the alert that says so.
     std::string first_line;
     fake_device::run_script({[&] { first_line = alert_tree[2].spec.string; }, fake_device::key(KEY_ENTER, 13)});
-    load_font();
+    load_font(editor);
     EXPECT_TRUE(fake_device::script_done());
     EXPECT_EQ(first_line, "Eight fonts is the most");
-    EXPECT_EQ(font_count, 8);
+    EXPECT_EQ(editor.panels.font_count, 8);
 }
 
 TEST_F(PanelsTest, LoadFontAsksForAFileStartingWhereTheProgramStarted) {
     write_file("picked.fnt", build_font(printable_font()));
-    std::strcpy(start_dir, tmp.c_str());
+    std::strcpy(editor.folders.start_dir, tmp.c_str());
     ASSERT_EQ(chdir("/"), 0);
     // Esc empties the name field; Enter takes the typed name, a second Enter
     // the file (the selector reads the buttons once after each).
@@ -230,48 +234,48 @@ TEST_F(PanelsTest, LoadFontAsksForAFileStartingWhereTheProgramStarted) {
         steps.push_back(fake_device::nothing());
     }
     fake_device::run_script(steps);
-    load_font();
+    load_font(editor);
     EXPECT_TRUE(fake_device::script_done());
-    EXPECT_EQ(font_count, 4);
-    EXPECT_EQ(std::string(font_name), "picked.fnt");
-    EXPECT_EQ(std::string(font_dir), tmp + "/");
+    EXPECT_EQ(editor.panels.font_count, 4);
+    EXPECT_EQ(std::string(editor.folders.font_name), "picked.fnt");
+    EXPECT_EQ(std::string(editor.folders.font_dir), tmp + "/");
     EXPECT_GT(count_colour(320, 45, 639, 64, 1), 0);
 }
 
 TEST_F(PanelsTest, ChoosingAFontMovesTheCaptionLine) {
-    first_colour = 40;
-    choose_font(1);
-    EXPECT_EQ(current_font, 1);
+    editor.panels.first_colour = 40;
+    choose_font(editor, 1);
+    EXPECT_EQ(editor.panels.current_font, 1);
     EXPECT_EQ(current_font_index, 1);
-    EXPECT_EQ(caption_height, 16);
-    EXPECT_EQ(caption_box.y1, 455);
-    EXPECT_EQ(caption_box.y2, 470);
+    EXPECT_EQ(editor.caption.height, 16);
+    EXPECT_EQ(editor.caption.box.y1, 455);
+    EXPECT_EQ(editor.caption.box.y2, 470);
     // "Selected Font" at (320, 468) in the run's first colour.
     EXPECT_GT(count_colour(320, 455, 423, 470, 40), 0);
     EXPECT_EQ(count_colour(424, 455, 639, 470, 40), 0);
 
-    choose_font(2);
-    EXPECT_EQ(caption_height, 6);
-    EXPECT_EQ(caption_box.y1, 464);
-    EXPECT_EQ(caption_box.y2, 469);
+    choose_font(editor, 2);
+    EXPECT_EQ(editor.caption.height, 6);
+    EXPECT_EQ(editor.caption.box.y1, 464);
+    EXPECT_EQ(editor.caption.box.y2, 469);
     // The old label is gone, the new one is 78 pixels wide.
     EXPECT_EQ(count_colour(320, 455, 639, 463, 40), 0);
     EXPECT_GT(count_colour(320, 464, 397, 469, 40), 0);
     EXPECT_EQ(count_colour(398, 455, 639, 470, 40), 0);
 
     ASSERT_EQ(load(), 3);
-    choose_font(3);
-    EXPECT_EQ(caption_height, 20);
-    EXPECT_EQ(caption_box.y1, 453);
-    EXPECT_EQ(caption_box.y2, 472);
+    choose_font(editor, 3);
+    EXPECT_EQ(editor.caption.height, 20);
+    EXPECT_EQ(editor.caption.box.y1, 453);
+    EXPECT_EQ(editor.caption.box.y2, 472);
 }
 
 TEST_F(PanelsTest, ChoosingAFontRedrawsTheCaption) {
-    std::strcpy(caption, "Hello");
-    caption_width = text_width(caption);
-    draw_caption();
-    choose_font(2);
-    EXPECT_EQ(caption_width, 30);
+    std::strcpy(editor.caption.text, "Hello");
+    editor.caption.width = text_width(editor.panels, editor.caption.text);
+    draw_caption(editor);
+    choose_font(editor, 2);
+    EXPECT_EQ(editor.caption.width, 30);
     // The 8x16 caption is gone; the 6x6 one stands on rows 464 to 469.
     EXPECT_EQ(count_colour(0, 440, 319, 463, 16), 0);
     EXPECT_GT(count_colour(0, 464, 29, 469, 16), 0);
@@ -334,8 +338,8 @@ protected:
         EditorFixture::SetUp();
         fresh_panel();
     }
-    static void fresh_panel() {
-        first_colour = last_colour = 16;
+    void fresh_panel() {
+        editor.panels.first_colour = editor.panels.last_colour = 16;
         for (int16_t c = 16; c <= 255; ++c) draw_swatch(c);
         select_font(current_handle, 0);
         set_text_colour(current_handle, 1);
@@ -370,18 +374,18 @@ TEST_F(PalettePanelTest, ClicksMoveTheRunAndItsMarks) {
     for (const PaletteCase& c : palette_cases) {
         SCOPED_TRACE(c.name);
         fresh_panel();
-        for (const Click& click : c.clicks) pick_colour(click.colour, click.left);
-        EXPECT_EQ(first_colour, c.first);
-        EXPECT_EQ(last_colour, c.last);
+        for (const Click& click : c.clicks) pick_colour(editor, click.colour, click.left);
+        EXPECT_EQ(editor.panels.first_colour, c.first);
+        EXPECT_EQ(editor.panels.last_colour, c.last);
         for (const SwatchLook& look : c.swatches) expect_swatch(look);
     }
 }
 
 TEST_F(PalettePanelTest, EveryClickRedrawsTheLabelAndCaption) {
-    std::strcpy(caption, "Hi");
-    caption_width = text_width(caption);
-    pick_colour(60, true);
-    pick_colour(60, true);   // nothing to change, the label is still redrawn
+    std::strcpy(editor.caption.text, "Hi");
+    editor.caption.width = text_width(editor.panels, editor.caption.text);
+    pick_colour(editor, 60, true);
+    pick_colour(editor, 60, true);   // nothing to change, the label is still redrawn
     EXPECT_GT(count_colour(320, 455, 423, 470, 60), 0);
     EXPECT_GT(count_colour(0, 455, 15, 470, 60), 0);
     EXPECT_EQ(current_font_index, 1);

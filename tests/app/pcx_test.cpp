@@ -189,7 +189,7 @@ protected:
         ASSERT_EQ(chdir(tmp.c_str()), 0);
     }
 
-    static void name(const char* file) { std::strcpy(picture_name, file); }
+    void name(const char* file) { std::strcpy(editor.folders.picture_name, file); }
 
     // Answers the alert a failure raises with Enter (its button is the default).
     static void expect_alert() {
@@ -208,23 +208,23 @@ TEST_F(PictureFileTest, LoadFillsPictureHeaderPaletteAndScreen) {
     PictureFile file;
     file.palette[720] = 99;   // entries 240..255 of the file are never read
     write_file("a.pcx", file.bytes());
-    std::strcpy(caption, "Hi");
-    first_colour = 40;
-    last_colour = 50;
-    choose_font(2);
+    std::strcpy(editor.caption.text, "Hi");
+    editor.panels.first_colour = 40;
+    editor.panels.last_colour = 50;
+    choose_font(editor, 2);
     name("a.pcx");
 
-    ASSERT_TRUE(load_picture());
+    ASSERT_TRUE(load_picture(editor));
 
     for (int y = 0; y < PICTURE_HEIGHT; y += 7)
         for (int x = 0; x < PICTURE_WIDTH; x += 3) {
-            ASSERT_EQ(picture[y * 320 + x], file.rows[y][x]);
+            ASSERT_EQ(editor.picture.pixels[y * 320 + x], file.rows[y][x]);
             ASSERT_EQ(pixel(x, y), file.rows[y][x]);
         }
-    EXPECT_EQ(Bytes(pcx_header.begin(), pcx_header.end()), file.header);
-    EXPECT_EQ(Bytes(pcx_palette.begin(), pcx_palette.begin() + 720),
+    EXPECT_EQ(Bytes(editor.picture.header.begin(), editor.picture.header.end()), file.header);
+    EXPECT_EQ(Bytes(editor.picture.palette.begin(), editor.picture.palette.begin() + 720),
               Bytes(file.palette.begin(), file.palette.begin() + 720));
-    EXPECT_EQ(pcx_palette[720], 0);
+    EXPECT_EQ(editor.picture.palette[720], 0);
 
     // Screen entry 16 + k is file entry k, as 6-bit components.
     PALETTE pal;
@@ -232,10 +232,10 @@ TEST_F(PictureFileTest, LoadFillsPictureHeaderPaletteAndScreen) {
     EXPECT_EQ(pal[16 + 100].r, file.palette[300] >> 2);
     EXPECT_EQ(pal[16 + 100].b, file.palette[302] >> 2);
 
-    EXPECT_EQ(first_colour, 16);
-    EXPECT_EQ(last_colour, 16);
-    EXPECT_EQ(current_font, 1);
-    EXPECT_STREQ(caption, "Hi");
+    EXPECT_EQ(editor.panels.first_colour, 16);
+    EXPECT_EQ(editor.panels.last_colour, 16);
+    EXPECT_EQ(editor.panels.current_font, 1);
+    EXPECT_STREQ(editor.caption.text, "Hi");
     // Every swatch repainted; the one marker is the "B" at (6, 232).
     EXPECT_EQ(pixel(30, 230), 17);
     EXPECT_EQ(pixel(319, 403), 255);
@@ -246,24 +246,24 @@ TEST_F(PictureFileTest, LoadFillsPictureHeaderPaletteAndScreen) {
 TEST_F(PictureFileTest, LoadForgetsTheLastStamp) {
     write_file("a.pcx", PictureFile().bytes());
     name("a.pcx");
-    undo_form.pixels = static_cast<uint8_t*>(std::malloc(4));
-    undo_form.width = 2;
-    undo_form.height = 2;
-    undo_copy = {{0, 0, 1, 1}, {5, 5, 6, 6}};
-    ASSERT_TRUE(load_picture());
-    EXPECT_EQ(undo_form.pixels, nullptr);
-    picture[5 * 320 + 5] = 77;
-    undo_stamp();
-    EXPECT_EQ(picture[5 * 320 + 5], 77);
+    editor.caption.undo_form.pixels = static_cast<uint8_t*>(std::malloc(4));
+    editor.caption.undo_form.width = 2;
+    editor.caption.undo_form.height = 2;
+    editor.caption.undo_copy = {{0, 0, 1, 1}, {5, 5, 6, 6}};
+    ASSERT_TRUE(load_picture(editor));
+    EXPECT_EQ(editor.caption.undo_form.pixels, nullptr);
+    editor.picture.pixels[5 * 320 + 5] = 77;
+    undo_stamp(editor);
+    EXPECT_EQ(editor.picture.pixels[5 * 320 + 5], 77);
 }
 
 TEST_F(PictureFileTest, SaveWritesTheFileItLoadedByteForByte) {
     Bytes original = PictureFile().bytes();
     write_file("a.pcx", original);
     name("a.pcx");
-    ASSERT_TRUE(load_picture());
+    ASSERT_TRUE(load_picture(editor));
     name("b.pcx");
-    ASSERT_TRUE(save_picture());
+    ASSERT_TRUE(save_picture(editor));
     EXPECT_EQ(read_file("b.pcx"), original);
 }
 
@@ -273,9 +273,9 @@ TEST_F(PictureFileTest, SamplePictureLoadsAndSavesUnchanged) {
     Bytes original = read_file(sample);
     ASSERT_GT(original.size(), 769u);
     name(sample.c_str());
-    ASSERT_TRUE(load_picture());
+    ASSERT_TRUE(load_picture(editor));
     name("copy.pcx");
-    ASSERT_TRUE(save_picture());
+    ASSERT_TRUE(save_picture(editor));
     EXPECT_EQ(read_file("copy.pcx"), original);
 }
 
@@ -284,9 +284,9 @@ TEST_F(PictureFileTest, SaveWritesZerosForTheLastSixteenPaletteEntries) {
     for (int i = 720; i < 768; ++i) file.palette[i] = 0xAB;
     write_file("a.pcx", file.bytes());
     name("a.pcx");
-    ASSERT_TRUE(load_picture());
+    ASSERT_TRUE(load_picture(editor));
     name("a.pcx");
-    ASSERT_TRUE(save_picture());
+    ASSERT_TRUE(save_picture(editor));
     Bytes saved = read_file("a.pcx");
     ASSERT_EQ(saved.size(), file.bytes().size());
     EXPECT_EQ(saved[saved.size() - 769], 12);
@@ -297,35 +297,35 @@ TEST_F(PictureFileTest, SaveWritesZerosForTheLastSixteenPaletteEntries) {
 }
 
 TEST_F(PictureFileTest, ShortFileKeepsThePaletteAndFillsWithFifteen) {
-    pcx_palette.fill(9);
+    editor.picture.palette.fill(9);
     const std::array<uint8_t, 128> header = picture_header();
     write_file("short.pcx", concat({Bytes(header.begin(), header.end()), {193, 40}}));
     name("short.pcx");
-    ASSERT_TRUE(load_picture());
-    EXPECT_EQ(picture[0], 56);
-    EXPECT_EQ(picture[1], 15);
-    EXPECT_EQ(picture[320 * 200 - 1], 15);
-    EXPECT_EQ(pcx_palette[0], 9);
-    EXPECT_EQ(pcx_palette[719], 9);
+    ASSERT_TRUE(load_picture(editor));
+    EXPECT_EQ(editor.picture.pixels[0], 56);
+    EXPECT_EQ(editor.picture.pixels[1], 15);
+    EXPECT_EQ(editor.picture.pixels[320 * 200 - 1], 15);
+    EXPECT_EQ(editor.picture.palette[0], 9);
+    EXPECT_EQ(editor.picture.palette[719], 9);
 }
 
 TEST_F(PictureFileTest, PictureThatCannotBeOpenedChangesNothing) {
-    picture.fill(33);
-    pcx_palette.fill(5);
-    first_colour = 40;
-    last_colour = 50;
+    editor.picture.pixels.fill(33);
+    editor.picture.palette.fill(5);
+    editor.panels.first_colour = 40;
+    editor.panels.last_colour = 50;
     fill_screen(7);
     std::filesystem::create_directory("folder.pcx");
     for (const char* missing : {"missing.pcx", "folder.pcx"}) {
         SCOPED_TRACE(missing);
         name(missing);
         expect_alert();
-        EXPECT_FALSE(load_picture());
+        EXPECT_FALSE(load_picture(editor));
         EXPECT_TRUE(fake_device::script_done());
-        EXPECT_EQ(picture[1000], 33);
-        EXPECT_EQ(pcx_palette[0], 5);
-        EXPECT_EQ(first_colour, 40);
-        EXPECT_EQ(last_colour, 50);
+        EXPECT_EQ(editor.picture.pixels[1000], 33);
+        EXPECT_EQ(editor.picture.palette[0], 5);
+        EXPECT_EQ(editor.panels.first_colour, 40);
+        EXPECT_EQ(editor.panels.last_colour, 50);
         // The alert put back what it covered.
         EXPECT_EQ(count_colour(0, 0, 639, 479, 7), 640 * 480);
     }
@@ -337,10 +337,10 @@ TEST_F(PictureFileTest, SaveThroughALinkWritesTheFileItLeadsTo) {
     write_file("kept/real.pcx", original);
     std::filesystem::create_symlink("kept/real.pcx", "link.pcx");
     name("link.pcx");
-    ASSERT_TRUE(load_picture());
-    picture[0] = 99;
+    ASSERT_TRUE(load_picture(editor));
+    editor.picture.pixels[0] = 99;
     name("link.pcx");
-    ASSERT_TRUE(save_picture());
+    ASSERT_TRUE(save_picture(editor));
     EXPECT_TRUE(std::filesystem::is_symlink("link.pcx")) << "the link stays a link";
     Bytes saved = read_file("kept/real.pcx");
     EXPECT_NE(saved, original) << "the file the link leads to holds the saved picture";
@@ -357,13 +357,13 @@ TEST_F(PictureFileTest, FailedSaveLeavesTheOldFileAndNoLitter) {
     std::filesystem::create_directory("taken.pcx");
     name("taken.pcx");
     expect_alert();
-    EXPECT_FALSE(save_picture());
+    EXPECT_FALSE(save_picture(editor));
     EXPECT_TRUE(std::filesystem::is_directory("taken.pcx"));
     EXPECT_EQ(files(), std::vector<std::string>{"taken.pcx"});
 
     name("no/such/dir.pcx");
     expect_alert();
-    EXPECT_FALSE(save_picture());
+    EXPECT_FALSE(save_picture(editor));
     EXPECT_TRUE(fake_device::script_done());
 }
 

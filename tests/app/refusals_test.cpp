@@ -123,7 +123,7 @@ protected:
 
     void run_editor_on(const Steps& steps) {
         fake_device::run_script(steps);
-        run_editor();
+        run_editor(editor);
         EXPECT_TRUE(fake_device::script_done());
         fake_device::run_script({});
         fake_device::set_buttons(0);
@@ -140,9 +140,11 @@ protected:
         std::vector<uint8_t> screen_pixels;
         bool operator==(const EditorState&) const = default;
     };
-    static EditorState state() {
-        EditorState s{::picture,   pcx_header,       pcx_palette, first_colour,
-                      last_colour, undo_form.pixels, {}};
+    EditorState state() const {
+        EditorState s{editor.picture.pixels,     editor.picture.header,
+                      editor.picture.palette,    editor.panels.first_colour,
+                      editor.panels.last_colour, editor.caption.undo_form.pixels,
+                      {}};
         for (int y = 0; y < 480; ++y)
             s.screen_pixels.insert(s.screen_pixels.end(), screen->line[y], screen->line[y] + 640);
         return s;
@@ -198,25 +200,25 @@ TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingC
     };
     // Something to lose: a loaded picture with a run and a stamp.
     write_file("good.pcx", picture_file(good));
-    std::strcpy(picture_name, "good.pcx");
-    ASSERT_TRUE(load_picture());
-    pick_colour(40, true);
-    pick_colour(60, false);
+    std::strcpy(editor.folders.picture_name, "good.pcx");
+    ASSERT_TRUE(load_picture(editor));
+    pick_colour(editor, 40, true);
+    pick_colour(editor, 60, false);
     type("Hi");
-    editor_x = 10;
-    editor_y = 10;
-    move_preview();
-    stamp_caption();
-    ASSERT_NE(undo_form.pixels, nullptr);
+    editor.x = 10;
+    editor.y = 10;
+    move_preview(editor);
+    stamp_caption(editor);
+    ASSERT_NE(editor.caption.undo_form.pixels, nullptr);
 
     for (const RefusedPicture& c : cases) {
         SCOPED_TRACE(c.name);
         c.make(tmp + "/" + c.name);
         const EditorState before = state();
-        std::strcpy(picture_name, c.name);
+        std::strcpy(editor.folders.picture_name, c.name);
         alerts.clear();
         fake_device::run_script(answer_alert_with_enter());
-        EXPECT_FALSE(load_picture());
+        EXPECT_FALSE(load_picture(editor));
         EXPECT_TRUE(fake_device::script_done());
         EXPECT_TRUE(state() == before) << "the editor changed";
         ASSERT_EQ(alerts.size(), 1u);
@@ -232,12 +234,12 @@ TEST_F(RefusalTest, AGoodHeaderWithRowsEndingEarlyStillLoadsWithFifteens) {
     Bytes bytes = good_header();
     bytes.insert(bytes.end(), {255, 7});   // 63 pixels, then the file ends
     write_file("short.pcx", bytes);
-    std::strcpy(picture_name, "short.pcx");
+    std::strcpy(editor.folders.picture_name, "short.pcx");
     fake_device::run_script({});
-    ASSERT_TRUE(load_picture());
-    EXPECT_EQ(picture[0], 7 + 16);
-    EXPECT_EQ(picture[63], 15);
-    EXPECT_EQ(picture[PICTURE_WIDTH * PICTURE_HEIGHT - 1], 15);
+    ASSERT_TRUE(load_picture(editor));
+    EXPECT_EQ(editor.picture.pixels[0], 7 + 16);
+    EXPECT_EQ(editor.picture.pixels[63], 15);
+    EXPECT_EQ(editor.picture.pixels[PICTURE_WIDTH * PICTURE_HEIGHT - 1], 15);
 }
 
 TEST_F(RefusalTest, TheHeaderIsKeptAndWrittenBackAsRead) {
@@ -247,10 +249,10 @@ TEST_F(RefusalTest, TheHeaderIsKeptAndWrittenBackAsRead) {
             header[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 3);
     const Bytes bytes = picture_file(header);
     write_file("kept.pcx", bytes);
-    std::strcpy(picture_name, "kept.pcx");
-    ASSERT_TRUE(load_picture());
-    std::strcpy(picture_name, "copy.pcx");
-    ASSERT_TRUE(save_picture());
+    std::strcpy(editor.folders.picture_name, "kept.pcx");
+    ASSERT_TRUE(load_picture(editor));
+    std::strcpy(editor.folders.picture_name, "copy.pcx");
+    ASSERT_TRUE(save_picture(editor));
     const Bytes saved = read_file("copy.pcx");
     ASSERT_GE(saved.size(), 128u);
     EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 128), header);
@@ -307,10 +309,10 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
             for (int y = 0; y < 480; ++y) s.insert(s.end(), screen->line[y], screen->line[y] + 640);
             return s;
         }();
-        const char* reason = nullptr;
-        EXPECT_EQ(add_font_file(c.name, &reason), -1);
-        EXPECT_STREQ(reason, c.reason);
-        EXPECT_EQ(font_count, BUILTIN_FONT_COUNT);
+        const Result<int16_t> added = add_font_file(editor, c.name);
+        ASSERT_FALSE(added);
+        EXPECT_EQ(added.problem().why, c.reason);
+        EXPECT_EQ(editor.panels.font_count, BUILTIN_FONT_COUNT);
         EXPECT_EQ(font_list_count(), BUILTIN_FONT_COUNT);
         std::vector<uint8_t> screen_after;
         for (int y = 0; y < 480; ++y)
@@ -321,29 +323,30 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
 
 TEST_F(RefusalTest, LoadFontNamesTheRefusedFileAndAFullListSaysEightIsTheMost) {
     write_file("empty.fnt", {});
-    std::strcpy(font_dir, (tmp + "/").c_str());
+    std::strcpy(editor.folders.font_dir, (tmp + "/").c_str());
     // The selector, given the name, then the alert.
     Steps choose = {fake_device::key(KEY_ESC, 27)};
     for (char ch : std::string("empty.fnt")) choose.push_back(fake_device::type_char(ch));
     choose = choose + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
     fake_device::run_script(choose + answer_alert_with_enter());
-    load_font();
+    load_font(editor);
     EXPECT_TRUE(fake_device::script_done());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0], (std::vector<std::string>{"Can't load font!", "empty.fnt", NOT_A_FONT}));
-    EXPECT_EQ(font_count, BUILTIN_FONT_COUNT);
+    EXPECT_EQ(editor.panels.font_count, BUILTIN_FONT_COUNT);
 
     const Bytes font = block_font(4, 8, 6);
     write_file("block.fnt", font);
-    while (font_count < FONT_LIST_SIZE) ASSERT_GE(add_font_file("block.fnt"), 0);
+    while (editor.panels.font_count < FONT_LIST_SIZE)
+        ASSERT_GE(font_number(add_font_file(editor, "block.fnt")), 0);
     alerts.clear();
     fake_device::run_script(answer_alert_with_enter());
-    load_font();
+    load_font(editor);
     EXPECT_TRUE(fake_device::script_done()) << "no selector opens for a full list";
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0],
               (std::vector<std::string>{"Eight fonts is the most", "caption can list."}));
-    EXPECT_EQ(font_count, FONT_LIST_SIZE);
+    EXPECT_EQ(editor.panels.font_count, FONT_LIST_SIZE);
 }
 
 // ---- keys and the caption line ----
@@ -351,17 +354,17 @@ TEST_F(RefusalTest, LoadFontNamesTheRefusedFileAndAFullListSaysEightIsTheMost) {
 TEST_F(RefusalTest, ControlCodesAddNothingToTheCaption) {
     for (int code = 1; code < 32; ++code) {
         SCOPED_TRACE(code);
-        caption_key(code);
-        EXPECT_STREQ(caption, "");
-        EXPECT_EQ(caption_width, 0);
+        caption_key(editor, code);
+        EXPECT_STREQ(editor.caption.text, "");
+        EXPECT_EQ(editor.caption.width, 0);
     }
     type("a");
-    caption_key(19);   // Ctrl+S
-    caption_key(KC_TAB);
+    caption_key(editor, 19);   // Ctrl+S
+    caption_key(editor, KC_TAB);
     type("b");
-    EXPECT_STREQ(caption, "ab");
-    caption_key(KC_BACKSPACE);
-    EXPECT_STREQ(caption, "a");
+    EXPECT_STREQ(editor.caption.text, "ab");
+    caption_key(editor, KC_BACKSPACE);
+    EXPECT_STREQ(editor.caption.text, "a");
 }
 
 TEST_F(RefusalTest, DrawnTextIsAsWideAsItsMeasureForEveryCode) {
@@ -375,7 +378,7 @@ TEST_F(RefusalTest, DrawnTextIsAsWideAsItsMeasureForEveryCode) {
         int drawn = 0;
         for (int x = 0; x < 640; ++x)
             if (pixel(x, 100 - 6 + 1) == 1) drawn = x + 1;
-        EXPECT_EQ(drawn, text_width(text));
+        EXPECT_EQ(drawn, text_width(editor.panels, text));
     }
 }
 
@@ -384,22 +387,22 @@ TEST_F(RefusalTest, AMeasureWiderThanSixteenBitsHoldIsTheWidestThereIs) {
     widths['A' - 32] = 2000;
     Bytes wide = build_font(solid_font(widths, 8, 6));
     ASSERT_EQ(add_font(current_handle, wide.data(), wide.size()), 3);
-    choose_font(3);
+    choose_font(editor, 3);
     const std::pair<int, int> cases[] = {{1, 2000}, {16, 32000}, {17, INT16_MAX}, {40, INT16_MAX}};
     for (const auto& [count, width] : cases)
-        EXPECT_EQ(text_width(std::string(static_cast<size_t>(count), 'A').c_str()), width) << count;
+        EXPECT_EQ(text_width(editor.panels, std::string(static_cast<size_t>(count), 'A').c_str()), width) << count;
 }
 
 TEST_F(RefusalTest, ACaptionWiderThanThePictureIsCutAtItsEdgeAndTheLabelStays) {
     type("abcdefghijklmnopqrstuvwxyz0123456789");   // 8x16: 288 pixels
     use_block_font(12, 16, 12);                     // now 432 pixels wide
-    const int label_colour = first_colour;
+    const int label_colour = editor.panels.first_colour;
     const int label_pixels = count_colour(320, 440, 639, 479, label_colour);
     EXPECT_GT(label_pixels, 0);
     // The block font fills its cells: the caption's ink stops at x 319.
     EXPECT_EQ(count_colour(0, 460, 319, 463, 0), 0);
     // Emptied, the caption line is cleared up to the picture's edge only.
-    caption_key(KC_ESCAPE);
+    caption_key(editor, KC_ESCAPE);
     EXPECT_EQ(count_colour(0, 440, 319, 479, 0), 320 * 40);
     EXPECT_EQ(count_colour(320, 440, 639, 479, label_colour), label_pixels);
 }
@@ -407,15 +410,15 @@ TEST_F(RefusalTest, ACaptionWiderThanThePictureIsCutAtItsEdgeAndTheLabelStays) {
 // ---- the status line ----
 
 TEST_F(RefusalTest, TheStatusLineIsClearedBeforeEachTextAndWhenThePointerLeaves) {
-    show_status("h 1");
+    show_status(editor, "h 1");
     const int short_ink = count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1);
-    show_status("x 999 y 999 h 104 v 922 and more");
+    show_status(editor, "x 999 y 999 h 104 v 922 and more");
     EXPECT_GT(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), short_ink);
-    show_status("h 1");
+    show_status(editor, "h 1");
     EXPECT_EQ(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), short_ink)
         << "stale characters kept";
     // Nothing drawn past the picture's edge.
-    show_status("a status text that is much too long for the line under the picture");
+    show_status(editor, "a status text that is much too long for the line under the picture");
     EXPECT_EQ(count_colour(320, STATUS_TOP, 639, STATUS_BOTTOM, 1), 0);
 
     // The editor: a caption over the picture writes the status, leaving clears it.
@@ -440,12 +443,12 @@ TEST_F(RefusalTest, QuitWithStampsNotSavedAsksAndCancelKeepsTheEditor) {
               (std::vector<std::string>{"The picture has changes", "that are not saved."}));
 
     // Saved, or freshly loaded: Quit ends at once.
-    std::strcpy(picture_name, "saved.pcx");
-    ASSERT_TRUE(save_picture());
+    std::strcpy(editor.folders.picture_name, "saved.pcx");
+    ASSERT_TRUE(save_picture(editor));
     alerts.clear();
     run_editor_on(quit_press());
     EXPECT_TRUE(alerts.empty());
-    EXPECT_FALSE(picture_changed);
+    EXPECT_FALSE(editor.picture.changed);
 }
 
 TEST_F(RefusalTest, TheCloseButtonIsQuitAndCancelsAnOpenSelectorFirst) {
@@ -457,7 +460,7 @@ TEST_F(RefusalTest, TheCloseButtonIsQuitAndCancelsAnOpenSelectorFirst) {
     // Stamps not saved: it asks, and Cancel keeps the editor. Pressed over
     // the Save Picture selector, it cancels the selector and asks again.
     type("Hi");
-    std::strcpy(picture_dir, (tmp + "/").c_str());
+    std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
     std::string open_dialog;
     const Step note_selector = [&] {
         open_dialog = selector_tree[selector_node::title].spec.string;
@@ -470,13 +473,13 @@ TEST_F(RefusalTest, TheCloseButtonIsQuitAndCancelsAnOpenSelectorFirst) {
     ASSERT_EQ(alerts.size(), 2u);
     for (const auto& lines : alerts)
         EXPECT_EQ(lines, (std::vector<std::string>{"The picture has changes", "that are not saved."}));
-    EXPECT_TRUE(picture_changed);
+    EXPECT_TRUE(editor.picture.changed);
     EXPECT_FALSE(close_requested());
 }
 
 TEST_F(RefusalTest, LoadPictureAsksFirstWhenStampsAreNotSaved) {
     type("Hi");
-    std::strcpy(picture_dir, (tmp + "/").c_str());
+    std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
     // Cancel in the alert: no selector opens, the stamp stays.
     run_editor_on(Steps{fake_device::move(100, 100)} + settle() + click(100, 100) +
                   click(400, 360) + answer_alert_with_enter() + settle() + quit_press() +
@@ -484,13 +487,13 @@ TEST_F(RefusalTest, LoadPictureAsksFirstWhenStampsAreNotSaved) {
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[0],
               (std::vector<std::string>{"The picture has changes", "that are not saved."}));
-    EXPECT_TRUE(picture_changed);
-    EXPECT_NE(picture, original);
+    EXPECT_TRUE(editor.picture.changed);
+    EXPECT_NE(editor.picture.pixels, original);
 }
 
 TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
     write_file("other.pcx", {1, 2, 3});
-    std::strcpy(picture_dir, (tmp + "/").c_str());
+    std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
     const auto save_as = [](const std::string& name) {
         Steps steps = click(560, 360) + Steps{fake_device::key(KEY_ESC, 27)};
         for (char ch : name) steps.push_back(fake_device::type_char(ch));
@@ -519,7 +522,7 @@ TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
 }
 
 TEST_F(RefusalTest, SavingWithoutANameSaysSoAndWritesNothing) {
-    std::strcpy(picture_dir, (tmp + "/").c_str());
+    std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
     const Steps open_save = click(560, 360);
     // The pattern taken as it is; a typed pattern, made the list's pattern
     // by the first Enter and taken by the second.
@@ -539,7 +542,7 @@ TEST_F(RefusalTest, SavingWithoutANameSaysSoAndWritesNothing) {
 }
 
 TEST_F(RefusalTest, ASaveMessageStaysUntilThePointerComesOverThePicture) {
-    show_status("Saved x.pcx");
+    show_status(editor, "Saved x.pcx");
     run_editor_on(Steps{fake_device::move(500, 300)} + settle() +
                   Steps{[] { EXPECT_GT(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), 0); }} +
                   Steps{fake_device::move(100, 100)} + settle() +

@@ -175,15 +175,17 @@ TEST_F(RememberedFontsTest, FontsComeBackAndOnesThatHaveGoneOrNoLongerLoadAreSki
     // The next start works elsewhere.
     ASSERT_EQ(chdir("/"), 0);
 
-    const int16_t before = font_count;
-    EXPECT_EQ(restore_remembered_fonts(add_font_file), 2);
-    EXPECT_EQ(font_count, before + 2);
+    const int16_t before = editor.panels.font_count;
+    const auto add = [this](const char* name) { return add_font_file(editor, name).ok(); };
+    EXPECT_EQ(restore_remembered_fonts(add), 2);
+    EXPECT_EQ(editor.panels.font_count, before + 2);
 }
 
 TEST_F(RememberedFontsTest, NoSettingsFileRestoresNothing) {
-    const int16_t before = font_count;
-    EXPECT_EQ(restore_remembered_fonts(add_font_file), 0);
-    EXPECT_EQ(font_count, before);
+    const int16_t before = editor.panels.font_count;
+    const auto add = [this](const char* name) { return add_font_file(editor, name).ok(); };
+    EXPECT_EQ(restore_remembered_fonts(add), 0);
+    EXPECT_EQ(editor.panels.font_count, before);
 }
 
 }  // namespace

@@ -61,20 +61,17 @@ TEST_F(StartUp, ListsTheBuiltInFontsLooksUpTheTreesAndLeavesThePointerHidden) {
 // The screen, fonts and trees as start-up leaves them, so an alert can show.
 using FailureHandlers = StartedTest;
 
-// The program ends (status 0) once the user has dismissed the alert.
-TEST_F(FailureHandlers, AnUnopenableResourceFileIsReportedAndEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            install_failure_handlers();
-            fake_device::run_script({fake_device::nothing(), [] {
-                                         std::fprintf(stderr, "alert: %s\n",
-                                                      alert_tree[2].spec.string);
-                                     },
-                                     fake_device::type_char('\r')});
-            load_resource_file("/nonexistent/dir/none.rsc");
-        },
-        ::testing::ExitedWithCode(0), "alert: Can't open resource!");
+// The user is told, and the loader's 0 leaves what follows to its caller:
+// no handler ends the program from inside a loader.
+TEST_F(FailureHandlers, AnUnopenableResourceFileIsReportedAndTheLoaderReturns) {
+    install_failure_handlers();
+    std::string shown;
+    fake_device::run_script({fake_device::nothing(),
+                             [&shown] { shown = alert_tree[2].spec.string; },
+                             fake_device::type_char('\r')});
+    EXPECT_EQ(load_resource_file("/nonexistent/dir/none.rsc"), 0);
+    EXPECT_EQ(shown, "Can't open resource!");
+    EXPECT_TRUE(fake_device::script_done());
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "app/editor.h"
 #include "app/panels.h"
 #include "app/pcx.h"
-#include "app/startup.h"
 #include "resource/resource.h"
 #include "support/fake_device.h"
 #include "support/files.h"
@@ -55,29 +54,26 @@ protected:
     void SetUp() override {
         StartedTest::SetUp();
         ASSERT_GE(faults_injected(), 0) << "run with save_fault_shim preloaded";
-        reset_panels();
-        reset_picture();
-        reset_caption_line();
-        reset_editor();
-        choose_font(1);
+        choose_font(editor, 1);
         ASSERT_EQ(chdir(scratch.path().c_str()), 0);
-        std::snprintf(picture_name, sizeof picture_name, "%s", "old.pcx");
+        std::snprintf(editor.folders.picture_name, sizeof editor.folders.picture_name, "%s",
+                      "old.pcx");
         // The file on disk: a picture saved earlier.
-        for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(16 + i % 200);
-        ASSERT_TRUE(save_picture());
+        for (size_t i = 0; i < editor.picture.pixels.size(); ++i)
+            editor.picture.pixels[i] = static_cast<uint8_t>(16 + i % 200);
+        ASSERT_TRUE(save_picture(editor));
         old_file = read_file("old.pcx");
         // The picture in the editor since then.
-        for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(16 + i * 7 % 240);
-        pcx_palette[5] = 42;
-        picture_changed = true;
-        editor_picture = picture;
-        editor_palette = pcx_palette;
+        for (size_t i = 0; i < editor.picture.pixels.size(); ++i)
+            editor.picture.pixels[i] = static_cast<uint8_t>(16 + i * 7 % 240);
+        editor.picture.palette[5] = 42;
+        editor.picture.changed = true;
+        editor_picture = editor.picture.pixels;
+        editor_palette = editor.picture.palette;
     }
     void TearDown() override {
         unsetenv("CAPTION_SAVE_FAULT");
-        reset_caption_line();
         reset_fonts();
-        reset_panels();
         StartedTest::TearDown();
     }
 
@@ -89,7 +85,7 @@ protected:
         // the alert's own buffers only until it closes), then closed with Return.
         shown_alert.clear();
         fake_device::run_script({[this] { shown_alert = alert_text(); }, fake_device::key(KEY_ENTER, 13)});
-        const bool saved = save_picture();
+        const bool saved = save_picture(editor);
         unsetenv("CAPTION_SAVE_FAULT");
         return saved;
     }
@@ -101,15 +97,16 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
             names.push_back(entry.path().filename());
         EXPECT_EQ(names, std::vector<std::string>{"old.pcx"}) << "a temporary file is left";
-        EXPECT_EQ(picture, editor_picture);
-        EXPECT_EQ(pcx_palette, editor_palette);
-        EXPECT_TRUE(picture_changed);
-        EXPECT_STREQ(picture_name, "old.pcx");
+        EXPECT_EQ(editor.picture.pixels, editor_picture);
+        EXPECT_EQ(editor.picture.palette, editor_palette);
+        EXPECT_TRUE(editor.picture.changed);
+        EXPECT_STREQ(editor.folders.picture_name, "old.pcx");
         EXPECT_NE(shown_alert.find(std::strerror(error)), std::string::npos)
             << "alert:\n" << shown_alert << "expected: " << std::strerror(error);
         EXPECT_NE(shown_alert.find("old.pcx"), std::string::npos);
     }
 
+    Editor editor;
     ScratchDirectory scratch{"save_fault"};
     std::vector<uint8_t> old_file;
     std::string shown_alert;
@@ -137,9 +134,9 @@ TEST_F(SaveFaultTest, EveryWriteFailingLeavesEverythingAsItWas) {
         ASSERT_LT(nth, 1000) << "the save keeps writing";
     }
     ASSERT_GE(writes, 2) << "a picture takes more than one write";
-    // The save above wrote the picture; put the old file back for the rest.
+    // The save above wrote the editor.picture.pixels; put the old file back for the rest.
     write_file("old.pcx", old_file);
-    picture_changed = true;
+    editor.picture.changed = true;
     for (int nth = 1; nth <= writes; ++nth)
         for (int error : errors) {
             SCOPED_TRACE("write " + std::to_string(nth) + " failing with " + std::strerror(error));

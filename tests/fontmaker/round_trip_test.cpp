@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,11 +126,11 @@ protected:
 
     // Makes the font, writes it and loads it through the editor's Load Font;
     // the font list's own file loader takes it too.
-    int16_t make_and_load(const ConvertOptions& options, const char* name) {
+    int16_t make_and_load(Editor& into, const ConvertOptions& options, const char* name) {
         const ConvertResult made = convert_font(options);
         EXPECT_EQ(made.error, "");
         fixtures::write(name, made.font);
-        const int16_t n = add_font_file(name);
+        const int16_t n = font_number(add_font_file(into, name));
         EXPECT_GE(n, 3) << name;
         const int16_t again = load_font_file(current_handle, name);
         EXPECT_GE(again, 3) << name;
@@ -164,7 +165,9 @@ TEST_F(RoundTripTest, FreeTypeFacesDrawAsFreeTypeDrawsThem) {
         options.size = c.size;
         options.size_given = true;
         options.name = "round-trip";
-        const int16_t n = make_and_load(options, "made.fnt");
+        // A fresh editor for each font: it takes its font off the list when it goes.
+        const auto fresh = std::make_unique<Editor>();
+        const int16_t n = make_and_load(*fresh, options, "made.fnt");
         ASSERT_GE(n, 3);
 
         // FreeType opens the source itself, gzip'd PCF included.
@@ -178,8 +181,6 @@ TEST_F(RoundTripTest, FreeTypeFacesDrawAsFreeTypeDrawsThem) {
         }
         FT_Done_Face(face);
         if (HasFailure()) return;
-        remove_font(current_handle, n);
-        reset_panels();
     }
 }
 
@@ -187,12 +188,12 @@ TEST_F(RoundTripTest, BitmapFaceKeepsItsDesignedCell) {
     fixtures::write("fixture.bdf", fixtures::bdf_text());
     ConvertOptions options;
     options.input = "fixture.bdf";
-    const int16_t n = make_and_load(options, "cell.fnt");
+    const int16_t n = make_and_load(editor, options, "cell.fnt");
     ASSERT_GE(n, 3);
     // FONT_ASCENT 10 and FONT_DESCENT 3: 13 rows, the baseline row 9.
     EXPECT_EQ(listed_font(n).strike_rows(), 13);
     EXPECT_EQ(listed_font(n).top_distance(), 9);
-    EXPECT_EQ(sample_y[n], sample_y[n - 1] + 13);
+    EXPECT_EQ(editor.panels.sample_y[n], editor.panels.sample_y[n - 1] + 13);
 }
 
 TEST_F(RoundTripTest, ConsoleFontsDrawTheirBitmaps) {
@@ -214,7 +215,8 @@ TEST_F(RoundTripTest, ConsoleFontsDrawTheirBitmaps) {
         ConvertOptions options;
         options.input = c.file;
         options.name = "console";
-        const int16_t n = make_and_load(options, "console.fnt");
+        const auto fresh = std::make_unique<Editor>();
+        const int16_t n = make_and_load(*fresh, options, "console.fnt");
         ASSERT_GE(n, 3);
         // The baseline lies under the feet of 'H'.
         EXPECT_EQ(listed_font(n).top_distance(), c.psf.feet);
@@ -224,8 +226,6 @@ TEST_F(RoundTripTest, ConsoleFontsDrawTheirBitmaps) {
             expect_screen_is(console_line(c.psf, line), line);
         }
         if (HasFailure()) return;
-        remove_font(current_handle, n);
-        reset_panels();
     }
 }
 

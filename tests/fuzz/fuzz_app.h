@@ -1,6 +1,8 @@
-// For the targets that go through the editor: what start-up provides and the
-// editor's modules (panels, picture, caption line, editor) at their start
-// values, the caption font 1.
+// For the targets that go through the editor: what start-up provides and a
+// fresh editor, the caption font 1.
 #pragma once
+#include <memory>
 
-void fuzz_begin_editor();
+#include "app/editor.h"
+
+std::unique_ptr<Editor> fuzz_begin_editor();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -234,29 +235,30 @@ void font_seeds() {
 // pixels of every value (those of 192 and above need a run of one), a
 // picture of one colour, and one cut short.
 void pcx_seeds() {
-    reset_picture();
+    const auto picture = std::make_unique<Picture>();
     const uint8_t header[] = {10, 5, 1, 8, 0, 0, 0, 0, 0x3F, 1, 0xC7, 0, 0x40, 1, 0xC8, 0};
-    std::copy(std::begin(header), std::end(header), pcx_header.begin());
-    pcx_header[65] = 1;                    // planes
-    pcx_header[66] = PICTURE_WIDTH & 0xFF; // bytes per line
-    pcx_header[67] = PICTURE_WIDTH >> 8;
-    for (size_t i = 0; i < pcx_palette.size(); ++i) pcx_palette[i] = static_cast<uint8_t>(i * 7);
-    auto write = [](const std::string& name, size_t cut) {
+    std::copy(std::begin(header), std::end(header), picture->header.begin());
+    picture->header[65] = 1;                    // planes
+    picture->header[66] = PICTURE_WIDTH & 0xFF; // bytes per line
+    picture->header[67] = PICTURE_WIDTH >> 8;
+    for (size_t i = 0; i < picture->palette.size(); ++i)
+        picture->palette[i] = static_cast<uint8_t>(i * 7);
+    auto write = [&picture](const std::string& name, size_t cut) {
         char* bytes = nullptr;
         size_t length = 0;
         std::FILE* out = open_memstream(&bytes, &length);
-        write_picture(out);
+        write_picture(*picture, out);
         std::fclose(out);
         write_seed("pcx", name, std::string(bytes, std::min(length, cut)));
         std::free(bytes);
     };
     for (int y = 0; y < PICTURE_HEIGHT; ++y)
         for (int x = 0; x < PICTURE_WIDTH; ++x)
-            picture[static_cast<size_t>(y * PICTURE_WIDTH + x)] =
+            picture->pixels[static_cast<size_t>(y * PICTURE_WIDTH + x)] =
                 static_cast<uint8_t>(y < 100 ? x * y : (x / 40) * 30 + 16);
     write("pattern", SIZE_MAX);
     write("cut-short", 3000);
-    picture.fill(200);
+    picture->pixels.fill(200);
     write("one-colour", SIZE_MAX);
 }
 

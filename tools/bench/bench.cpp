@@ -1,5 +1,5 @@
 // Timings of the editor's hot paths on a memory screen: the PCX reader and
-// writer beside Allegro's load_pcx and save_pcx on the same picture, one
+// writer beside Allegro's load_pcx and save_pcx on the same editor.picture.pixels, one
 // line of text, a caption redraw over a run of 16 colours, and the copy of
 // the whole picture to the screen.
 #include <allegro.h>
@@ -13,10 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/caption_line.h"
-#include "app/panels.h"
-#include "app/pcx.h"
-#include "app/startup.h"
+#include "app/editor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/text.h"
@@ -24,6 +21,8 @@
 namespace {
 
 std::string work_dir;
+// The editor the benchmarks share, as the program has one.
+Editor editor;
 
 std::string work_file(const char* name) { return work_dir + "/" + name; }
 
@@ -34,16 +33,17 @@ bool set_up() {
     set_color_depth(8);
     open_display(-1, 1);
     if (!display_is_open()) return false;
-    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n) add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
+        add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
     select_font(current_handle, 0);
 
     std::FILE* file = std::fopen(SAMPLE_PICTURE, "rb");
     if (!file) return false;
-    const bool read = read_picture(file) == nullptr;
+    const bool read = read_picture(editor.picture, file).ok();
     std::fclose(file);
     if (!read) return false;
-    copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
-    choose_font(1);
+    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+    choose_font(editor, 1);
 
     char pattern[] = "/tmp/caption_bench_XXXXXX";
     if (!mkdtemp(pattern)) return false;
@@ -54,9 +54,9 @@ bool set_up() {
 void PcxDecode(benchmark::State& state) {
     for (auto _ : state) {
         std::FILE* file = std::fopen(SAMPLE_PICTURE, "rb");
-        read_picture(file);
+        [[maybe_unused]] const Result<void> read = read_picture(editor.picture, file);
         std::fclose(file);
-        benchmark::DoNotOptimize(picture.data());
+        benchmark::DoNotOptimize(editor.picture.pixels.data());
     }
 }
 BENCHMARK(PcxDecode);
@@ -75,7 +75,7 @@ void PcxEncode(benchmark::State& state) {
     std::string path = work_file("ours.pcx");
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
-        write_picture(file);
+        write_picture(editor.picture, file);
         std::fclose(file);
     }
 }
@@ -86,7 +86,7 @@ void AllegroSavePcx(benchmark::State& state) {
     PALETTE pal{};
     BITMAP* bmp = create_bitmap(PICTURE_WIDTH, PICTURE_HEIGHT);
     for (int y = 0; y < PICTURE_HEIGHT; ++y)
-        std::memcpy(bmp->line[y], picture.data() + y * PICTURE_WIDTH, PICTURE_WIDTH);
+        std::memcpy(bmp->line[y], editor.picture.pixels.data() + y * PICTURE_WIDTH, PICTURE_WIDTH);
     for (auto _ : state) save_pcx(path.c_str(), bmp, pal);
     destroy_bitmap(bmp);
 }
@@ -95,8 +95,8 @@ BENCHMARK(AllegroSavePcx);
 // The editor's save: a temporary file, flushed to the disk, renamed over the target.
 void SavePicture(benchmark::State& state) {
     std::string path = work_file("saved.pcx");
-    std::strcpy(picture_name, path.c_str());
-    for (auto _ : state) save_picture();
+    std::strcpy(editor.folders.picture_name, path.c_str());
+    for (auto _ : state) save_picture(editor);
 }
 BENCHMARK(SavePicture);
 
@@ -109,19 +109,19 @@ void DrawTextLine(benchmark::State& state) {
 BENCHMARK(DrawTextLine);
 
 void CaptionRedraw(benchmark::State& state) {
-    first_colour = 40;
-    last_colour = 55;
-    std::strcpy(caption, "Evening at the lake, 1994");
-    select_font(current_handle, current_font);
-    set_text_colour(current_handle, first_colour);
-    caption_width = text_width(caption);
-    for (auto _ : state) draw_caption();
+    editor.panels.first_colour = 40;
+    editor.panels.last_colour = 55;
+    std::strcpy(editor.caption.text, "Evening at the lake, 1994");
+    select_font(current_handle, editor.panels.current_font);
+    set_text_colour(current_handle, editor.panels.first_colour);
+    editor.caption.width = text_width(editor.panels, editor.caption.text);
+    for (auto _ : state) draw_caption(editor);
 }
 BENCHMARK(CaptionRedraw);
 
 void CopyPictureToScreen(benchmark::State& state) {
     for (auto _ : state)
-        copy_raster(current_handle, COPY_REPLACE, picture_copy, picture_form, screen_form);
+        copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
 }
 BENCHMARK(CopyPictureToScreen);
 

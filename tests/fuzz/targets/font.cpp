@@ -55,7 +55,8 @@ void exercise(int16_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_begin_editor();
+    const std::unique_ptr<Editor> owner = fuzz_begin_editor();
+    Editor& editor = *owner;
     // Exactly the input's size, so that a read past the image is seen.
     std::unique_ptr<uint8_t[]> image(new uint8_t[size]);
     if (size) std::memcpy(image.get(), data, size);
@@ -75,20 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(remove_font(current_handle, loaded) == listed - 1);
     }
 
-    const int16_t chosen = add_font_file(file.path());
+    const Result<int16_t> added = add_font_file(editor, file.path());
+    const int16_t chosen = added ? *added : int16_t{-1};
     if (chosen >= 0) {
         // The editor also reads files with the short header, so its image may
         // differ from the input's.
         exercise(chosen);
-        choose_font(chosen);
+        choose_font(editor, chosen);
         static const std::string all = every_character();
-        FUZZ_CHECK(text_width(all.c_str()) >= 0);
-        for (char c : all) caption_key(static_cast<unsigned char>(c));
-        draw_caption();
-        FUZZ_CHECK(caption_width == text_width(caption));
+        FUZZ_CHECK(text_width(editor.panels, all.c_str()) >= 0);
+        for (char c : all) caption_key(editor, static_cast<unsigned char>(c));
+        draw_caption(editor);
+        FUZZ_CHECK(editor.caption.width == text_width(editor.panels, editor.caption.text));
     }
-    reset_caption_line();
-    reset_panels();
     reset_fonts();
     return 0;
 }

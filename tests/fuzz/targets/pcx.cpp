@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "app/pcx.h"
-#include "app/startup.h"
 #include "fuzz_app.h"
 #include "fuzz_support.h"
 
@@ -18,54 +17,55 @@ namespace {
 
 constexpr uint8_t ZSOFT = 10;
 
-// Writes the picture out and reads it back: picture, palette and header
+// Writes the picture out and reads it back: pixels, palette and header
 // must be what they were.
-void check_round_trip() {
-    const auto header = pcx_header;
-    const auto pixels = picture;
-    const auto palette = pcx_palette;
+void check_round_trip(Editor& editor) {
+    const auto header = editor.picture.header;
+    const auto pixels = editor.picture.pixels;
+    const auto palette = editor.picture.palette;
     char* written = nullptr;
     size_t length = 0;
     std::FILE* out = open_memstream(&written, &length);
     FUZZ_CHECK(out != nullptr);
-    write_picture(out);
+    write_picture(editor.picture, out);
     FUZZ_CHECK(std::fclose(out) == 0);
     std::FILE* in = fmemopen(written, length, "rb");
     FUZZ_CHECK(in != nullptr);
-    picture.fill(0);
-    FUZZ_CHECK(read_picture(in) == nullptr);
+    editor.picture.pixels.fill(0);
+    FUZZ_CHECK(read_picture(editor.picture, in).ok());
     std::fclose(in);
     std::free(written);
-    FUZZ_CHECK(picture == pixels);
-    FUZZ_CHECK(pcx_header == header);
+    FUZZ_CHECK(editor.picture.pixels == pixels);
+    FUZZ_CHECK(editor.picture.header == header);
     // The writer keeps file entries 0..239; the rest of the palette is not written.
-    FUZZ_CHECK(std::memcmp(pcx_palette.data(), palette.data(), 720) == 0);
+    FUZZ_CHECK(std::memcmp(editor.picture.palette.data(), palette.data(), 720) == 0);
 }
 
-void load_through_editor(const char* path) {
-    std::snprintf(picture_name, sizeof picture_name, "%s", path);
-    scripted({}, [] { load_picture(); });
+void load_through_editor(Editor& editor, const char* path) {
+    std::snprintf(editor.folders.picture_name, sizeof editor.folders.picture_name, "%s", path);
+    scripted({}, [&editor] { load_picture(editor); });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_begin_editor();
+    const std::unique_ptr<Editor> owner = fuzz_begin_editor();
+    Editor& editor = *owner;
     if (size > 0) {
         std::FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
         FUZZ_CHECK(f != nullptr);
-        const char* reason = read_picture(f);
+        const Result<void> read = read_picture(editor.picture, f);
         std::fclose(f);
-        if (!reason) {
-            FUZZ_CHECK(check_pcx_header(pcx_header) == nullptr);
-            check_round_trip();
+        if (read) {
+            FUZZ_CHECK(check_pcx_header(editor.picture.header).ok());
+            check_round_trip(editor);
         }
     }
     MemoryFile file({data, size});
-    load_through_editor(file.path());
+    load_through_editor(editor, file.path());
     if (size == 0 || data[0] != ZSOFT) {
-        load_through_editor("/proc/self/mem");   // opens, but reading it fails
-        load_through_editor("/");
+        load_through_editor(editor, "/proc/self/mem");   // opens, but reading it fails
+        load_through_editor(editor, "/");
     }
     return 0;
 }
