@@ -154,8 +154,9 @@ Outcome press_row(Selection& s, int16_t r, int16_t buttons) {
     return Outcome::open;
 }
 
-// "OK" confirms when neither text changed in the pass; a changed directory
-// is listed, a changed name becomes the pattern.
+// "OK" confirms when neither text changed in the pass. A changed directory
+// is listed (a name changed with it stays as typed, for the next "OK"); a
+// changed name alone becomes the pattern.
 Outcome press_select(Selection& s) {
     bool dir_same = std::strcmp(s.dir, s.dir_before) == 0;
     bool name_same = std::strcmp(s.name, s.name_before) == 0;

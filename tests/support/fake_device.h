@@ -1,4 +1,4 @@
-// Scripted stand-in for the Allegro device layer (src/input/device.h): a
+// Scripted stand-in for the Allegro device layer (src/device/device.h): a
 // memory screen in place of the graphics mode, and a keyboard, mouse and
 // timer that tests drive. A script is a list of steps; every poll runs the
 // next step before it samples the devices, so a modal loop can be driven
