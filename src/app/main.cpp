@@ -8,6 +8,9 @@
 #include "app/startup.h"
 #include "gfx/display.h"
 #include "gfx/palette.h"
+#include "gfx/workstation.h"
+#include "dialog/frame.h"
+#include "resource/resource.h"
 
 int main(int argc, char** argv) {
     const Options options = parse_options({argv + 1, argv + argc});
@@ -25,6 +28,10 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // The owners of the interface layers' state, kept until shut-down ends the process.
+    const Workstation workstation;
+    const Resources resources;
+    const Dialogs dialogs;
     choose_window(options.scale, options.fullscreen);
     {
         // Opening the display and making the pointer both set colours: the

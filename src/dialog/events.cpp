@@ -278,7 +278,7 @@ int menu_enable(ObjectNode* tree, int16_t index, int on) {
     return 1;
 }
 
-void reset_menu() {
+void menu_to_start() {
     bar_save.reset();
     bar_form = RasterForm{};
     menu_tree = nullptr;

@@ -26,6 +26,3 @@ int menu_show(ObjectNode* tree, int show);
 int menu_highlight(ObjectNode* tree, int16_t index, int normal);
 int menu_check(ObjectNode* tree, int16_t index, int on);
 int menu_enable(ObjectNode* tree, int16_t index, int on);
-
-// Tests: no menu bar installed, its save buffer freed.
-void reset_menu();

@@ -10,6 +10,10 @@
 #include "gfx/display.h"
 #include "gfx/raster.h"
 
+// The menu bar's share of Dialogs (events.cpp): no bar installed, its save
+// buffer freed.
+void menu_to_start();
+
 SaveStack save_stack;
 
 namespace {
@@ -106,7 +110,16 @@ int16_t run_dialog(ObjectNode* tree, int16_t start) {
     return r;
 }
 
-void reset_save_stack() {
+namespace {
+
+void dialogs_to_start() {
+    menu_to_start();
     for (SavedArea& entry : save_stack.entries) std::free(entry.pixels);
     save_stack = SaveStack{};
 }
+
+}  // namespace
+
+Dialogs::Dialogs() { dialogs_to_start(); }
+
+Dialogs::~Dialogs() { dialogs_to_start(); }

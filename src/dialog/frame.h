@@ -63,5 +63,15 @@ private:
 // start, and closes it. Returns the object that ended the form, deselected.
 int16_t run_dialog(ObjectNode* tree, int16_t start);
 
-// Tests: every saved buffer freed, the stack empty.
-void reset_save_stack();
+// The owner of the dialog layer's state (the save stack behind open
+// dialogs, the installed menu bar and the screen saved under it): made, the
+// stack is empty and no bar is installed; gone, every saved buffer is freed
+// and that start state is back. The program keeps one from start-up to
+// shut-down; each test makes a fresh one.
+class Dialogs {
+public:
+    Dialogs();
+    ~Dialogs();
+    Dialogs(const Dialogs&) = delete;
+    Dialogs& operator=(const Dialogs&) = delete;
+};

@@ -44,7 +44,7 @@ std::string start_display() {
     }
     open_display(-1, EDITOR_DISPLAY_MODE);
     if (!display_is_open()) return "no memory for the drawing screen";
-    reset_fonts();
+    clear_font_list();
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
     return {};

@@ -9,6 +9,7 @@
 
 #include "gfx/display.h"
 #include "gfx/palette.h"
+#include "gfx/workstation_parts.h"
 
 int16_t cursor_shown = 0;
 int16_t cursor_hide_count = 0;
@@ -134,7 +135,7 @@ void cursor_show_nested(int32_t, int one_level) {
     if (cursor_hide_count == 0) show_pointer();
 }
 
-void reset_cursor() {
+void cursor_to_start() {
     release_scaled_sprite();
     cursor_shown = 0;
     cursor_hide_count = 0;

@@ -41,7 +41,3 @@ void hide_pointer();
 void apply_cursor_shape(const CursorShape& shape);
 void cursor_hide_nested();
 void cursor_show_nested(int32_t handle, int one_level);
-
-// Tests: counters and shape number back to their start values, the scaled
-// sprite freed.
-void reset_cursor();

@@ -15,6 +15,7 @@
 #include "gfx/palette.h"
 #include "device/device.h"
 #include "input/input.h"
+#include "gfx/workstation_parts.h"
 
 int16_t display_mode = 0;
 int16_t screen_width = 0, screen_height = 0;
@@ -268,7 +269,7 @@ void set_clip(int32_t, int32_t on, const Corners* corners) {
     }
 }
 
-void reset_display() {
+void display_to_start() {
     release_shadow_buffer();
     release_frame();
     chosen_scale = 0;

@@ -72,7 +72,3 @@ int16_t set_text_effects(int32_t handle, int32_t effects);
 
 // on != 0: the clip becomes *corners unchanged; on == 0: the whole screen.
 void set_clip(int32_t handle, int32_t on, const Corners* corners);
-
-// Tests: back to the state before the first open_display (shadow buffer and
-// frame freed, window choice back to a fitting scale).
-void reset_display();

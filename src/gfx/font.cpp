@@ -184,7 +184,7 @@ int16_t font_list_count() { return listed_count; }
 
 const Font& listed_font(int16_t n) { return font_list[n >= 0 && n < listed_count ? n : 0]; }
 
-void reset_fonts() {
+void clear_font_list() {
     for (int i = 0; i < listed_count; ++i)
         if (font_list[i].heap_owned) std::free(font_list[i].image);
     font_list.fill(Font{});

@@ -85,6 +85,6 @@ size_t builtin_font_size(int n);
 // Puts the pristine bytes back into the three built-in images.
 void restore_builtin_fonts();
 
-// Tests: empty list, no current font; heap images of the list are freed and
+// Empties the list, no current font: heap images of the list are freed and
 // the built-in images put back to their pristine bytes.
-void reset_fonts();
+void clear_font_list();

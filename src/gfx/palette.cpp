@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "gfx/workstation_parts.h"
+
 namespace {
 
 constexpr std::array<Rgb8, SYSTEM_COLOUR_COUNT> initial_system_colours{{
@@ -155,7 +157,7 @@ void set_mode_colours(int16_t mode) {
     used_reset_value = SYSTEM_COLOUR_COUNT;
 }
 
-void reset_palette() {
+void palette_to_start() {
     palette = initial_palette();
     system_colours = initial_system_colours;
     used_count = 0;

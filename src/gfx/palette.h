@@ -38,6 +38,3 @@ void reset_system_colours();
 // open_display's share: entries 0 and 1 of palette and system table by mode,
 // used-entry count and its reset value to 16. Does not send the palette.
 void set_mode_colours(int16_t mode);
-
-// Tests: the palette, system table and counts as before anything ran.
-void reset_palette();

@@ -11,6 +11,7 @@
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "device/device.h"
+#include "gfx/workstation_parts.h"
 
 InputState input_state;
 
@@ -225,7 +226,7 @@ int wait_pointer_rect(int leave, int x, int y, int w, int h, int16_t* px, int16_
     return 1;
 }
 
-void reset_input() {
+void input_to_start() {
     input_state = InputState{};
     tick_counter.store(0);
     user_timer_routine = nullptr;

@@ -73,7 +73,3 @@ int wait_pointer_rect(int leave, int x, int y, int w, int h, int16_t* px, int16_
 int16_t wanted_button_bits(int mask, int state);
 // Whether the last polled pointer lies in the columns x..x+w-1 and rows y..y+h-1.
 bool pointer_in_rect(int x, int y, int w, int h);
-
-// Tests: InputState, tick counter, user timer and deadline back to their
-// start values.
-void reset_input();

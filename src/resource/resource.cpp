@@ -36,7 +36,7 @@ struct Resource {
 // The current resource; no body means none is installed.
 Resource current_resource;
 // Resources (or record sets) replaced while callers may still hold trees
-// that point into them; released by reset_resource only.
+// that point into them; released only when their owner goes.
 std::vector<Resource> retired_resources;
 
 ResourceOpenFailureHandler open_failure_handler = nullptr;
@@ -287,7 +287,14 @@ void free_resource() {
     current_resource = Resource{};
 }
 
-void reset_resource() {
+
+void set_resource_open_failure_handler(ResourceOpenFailureHandler handler) {
+    open_failure_handler = handler;
+}
+
+namespace {
+
+void resources_to_start() {
     current_resource = Resource{};
     retired_resources.clear();
     restore_builtin_resource();
@@ -296,6 +303,8 @@ void reset_resource() {
     input_tree = nullptr;
 }
 
-void set_resource_open_failure_handler(ResourceOpenFailureHandler handler) {
-    open_failure_handler = handler;
-}
+}  // namespace
+
+Resources::Resources() { resources_to_start(); }
+
+Resources::~Resources() { resources_to_start(); }

@@ -64,7 +64,7 @@ int use_builtin_resource(uint8_t* image);
 // that cannot be opened is handed to the open-failure handler first.
 int load_resource_file(const char* path);
 // Called with the path of a resource file that cannot be opened. Start-up
-// points it at an alert that ends the program; none is called while it is null.
+// points it at an alert; none is called while it is null.
 using ResourceOpenFailureHandler = void (*)(const char* path);
 void set_resource_open_failure_handler(ResourceOpenFailureHandler handler);
 // kind RES_TREE: *(ObjectNode**)out = the tree's root; RES_NODE: copies the
@@ -79,6 +79,16 @@ void free_resource();
 // resource or its stored form reaches outside the body.
 int relocate_resource();
 
-// Tests: no current resource, no trees looked up; the built-in image back to
-// its bytes as compiled.
-void reset_resource();
+// The owner of the resource layer's state (the current resource, the ones
+// it replaced while trees may still point into them, the three trees looked
+// up, the built-in image's bytes): made, there is no current resource and
+// the built-in image holds its bytes as compiled; gone, everything read is
+// released and that start state is back. The program keeps one from
+// start-up to shut-down; each test makes a fresh one.
+class Resources {
+public:
+    Resources();
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+};

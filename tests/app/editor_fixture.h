@@ -67,7 +67,7 @@ protected:
         choose_font(editor, 1);
     }
     void TearDown() override {
-        reset_fonts();
+        clear_font_list();
         reset_file_selector();
         StartedTest::TearDown();
     }

@@ -200,7 +200,7 @@ TEST_F(PanelsTest, DamagedFontFilesNeverReachOutsideTheImage) {
             choose_font(editor, n);
         }
         ASSERT_TRUE(left_half() == left);
-        reset_fonts();
+        clear_font_list();
         list_builtin_fonts();
     }
     // Both outcomes were met.

@@ -17,17 +17,19 @@ class StartUp : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        reset_fonts();
-        reset_resource();
+        clear_font_list();
+        resources.emplace();
     }
     void TearDown() override {
         set_mouse_sprite(nullptr);
         if (cursor_sprite) destroy_bitmap(cursor_sprite);
         cursor_sprite = nullptr;
-        reset_fonts();
-        reset_resource();
+        clear_font_list();
+        resources.reset();
         HeadlessTest::TearDown();
     }
+
+    std::optional<Resources> resources;
 };
 
 TEST_F(StartUp, ListsTheBuiltInFontsLooksUpTheTreesAndLeavesThePointerHidden) {

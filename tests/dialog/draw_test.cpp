@@ -41,7 +41,7 @@ protected:
         edit_cursor_pos = 0;
     }
     void TearDown() override {
-        reset_fonts();
+        clear_font_list();
         HeadlessTest::TearDown();
     }
 
@@ -448,7 +448,7 @@ TEST_F(DrawTest, RedrawPutsTheDrawingStateBackAndClippingOff) {
 }  // namespace
 
 TEST_F(DrawTest, TreeDrawnBeforeAnyFontIsListedGetsItsBoxesButNoText) {
-    reset_fonts();
+    clear_font_list();
     char text[] = "Hello";
     ObjectNode o = object(type_string, flag_framed, 0x11, 3, 10, 10, 60, 20);
     o.spec.string = text;

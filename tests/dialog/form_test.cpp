@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "dialog/draw.h"
 #include "dialog/frame.h"
@@ -86,17 +87,20 @@ struct Dialog {
 
 class FormTest : public HeadlessTest {
 protected:
+    // Fresh for every test: no dialog open, no menu bar.
+    std::optional<Dialogs> dialogs;
+
     Dialog d;
 
     void SetUp() override {
         HeadlessTest::SetUp();
         list_builtin_fonts();
-        reset_save_stack();
+        dialogs.emplace();
         cursor_sprite = create_bitmap(16, 16);
     }
     void TearDown() override {
-        reset_save_stack();
-        reset_fonts();
+        dialogs.reset();
+        clear_font_list();
         destroy_bitmap(cursor_sprite);
         cursor_sprite = nullptr;
         HeadlessTest::TearDown();

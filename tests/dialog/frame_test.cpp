@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <optional>
 
 #include "tree/tree.h"
 #include "support/headless.h"
@@ -12,15 +13,18 @@ namespace {
 
 class FrameTest : public HeadlessTest {
 protected:
+    // Fresh for every test: no dialog open, no menu bar.
+    std::optional<Dialogs> dialogs;
+
     void SetUp() override {
         HeadlessTest::SetUp();
-        reset_save_stack();
+        dialogs.emplace();
         // A pattern where every pixel differs from its neighbours.
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) putpixel(screen, x, y, (x * 3 + y * 7) & 0xFF);
     }
     void TearDown() override {
-        reset_save_stack();
+        dialogs.reset();
         HeadlessTest::TearDown();
     }
 

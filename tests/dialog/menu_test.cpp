@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <vector>
+#include <optional>
 
 #include "tree/tree.h"
 #include "gfx/display.h"
@@ -15,6 +16,7 @@
 #include "input/input.h"
 #include "device/device.h"
 #include "support/fake_device.h"
+#include "dialog/frame.h"
 #include "support/headless.h"
 
 namespace {
@@ -101,9 +103,12 @@ int changed(const Screen& s) { return changed(s, 0, 0, screen->w - 1, screen->h 
 
 class MenuTest : public HeadlessTest {
 protected:
+    // Fresh for every test: no dialog open, no menu bar.
+    std::optional<Dialogs> dialogs;
+
     void SetUp() override {
         HeadlessTest::SetUp();
-        reset_menu();
+        dialogs.emplace();
         list_builtin_fonts();
         fill_screen(BACKGROUND);
         under_bar = snapshot();
@@ -111,8 +116,8 @@ protected:
         with_bar = snapshot();
     }
     void TearDown() override {
-        reset_menu();
-        reset_fonts();
+        dialogs.reset();
+        clear_font_list();
         HeadlessTest::TearDown();
     }
     // A script step that checks what the previous poll left, then acts.

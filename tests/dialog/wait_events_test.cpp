@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <optional>
 
 #include "dialog/events.h"
 #include "input/input.h"
 #include "device/device.h"
 #include "support/fake_device.h"
+#include "dialog/frame.h"
 #include "support/headless.h"
 
 namespace {
@@ -21,9 +23,12 @@ struct Outputs {
 
 class WaitEventsTest : public HeadlessTest {
 protected:
+    // Fresh for every test: no dialog open, no menu bar.
+    std::optional<Dialogs> dialogs;
+
     void SetUp() override {
         HeadlessTest::SetUp();
-        reset_menu();
+        dialogs.emplace();
     }
     // The editor loop's call: a key, a press of either button, or 4 ms.
     int editor_wait() {

@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override {
         unsetenv("CAPTION_SAVE_FAULT");
-        reset_fonts();
+        clear_font_list();
         StartedTest::TearDown();
     }
 

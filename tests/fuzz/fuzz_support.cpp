@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "dialog/events.h"
 #include "dialog/frame.h"
@@ -15,8 +16,19 @@
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/palette.h"
+#include "gfx/workstation.h"
 #include "input/input.h"
 #include "resource/resource.h"
+
+namespace {
+
+// The interface layers' state, owned afresh for each input. Never destroyed
+// at exit, when the modules' own state may already be gone.
+std::optional<Workstation>& workstation = *new std::optional<Workstation>;
+std::optional<Dialogs>& dialogs = *new std::optional<Dialogs>;
+std::optional<Resources>& resources = *new std::optional<Resources>;
+
+}  // namespace
 
 void fuzz_begin() {
     static bool allegro_started = false;
@@ -29,30 +41,27 @@ void fuzz_begin() {
         allegro_started = true;
     }
     fuzz_device::reset();
-    reset_display();
-    reset_palette();
-    reset_cursor();
-    reset_input();
+    // Each input starts from fresh owners, the last input's released first.
+    workstation.reset();
+    workstation.emplace();
     open_display(-1, 1);
     FUZZ_CHECK(screen != nullptr);
-    reset_save_stack();
-    reset_menu();
-    reset_resource();
+    dialogs.reset();
+    dialogs.emplace();
+    resources.reset();
+    resources.emplace();
     FUZZ_CHECK(use_builtin_resource(builtin_resource) == 1);
     FUZZ_CHECK(get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree) == 1);
     FUZZ_CHECK(get_resource_address(RES_TREE, TREE_ALERT, &alert_tree) == 1);
     FUZZ_CHECK(get_resource_address(RES_TREE, TREE_INPUT, &input_tree) == 1);
-    reset_fonts();
+    clear_font_list();
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         FUZZ_CHECK(add_font(current_handle, builtin_font_image(n), builtin_font_size(n)) == n);
     select_font(current_handle, 0);
     reset_file_selector();
 }
 
-void abandon_dialogs() {
-    reset_save_stack();
-    reset_menu();
-}
+void abandon_dialogs() { dialogs.emplace(); }
 
 uint8_t FuzzInput::byte() {
     auto b = take(1);

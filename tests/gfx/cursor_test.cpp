@@ -121,7 +121,7 @@ TEST_F(CursorTest, SetCursorAnswersForItsCodesOnly) {
     for (CodeCase c : {CodeCase{-1, 0}, CodeCase{8, 0}, CodeCase{254, 0}, CodeCase{258, 0},
                        CodeCase{0, 1}, CodeCase{7, 1}, CodeCase{256, 1}, CodeCase{257, 1}}) {
         SCOPED_TRACE(c.code);
-        reset_cursor();
+        cursor_shown = 0;
         current_cursor_shape = 3;
         cursor_hide_count = 1;
         const int before_shape = c.code >= 0 && c.code <= 7 ? c.code : 3;

@@ -363,7 +363,7 @@ TEST_F(ScaledDisplayTest, PointerIsBlownUpWithItsFocus) {
             if (getpixel(sprite, x, y) != getpixel(cursor_sprite, x / 2, y / 2)) ++differing;
     EXPECT_EQ(differing, 0);
 
-    reset_cursor();   // frees the blown-up sprite before the one it was made from
+    workstation.reset();   // frees the blown-up sprite before the one it was made from
     destroy_bitmap(cursor_sprite);
     cursor_sprite = nullptr;
 }

@@ -21,7 +21,7 @@ protected:
         list_builtin_fonts();
     }
     void TearDown() override {
-        reset_fonts();
+        clear_font_list();
         for (const std::string& path : files) std::remove(path.c_str());
         HeadlessTest::TearDown();
     }
@@ -180,7 +180,7 @@ TEST_F(FontTest, FontMetricsOfTheCurrentFont) {
     select_font(0, 2);
     font_metrics(&cw, &ch, &cellw, &cellh);
     EXPECT_EQ(std::vector<int>({cw, ch, cellw, cellh}), std::vector<int>({6, 6, 6, 6}));
-    reset_fonts();
+    clear_font_list();
     font_metrics(&cw, &ch, &cellw, &cellh);
     EXPECT_EQ(std::vector<int>({cw, ch, cellw, cellh}), std::vector<int>({0, 0, 0, 0}));
 }
@@ -350,7 +350,7 @@ TEST_F(FontTest, RemoveFontKeepsOrMovesTheCurrentFont) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "current " << c.current << " removed " << c.removed);
-        reset_fonts();
+        clear_font_list();
         extra.clear();
         list_builtin_fonts();
         fill_list(6);
@@ -381,7 +381,7 @@ TEST_F(FontTest, ResetPutsTheBuiltinImagesBack) {
                                         builtin_font_image(1) + builtin_font_size(1));
     builtin_font_image(1)[700] ^= 0xFF;
     set_font_word(builtin_font_image(1), font_field::top_distance, 99);
-    reset_fonts();
+    clear_font_list();
     EXPECT_EQ(font_list_count(), 0);
     EXPECT_EQ(selected_font().image, nullptr);
     EXPECT_TRUE(std::equal(pristine.begin(), pristine.end(), builtin_font_image(1)));

@@ -33,7 +33,7 @@ void fill_picture_colours(Rgb8 c) {
 }
 
 TEST_F(PaletteTest, StartsWithTheSystemColoursAndNothingUsed) {
-    reset_palette();
+    workstation.emplace();
     EXPECT_EQ(colours_used(), 0);
     EXPECT_EQ(entry(0), (Rgb8{252, 252, 252}));
     EXPECT_EQ(entry(2), (Rgb8{252, 0, 0}));

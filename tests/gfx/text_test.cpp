@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         set_text_effects(0, 0);
-        reset_fonts();
+        clear_font_list();
         HeadlessTest::TearDown();
     }
 
@@ -323,7 +323,7 @@ TEST_F(TextTest, FontTallerThanTheScreenIsCutAtItsBottom) {
 }
 
 TEST_F(TextTest, NothingIsDrawnWithoutAFont) {
-    reset_fonts();
+    clear_font_list();
     draw_text(0, 100, 50, "AB");
     EXPECT_EQ(drawn_box().width(), 0);
 }

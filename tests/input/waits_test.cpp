@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "gfx/display.h"
 #include "input/input.h"
 #include "support/fake_device.h"
 #include "support/headless.h"
@@ -20,7 +21,8 @@ protected:
     void fresh_case() {
         set_pointer(0, 0);
         set_buttons(0);
-        reset_input();
+        workstation.emplace();
+        open_display(-1, 1);
         polls_before = poll_count();
     }
     long polls() const { return poll_count() - polls_before; }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,11 @@ uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 
 
 class ResourceTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset_resource(); }
-    void TearDown() override { reset_resource(); }
+    void SetUp() override { resources.emplace(); }
+    void TearDown() override { resources.reset(); }
+
+    // Fresh for every test, and again where a test starts over.
+    std::optional<Resources> resources;
 };
 
 ObjectNode* tree(int index) {
@@ -314,7 +318,7 @@ TEST_F(ResourceTest, PlaceholdersAreWritableAndResetRestoresThem) {
     std::strcpy(line, "changed");
     EXPECT_TRUE(line >= reinterpret_cast<char*>(builtin_resource) &&
                 line < reinterpret_cast<char*>(builtin_resource) + BUILTIN_RESOURCE_SIZE);
-    reset_resource();
+    resources.emplace();
     ObjectNode* none = nullptr;
     EXPECT_EQ(get_resource_address(RES_TREE, 0, &none), 0);
     ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
@@ -335,7 +339,7 @@ TEST_F(ResourceTest, InstallingTwiceRelocatesFromTheStoredOffsetsAgain) {
 TEST_F(ResourceTest, CountsOfZeroOrLessHoldNothing) {
     for (int16_t count : {0, -1, -32768}) {
         SCOPED_TRACE(count);
-        reset_resource();
+        resources.emplace();
         uint8_t image[RESOURCE_HEADER_SIZE + 4] = {4, 0};
         for (int field = 8; field <= 12; field += 2) {
             image[field] = static_cast<uint8_t>(count & 0xFF);
@@ -460,7 +464,7 @@ TEST_F(ResourceTest, MalformedFilesAreRefusedAndTheCurrentResourceStays) {
     const std::string path = temp_path("malformed.rsc");
     for (const Malformed& m : malformed_files) {
         SCOPED_TRACE(m.name);
-        reset_resource();
+        resources.emplace();
         ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
         ObjectNode* before = tree(TREE_INPUT);
         std::vector<uint8_t> bytes = builtin_bytes();
@@ -503,7 +507,7 @@ TEST_F(ResourceTest, RandomlyDamagedImagesInstallOrAreRefusedSafely) {
                 find_object(root, 0, 8, 10, 10);
             }
         }
-        reset_resource();
+        resources.emplace();
     }
     EXPECT_GT(accepted, 0);
 }
@@ -512,7 +516,7 @@ std::vector<std::string> unopenable_paths;
 void record_unopenable(const char* path) { unopenable_paths.emplace_back(path); }
 
 TEST(ResourceOpenFailure, AnUnopenableFileGoesToTheHandlerAndInstallsNothing) {
-    reset_resource();
+    const Resources resources;
     unopenable_paths.clear();
     set_resource_open_failure_handler(record_unopenable);
     EXPECT_EQ(load_resource_file("/nonexistent/dir/none.rsc"), 0);

@@ -57,10 +57,7 @@ void HeadlessTest::SetUp() {
     std::error_code error;
     std::filesystem::remove_all(settings_folder + "/caption", error);
     fake_device::reset();
-    reset_display();
-    reset_palette();
-    reset_cursor();
-    reset_input();
+    workstation.emplace();
     open_display(-1, 1);
     ASSERT_NE(screen, nullptr);
 }
@@ -68,7 +65,7 @@ void HeadlessTest::SetUp() {
 void HeadlessTest::TearDown() { fake_device::run_script({}); }
 
 void list_builtin_fonts() {
-    reset_fonts();
+    clear_font_list();
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         ASSERT_EQ(add_font(current_handle, builtin_font_image(n), builtin_font_size(n)), n);
     select_font(current_handle, 0);

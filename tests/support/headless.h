@@ -3,6 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <optional>
+
+#include "gfx/workstation.h"
 
 struct BITMAP;
 
@@ -15,6 +18,9 @@ class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Fresh for every test: the drawing and input state at its start.
+    std::optional<Workstation> workstation;
 };
 
 // The font list emptied and the three built-in fonts listed as fonts 0, 1

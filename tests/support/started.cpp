@@ -12,8 +12,8 @@
 
 void StartedTest::SetUp() {
     HeadlessTest::SetUp();
-    reset_save_stack();
-    reset_resource();
+    dialogs.emplace();
+    resources.emplace();
     ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
     ASSERT_EQ(get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree), 1);
     ASSERT_EQ(get_resource_address(RES_TREE, TREE_ALERT, &alert_tree), 1);
@@ -22,8 +22,8 @@ void StartedTest::SetUp() {
 }
 
 void StartedTest::TearDown() {
-    reset_save_stack();
-    reset_resource();
+    dialogs.reset();
+    resources.reset();
     HeadlessTest::TearDown();
 }
 

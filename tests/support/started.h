@@ -2,14 +2,21 @@
 // start-up provides (the built-in resource and its three trees, fonts 0 to 2
 // with font 0 selected, an empty save stack), and a scratch directory.
 #pragma once
+#include <optional>
 #include <string>
 
+#include "dialog/frame.h"
+#include "resource/resource.h"
 #include "support/headless.h"
 
 class StartedTest : public HeadlessTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Fresh for every test: no dialog open, the built-in resource installed.
+    std::optional<Dialogs> dialogs;
+    std::optional<Resources> resources;
 };
 
 // A fresh directory under /tmp, removed with everything in it (parts a test

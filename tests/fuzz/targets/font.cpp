@@ -89,6 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         draw_caption(editor);
         FUZZ_CHECK(editor.caption.width == text_width(editor.panels, editor.caption.text));
     }
-    reset_fonts();
+    clear_font_list();
     return 0;
 }

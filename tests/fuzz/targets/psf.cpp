@@ -43,7 +43,7 @@ void draw_made_font(const std::vector<uint8_t>& bytes) {
         draw_text(current_handle, 0, 40, all.c_str());
     }
     set_text_effects(current_handle, 0);
-    reset_fonts();
+    clear_font_list();
 }
 
 }  // namespace
