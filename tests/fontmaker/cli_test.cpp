@@ -67,6 +67,23 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
         const std::string whole = slurp(dir / "whole.psf.gz");
         fixtures::write(dir / "cut.psf.gz", whole.substr(0, whole.size() / 2));
     }
+    {
+        // Deflate data with a damaged block, and gzip data that unpacks to far
+        // more than any font.
+        const fixtures::Bytes bytes = fixtures::Psf{}.bytes();
+        gzFile gz = gzopen((dir / "whole.psf.gz").c_str(), "wb");
+        gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
+        gzclose(gz);
+        std::string damaged = slurp(dir / "whole.psf.gz");
+        for (size_t i = 20; i < 40; ++i) damaged[i] = static_cast<char>(0xFF);
+        fixtures::write(dir / "damaged.psf.gz", damaged);
+        const std::string zeros(5u << 20, '\0');
+        gz = gzopen((dir / "bomb.ttf.gz").c_str(), "wb9");
+        gzwrite(gz, zeros.data(), static_cast<unsigned>(zeros.size()));
+        gzclose(gz);
+    }
+    fixtures::write(dir / "koi8.bdf", fixtures::bdf_text(32, 126, "FontSpecific", "0"));
+    fixtures::write(dir / "large.fnt", std::string(1000000, 'x'));
     fs::create_directory(dir / "folder.ttf");
     // Opening a FIFO for reading would wait for a writer for good.
     ASSERT_EQ(mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
@@ -86,12 +103,34 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
         {{"--preview", "fifo.fnt", "out.png"}, 1, "cannot open fifo.fnt: not a regular file"},
         {{"cut.psf", "out.fnt"}, 1, "cut.psf is a damaged PSF font: its glyphs are cut short"},
         {{"cut.psf.gz", "out.fnt"}, 1, "cut.psf.gz is damaged: its gzip data ends early"},
-        {{"--size", "3", "fixture.bdf", "out.fnt"}, 1, "no such size: --size 3 (sizes run from 4 to 255 pixels)"},
+        {{"damaged.psf.gz", "out.fnt"}, 1, "caption-font: damaged.psf.gz is damaged: invalid"},
+        {{"bomb.ttf.gz", "out.fnt"}, 1,
+         "bomb.ttf.gz is not a font: its gzip data unpacks to more than 4194304 bytes"},
+        {{"koi8.bdf", "out.fnt"}, 1,
+         "koi8.bdf is not a Latin-1 font: its characters are in FontSpecific-0, which the font maker "
+         "cannot map to Latin-1"},
+        {{"--size", "0", "fixture.bdf", "out.fnt"}, 1, "no such size: --size 0 (sizes run from 1 to 255 pixels)"},
+        {{"--size", "3", "fixture.bdf", "out.fnt"}, 1,
+         "no such size: fixture.bdf has no glyphs near 3 pixels (its sizes: 13)"},
+        {{"--face", "1", "fixture.bdf", "out.fnt"}, 1, "no such face: fixture.bdf has 1 face (--face 0)"},
+        {{"--face", "-1", "fixture.bdf", "out.fnt"}, 2, "--face takes a face number, not '-1'"},
+        {{"--spacing", "-65", "fixture.bdf", "out.fnt"}, 2, "--spacing takes -64 to 64 pixels"},
+        {{"--spacing", "wide", "fixture.bdf", "out.fnt"}, 2, "--spacing takes a number of pixels, not 'wide'"},
+        {{"--hinting", "soft", "fixture.bdf", "out.fnt"}, 2,
+         "--hinting takes auto, font, light or none, not 'soft'"},
+        {{"--list"}, 2, "usage: caption-font"},
+        {{"--list", "missing.ttf"}, 1, "cannot open missing.ttf: No such file or directory"},
+        {{"--preview", "large.fnt", "out.png"}, 1,
+         "large.fnt is 1000000 bytes, more than the editor loads (32763)"},
+        {{"--preview", "fixture.bdf", "out.png", "caf\xC3"}, 2, "the text is not UTF-8"},
+        {{"--preview", "fixture.bdf", "out.png", "\xC4\x80ngstr\xC3\xB6m"}, 2,
+         "the text holds U+0100 (\xC4\x80), which is not in Latin-1"},
         {{"--size", "20", "fixture.bdf", "out.fnt"}, 1,
          "no such size: fixture.bdf has no glyphs near 20 pixels (its sizes: 13)"},
+        // A missing no-break space is drawn as a space.
         {{"--last", "200", "fixture.bdf", "out.fnt"}, 1,
-         "fixture.bdf has no glyph for code 160; it has 32 to 126: try --last 126"},
-        {{"--first", "65", "--last", "0xC9", "fixture.bdf", "out.fnt"}, 1, "it has 65 to 126"},
+         "fixture.bdf has no glyph for code 161 (\xC2\xA1); it has 32 to 160: try --last 160"},
+        {{"--first", "65", "--last", "0xC9", "fixture.bdf", "out.fnt"}, 1, "it has 65 to 160"},
         {{"--first", "300", "fixture.bdf", "out.fnt"}, 2, "--first and --last take codes from 0 to 255"},
         {{"--first", "100", "--last", "50", "fixture.bdf", "out.fnt"}, 2,
          "--first and --last take codes from 0 to 255, --first not above --last"},
@@ -114,6 +153,7 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("<fd:"), std::string::npos) << r.err;
         if (c.status == 1) {
             EXPECT_EQ(r.err.rfind("caption-font: ", 0), 0u) << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -189,11 +229,10 @@ TEST_F(CaptionFont, TooLargeFontsNameASizeAndARangeThatFit) {
     EXPECT_FALSE(exists("big.fnt"));
     std::smatch m;
     ASSERT_TRUE(std::regex_search(big.err, m,
-                                  std::regex("the font would be ([0-9]+) bytes, more than the editor loads "
-                                             "\\(32763\\): --size ([0-9]+) fits, or --first 32 --last ([0-9]+)\n")))
+                                  std::regex("the font would be more than the 32763 bytes the editor loads: "
+                                             "--size ([0-9]+) fits, or --first 32 --last ([0-9]+)\n")))
         << big.err;
-    EXPECT_GT(std::stoul(m[1]), LARGEST_FONT_FILE);
-    const std::string size = m[2], last = m[3];
+    const std::string size = m[1], last = m[2];
 
     auto fits = [&](std::vector<std::string> args) {
         args.insert(args.end(), {face, "try.fnt"});
