@@ -59,8 +59,10 @@ constexpr int SUBPIXELS = 64;
 // renderer's drop-out control).
 constexpr int RENDER_MARGIN = 1;
 
-// Sizes --hinting chooses among by size, from tools/font_report's measures.
-constexpr int AUTO_HINTER_BELOW = 12;
+// Below this size the face's own hinting loses stems and evens out gaps
+// badly in one bit per pixel, and the auto-hinter reads best (font_report
+// hinting); from it up the face's own hinting is as good or better.
+constexpr int AUTO_HINTER_BELOW = 10;
 
 std::string base_name(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -507,8 +509,11 @@ GlyphResult render_freetype(FontSource& source, int code) {
 
 }  // namespace
 
-Hinting hinting_for_size(int pixels) {
-    return pixels < AUTO_HINTER_BELOW ? Hinting::auto_hinter : Hinting::font;
+Hinting hinting_for_size(int pixels, bool fixed_width) {
+    // The auto-hinter widens a few glyphs past a fixed pitch (DejaVu Sans
+    // Mono's copyright sign at 9 pixels); its light mode keeps every advance.
+    if (pixels < AUTO_HINTER_BELOW) return fixed_width ? Hinting::light : Hinting::auto_hinter;
+    return Hinting::font;
 }
 
 const char* hinting_name(Hinting hinting) {
@@ -601,7 +606,9 @@ std::string set_source_size(FontSource& source, int pixels, bool asked, Hinting 
             return "no such size: " + source.file_name + " cannot be drawn at " +
                    std::to_string(pixels) + " pixels";
         source.pixels = pixels;
-        source.hinting = hinting == Hinting::by_size ? hinting_for_size(pixels) : hinting;
+        source.hinting = hinting == Hinting::by_size
+                             ? hinting_for_size(pixels, FT_IS_FIXED_WIDTH(source.freetype->face))
+                             : hinting;
         source.cell_ascent = source.cell_descent = 0;
         return {};
     }

@@ -43,8 +43,8 @@ enum class SourceKind { outline, bitmap, console };
 enum class Hinting { by_size, auto_hinter, font, light, none };
 
 // The hinting that reads best at a size, as measured on the DejaVu faces
-// (tools/font_report): see the man page.
-Hinting hinting_for_size(int pixels);
+// (tools/font_report): see the man page. A fixed-width face keeps its pitch.
+Hinting hinting_for_size(int pixels, bool fixed_width = false);
 // The option's words: "auto", "font", "light", "none".
 const char* hinting_name(Hinting hinting);
 bool parse_hinting(const std::string& word, Hinting& hinting);

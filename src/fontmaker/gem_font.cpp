@@ -55,10 +55,12 @@ Slot glyph_slot(const Glyph& glyph, int spacing) {
         const int64_t cell = static_cast<int64_t>(glyph.advance) + spacing;
         return {static_cast<int>(std::clamp<int64_t>(cell, 1, GEM_WIDEST_STRIKE + 1)), 0};
     }
-    const int64_t cell = std::max<int64_t>(glyph.advance, glyph.width) + spacing;
-    const auto width =
-        static_cast<int>(std::max<int64_t>(glyph.width, std::min<int64_t>(cell, GEM_WIDEST_STRIKE + 1)));
-    return {width, std::clamp(glyph.left, 0, width - glyph.width)};
+    // The ink's place in the cell without spacing, which then comes after it.
+    const int64_t base = std::min<int64_t>(std::max(glyph.advance, glyph.width), GEM_WIDEST_STRIKE + 1);
+    const int ink_x = std::clamp(glyph.left, 0, std::max(0, static_cast<int>(base) - glyph.width));
+    const auto width = static_cast<int>(
+        std::max<int64_t>(glyph.width, std::min<int64_t>(base + spacing, GEM_WIDEST_STRIKE + 1)));
+    return {width, std::min(ink_x, width - glyph.width)};
 }
 
 bool glyph_may_fit(const Glyph& glyph, int spacing) {

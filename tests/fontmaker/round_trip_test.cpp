@@ -223,7 +223,7 @@ TEST_F(RoundTripTest, FreeTypeFacesDrawAsFreeTypeDrawsThem) {
     if (std::filesystem::exists(fixtures::DEJAVU_SANS)) {
         // Every size the hinting changes at, upright and slanted, in Latin-1.
         for (const char* face : {"DejaVuSans.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSansMono.ttf"})
-            for (int size : {8, 11, 12, 16, 24}) cases.push_back({dejavu + face, size, true, 255});
+            for (int size : {8, 9, 10, 13, 24}) cases.push_back({dejavu + face, size, true, 255});
         for (Hinting h : {Hinting::auto_hinter, Hinting::font, Hinting::light, Hinting::none})
             cases.push_back({dejavu + "DejaVuSerif.ttf", 13, true, 255, h});
     }
@@ -249,7 +249,7 @@ TEST_F(RoundTripTest, FreeTypeFacesDrawAsFreeTypeDrawsThem) {
         if (c.outline) ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(c.size)), 0);
         else ASSERT_EQ(FT_Select_Size(face, 0), 0);
         const Hinting hinting = !c.outline ? Hinting::font
-                                : c.hinting == Hinting::by_size ? hinting_for_size(c.size)
+                                : c.hinting == Hinting::by_size ? hinting_for_size(c.size, FT_IS_FIXED_WIDTH(face))
                                                                 : c.hinting;
         for (const std::string& line : chunks(32, c.last)) {
             draw_line(n, line);
