@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -277,6 +278,110 @@ TEST_F(CaptionFont, PreviewAndGalleryArePictures) {
     const auto [width, height] = png_size("g.png");
     EXPECT_GT(width, 22 * 8);
     EXPECT_GE(height, 13 + 16 + 3 * 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A PNG's pixels, read with libpng.
+struct Png {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool dark(int x, int y) const { return rgb[static_cast<size_t>(y * width + x) * 3] < 128; }
+};
+
+Png read_png(const std::string& path) {
+    Png png;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
+    image.format = PNG_FORMAT_RGB;
+    png.width = static_cast<int>(image.width);
+    png.height = static_cast<int>(image.height);
+    png.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr)) return Png{};
+    return png;
+}
+
+TEST_F(CaptionFont, ListsEveryFaceWithItsSizesAndCharacters) {
+    fixtures::write(dir / "three.fon", fixtures::fon_bytes({{8, 13, 9, "Small"}, {8, 16, 12, "Mid"}, {10, 20, 15, "Big"}}));
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    const Outcome fon = run({"--list", "three.fon"});
+    ASSERT_EQ(fon.status, 0) << fon.err;
+    EXPECT_EQ(fon.out,
+              "three.fon: 3 faces\n"
+              "  face 0: Small Regular, bitmap, size 13; CP1252, Latin-1 32-126 160-255\n"
+              "  face 1: Mid Regular, bitmap, size 16; CP1252, Latin-1 32-126 160-255\n"
+              "  face 2: Big Regular, bitmap, size 20; CP1252, Latin-1 32-126 160-255\n");
+    const Outcome bdf = run({"--list", "fixture.bdf"});
+    ASSERT_EQ(bdf.status, 0) << bdf.err;
+    // The missing no-break space and soft hyphen are drawn as space and hyphen.
+    EXPECT_NE(bdf.out.find("bitmap, size 13; Unicode, Latin-1 32-126 160 173\n"), std::string::npos) << bdf.out;
+    // --size picks the face, and --face any of them.
+    const Outcome near = run({"--size", "19", "three.fon", "big.fnt"});
+    EXPECT_NE(near.out.find("from three.fon face 2 at 20 pixels"), std::string::npos) << near.out;
+    const Outcome chosen = run({"--face", "1", "three.fon", "mid.fnt"});
+    EXPECT_NE(chosen.out.find("from three.fon face 1 at 16 pixels"), std::string::npos) << chosen.out;
+}
+
+// A console font drawn at 2 pixels is made at its own size, asked or not.
+TEST_F(CaptionFont, ABitmapFontsOwnSizeIsAlwaysTaken) {
+    fixtures::Psf tiny;
+    tiny.width = 4;
+    tiny.height = 2;
+    tiny.feet = 1;
+    fixtures::write(dir / "tiny.psf", tiny.bytes());
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"tiny.psf", "a.fnt"},
+                                                  std::vector<std::string>{"--size", "2", "tiny.psf", "b.fnt"}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("2 rows"), std::string::npos) << r.out;
+    }
+}
+
+// UTF-8 text is drawn in Latin-1, every letter of it.
+TEST_F(CaptionFont, PreviewDrawsLatinOneText) {
+    if (!fs::exists(fixtures::DEJAVU_SANS)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    ASSERT_EQ(run({"--size", "20", "--last", "255", fixtures::DEJAVU_SANS, "sans.fnt"}).status, 0);
+    const std::string font = slurp(dir / "sans.fnt");
+    auto word = [&](size_t at) { return static_cast<uint8_t>(font[at]) | static_cast<uint8_t>(font[at + 1]) << 8; };
+    auto cell = [&](int code) {
+        const size_t k = static_cast<size_t>(code - 32);
+        return word(88 + 2 * (k + 1)) - word(88 + 2 * k);
+    };
+    const Outcome r = run({"--preview", "sans.fnt", "cafe.png", "Caf\xC3\xA9 \xC3\x85ngstr\xC3\xB6m"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Png png = read_png(dir / "cafe.png");
+    const std::vector<int> codes = {'C', 'a', 'f', 0xE9, ' ', 0xC5, 'n', 'g', 's', 't', 'r', 0xF6, 'm'};
+    int width = 0;
+    for (int code : codes) width += cell(code);
+    ASSERT_EQ(png.width, width + 2 * 4);
+    int x = 4;
+    for (int code : codes) {
+        bool inked = false;
+        for (int y = 0; y < png.height; ++y)
+            for (int c = x; c < x + cell(code); ++c) inked = inked || png.dark(c, y);
+        EXPECT_EQ(inked, code != ' ') << "code " << code;
+        x += cell(code);
+    }
+}
+
+// A long file name is cut in the gallery, and the samples still show.
+TEST_F(CaptionFont, GalleryKeepsSamplesBesideLongNames) {
+    fixtures::write(dir / "b.psf", fixtures::Psf{}.bytes());
+    const std::string long_name = std::string(90, 'n') + ".fnt";
+    ASSERT_EQ(run({"b.psf", long_name}).status, 0);
+    ASSERT_EQ(run({"--gallery", "g.png", long_name}).status, 0);
+    const Png png = read_png(dir / "g.png");
+    ASSERT_GT(png.width, 0);
+    EXPECT_LE(png.width, 640);
+    // The sample stands right of a 24-character name and two spaces.
+    const int sample_x = 4 + (24 + 2) * 8;
+    int inked = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = sample_x; x < png.width; ++x) inked += png.dark(x, y);
+    EXPECT_GT(inked, 100);
 }
 
 }  // namespace
