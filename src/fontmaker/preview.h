@@ -11,7 +11,7 @@
 // The editor's font panel sample.
 constexpr const char* PREVIEW_SAMPLE_TEXT = "Fernhollow Expeditions";
 // The gallery's sample, in UTF-8: capitals, descenders, digits and accents.
-constexpr const char* GALLERY_SAMPLE_TEXT = "Fjord Caf\u00e9, 1984 \u00c5ngstr\u00f6m quays";
+constexpr const char* GALLERY_SAMPLE_TEXT = "Fjord Caf\u00e9, 1984 \u00c5ngstr\u00f6m, jays";
 // Gallery names longer than this are cut, so the samples keep their room.
 constexpr size_t GALLERY_LABEL_LENGTH = 24;
 
