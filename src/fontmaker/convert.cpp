@@ -93,7 +93,8 @@ bool range_fits(FontSource& source, const ConvertOptions& options, int pixels) {
 // a bitmap font the face with the strike nearest to the size (the first of
 // equals), else the first.
 SourceResult choose_face(const ConvertOptions& options) {
-    SourceResult opened = open_font_source(options.input, options.face == ANY_FACE ? 0 : options.face);
+    SourceResult opened =
+        open_font_source(options.input, options.face == ANY_FACE ? 0 : options.face);
     if (!opened.error.empty() || options.face != ANY_FACE) return opened;
     const FontSource& first = opened.source;
     if (first.kind == SourceKind::outline || first.face_count < 2) return opened;
@@ -131,7 +132,8 @@ std::optional<int> smaller_size_that_fits(FontSource& source, const ConvertOptio
         return std::nullopt;
     }
     std::vector<std::pair<int, int>> strikes;   // height, face
-    const int faces = options.face == ANY_FACE ? std::min(source.face_count, MOST_FACES_LOOKED_AT) : 1;
+    const int faces =
+        options.face == ANY_FACE ? std::min(source.face_count, MOST_FACES_LOOKED_AT) : 1;
     for (int index = 0; index < faces; ++index) {
         const int face = options.face == ANY_FACE ? index : source.face_index;
         SourceResult other = open_other_face(source, face);
@@ -159,10 +161,11 @@ std::optional<int> last_code_that_fits(const GemFontSpec& spec) {
 std::string too_large(FontSource& source, const ConvertOptions& options, const GemFontSpec& spec) {
     const GemLayout layout = gem_layout(spec);
     std::string message = layout.strike_width > GEM_WIDEST_STRIKE
-                              ? "the glyphs would be more than " + std::to_string(GEM_WIDEST_STRIKE) +
+                              ? "the glyphs would be more than " +
+                                    std::to_string(GEM_WIDEST_STRIKE) +
                                     " pixels wide in all, more than a GEM font holds"
-                              : "the font would be more than the " + std::to_string(LARGEST_FONT_FILE) +
-                                    " bytes the editor loads";
+                              : "the font would be more than the " +
+                                    std::to_string(LARGEST_FONT_FILE) + " bytes the editor loads";
     const std::optional<int> last = last_code_that_fits(spec);
     const std::optional<int> size = smaller_size_that_fits(source, options);
     if (size) message += ": --size " + std::to_string(*size) + " fits";
@@ -203,7 +206,7 @@ std::vector<std::string> blank_warnings(FontSource& source, const std::vector<in
     return lines;
 }
 
-}  // namespace
+}   // namespace
 
 bool is_control_code(int code) { return code < 32 || (code >= 127 && code < 160); }
 
@@ -260,9 +263,9 @@ FaceList list_faces(const std::string& path) {
     list.lines.push_back("  " + describe_face(first.source));
     for (int index = 1; index < std::min(count, MOST_FACES_LOOKED_AT); ++index) {
         SourceResult other = open_other_face(first.source, index);
-        list.lines.push_back("  " + (other.error.empty() ? describe_face(other.source)
-                                                         : "face " + std::to_string(index) + ": " +
-                                                               other.error));
+        list.lines.push_back("  " + (other.error.empty()
+                                         ? describe_face(other.source)
+                                         : "face " + std::to_string(index) + ": " + other.error));
     }
     if (count > MOST_FACES_LOOKED_AT)
         list.lines.push_back("  and " + std::to_string(count - MOST_FACES_LOOKED_AT) +

@@ -190,10 +190,10 @@ std::string copy_bitmap(const FT_Bitmap& bitmap, Glyph& glyph) {
         for (int c = 0; c < glyph.width; ++c) {
             bool ink = false;
             switch (bitmap.pixel_mode) {
-                case FT_PIXEL_MODE_MONO: ink = row[c >> 3] & (0x80 >> (c & 7)); break;
-                case FT_PIXEL_MODE_GRAY: ink = row[c] >= GREY_INK; break;
-                case FT_PIXEL_MODE_BGRA: ink = row[4 * c + 3] >= GREY_INK; break;
-                default: return "its glyphs come in a pixel format the font maker does not read";
+            case FT_PIXEL_MODE_MONO: ink = row[c >> 3] & (0x80 >> (c & 7)); break;
+            case FT_PIXEL_MODE_GRAY: ink = row[c] >= GREY_INK; break;
+            case FT_PIXEL_MODE_BGRA: ink = row[4 * c + 3] >= GREY_INK; break;
+            default: return "its glyphs come in a pixel format the font maker does not read";
             }
             glyph.ink[static_cast<size_t>(r * glyph.width + c)] = ink ? 1 : 0;
         }
@@ -259,7 +259,8 @@ bool map_through(const std::string& charset, FontSource& source) {
             const size_t length = out.size() - out_left;
             if (length >= 1 && length <= 3) {
                 mapped = 0;
-                for (size_t i = 0; i < length; ++i) mapped = mapped << 8 | static_cast<uint8_t>(out[i]);
+                for (size_t i = 0; i < length; ++i)
+                    mapped = mapped << 8 | static_cast<uint8_t>(out[i]);
             }
         }
         source.char_codes[static_cast<size_t>(code)] = mapped;
@@ -319,9 +320,9 @@ void map_characters(FT_Face face, FontSource& source) {
         return;
     }
     source.encoding = named.empty() ? "no encoding" : named;
-    source.unmapped = named.empty()
-                          ? "its characters are in no encoding it names"
-                          : "its characters are in " + named + ", which the font maker cannot map to Latin-1";
+    source.unmapped = named.empty() ? "its characters are in no encoding it names"
+                                    : "its characters are in " + named +
+                                          ", which the font maker cannot map to Latin-1";
 }
 
 void map_console(FontSource& source) {
@@ -334,7 +335,8 @@ void map_console(FontSource& source) {
     }
     source.encoding = font.unicode_table ? "Unicode table" : "no Unicode table";
     if (!font.unicode_table)
-        source.map_note = "without a Unicode table a console font's glyphs past 127 are no known characters";
+        source.map_note =
+            "without a Unicode table a console font's glyphs past 127 are no known characters";
 }
 
 FT_UInt freetype_index(const FontSource& source, int code) {
@@ -376,10 +378,13 @@ std::string open_with_freetype(FontSource& source, int face_index) {
     FT_Done_Face(probe);
     if (face_index < 0 || face_index >= source.face_count)
         return "no such face: " + source.file_name + " has " + std::to_string(source.face_count) +
-               (source.face_count == 1 ? " face (--face 0)"
-                                       : " faces (--face 0 to " + std::to_string(source.face_count - 1) + ")");
-    if (FT_New_Memory_Face(handles->library, handles->bytes->data(), data, face_index, &handles->face) != 0)
-        return source.file_name + " is damaged: FreeType cannot open its face " + std::to_string(face_index);
+               (source.face_count == 1
+                    ? " face (--face 0)"
+                    : " faces (--face 0 to " + std::to_string(source.face_count - 1) + ")");
+    if (FT_New_Memory_Face(handles->library, handles->bytes->data(), data, face_index,
+                           &handles->face) != 0)
+        return source.file_name + " is damaged: FreeType cannot open its face " +
+               std::to_string(face_index);
     FT_Face face = handles->face;
     if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes <= 0)
         return source.file_name + " is not a font: it has neither outlines nor bitmaps";
@@ -421,12 +426,12 @@ SourceResult open_bytes(FontSource source, int face_index) {
 
 FT_Int32 load_flags(Hinting hinting) {
     switch (hinting) {
-        case Hinting::auto_hinter:
-            return FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
-        case Hinting::light: return FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT;
-        case Hinting::none: return FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING;
-        case Hinting::by_size:
-        case Hinting::font: break;
+    case Hinting::auto_hinter:
+        return FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+    case Hinting::light: return FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT;
+    case Hinting::none: return FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING;
+    case Hinting::by_size:
+    case Hinting::font: break;
     }
     return FT_LOAD_TARGET_MONO;
 }
@@ -507,7 +512,7 @@ GlyphResult render_freetype(FontSource& source, int code) {
     return result;
 }
 
-}  // namespace
+}   // namespace
 
 Hinting hinting_for_size(int pixels, bool fixed_width) {
     // The auto-hinter widens a few glyphs past a fixed pitch (DejaVu Sans
@@ -518,11 +523,11 @@ Hinting hinting_for_size(int pixels, bool fixed_width) {
 
 const char* hinting_name(Hinting hinting) {
     switch (hinting) {
-        case Hinting::auto_hinter: return "auto";
-        case Hinting::light: return "light";
-        case Hinting::none: return "none";
-        case Hinting::by_size:
-        case Hinting::font: break;
+    case Hinting::auto_hinter: return "auto";
+    case Hinting::light: return "light";
+    case Hinting::none: return "none";
+    case Hinting::by_size:
+    case Hinting::font: break;
     }
     return "font";
 }
@@ -562,7 +567,8 @@ std::vector<int> source_strikes(const FontSource& source) {
     if (source.kind == SourceKind::console) sizes.push_back(source.psf.height);
     if (source.kind == SourceKind::bitmap) {
         FT_Face face = source.freetype->face;
-        for (int i = 0; i < face->num_fixed_sizes; ++i) sizes.push_back(face->available_sizes[i].height);
+        for (int i = 0; i < face->num_fixed_sizes; ++i)
+            sizes.push_back(face->available_sizes[i].height);
     }
     return sizes;
 }
@@ -571,7 +577,8 @@ namespace {
 
 // How far strike i is from `pixels`: the nearer of its height and its
 // pixels per em.
-int distance_to_strike(const FontSource& source, const std::vector<int>& heights, size_t i, int pixels) {
+int distance_to_strike(const FontSource& source, const std::vector<int>& heights, size_t i,
+                       int pixels) {
     int d = std::abs(heights[i] - pixels);
     if (source.kind == SourceKind::bitmap) {
         const FT_Bitmap_Size& size = source.freetype->face->available_sizes[i];
@@ -583,12 +590,13 @@ int distance_to_strike(const FontSource& source, const std::vector<int>& heights
 size_t nearest_strike(const FontSource& source, const std::vector<int>& heights, int pixels) {
     size_t best = 0;
     for (size_t i = 1; i < heights.size(); ++i)
-        if (distance_to_strike(source, heights, i, pixels) < distance_to_strike(source, heights, best, pixels))
+        if (distance_to_strike(source, heights, i, pixels) <
+            distance_to_strike(source, heights, best, pixels))
             best = i;
     return best;
 }
 
-}  // namespace
+}   // namespace
 
 int strike_distance(const FontSource& source, int pixels) {
     const std::vector<int> heights = source_strikes(source);
@@ -678,7 +686,8 @@ std::string describe_face(FontSource& source) {
     } else {
         const std::vector<int> strikes = source_strikes(source);
         text += strikes.size() == 1 ? ", size " : ", sizes ";
-        for (size_t i = 0; i < strikes.size(); ++i) text += (i ? ", " : "") + std::to_string(strikes[i]);
+        for (size_t i = 0; i < strikes.size(); ++i)
+            text += (i ? ", " : "") + std::to_string(strikes[i]);
     }
     if (!source.unmapped.empty()) return text + "; no Latin-1: " + source.unmapped;
     // The printable Latin-1 codes it draws, as ranges.

@@ -76,8 +76,8 @@ struct FontSource {
     // What the codes the map leaves out are, for the message that names one.
     std::string map_note;
 
-    int pixels = 0;   // the size set: pixels per em, or the strike's height
-    Hinting hinting = Hinting::font;   // resolved for the size set
+    int pixels = 0;                          // the size set: pixels per em, or the strike's height
+    Hinting hinting = Hinting::font;         // resolved for the size set
     int cell_ascent = 0, cell_descent = 0;   // a bitmap face's designed cell
 };
 

@@ -40,7 +40,8 @@ GemLayout layout_of(int64_t strike_width, int64_t ascent, int64_t descent, size_
     layout.descent = static_cast<int>(std::min(descent, largest));
     layout.strike_width = static_cast<int>(std::min(strike_width, largest));
     const int64_t words = (std::min(strike_width, largest) + 15) / 16;
-    layout.row_bytes = static_cast<int>(std::max<int64_t>(words * STRIKE_WORD_BYTES, STRIKE_WORD_BYTES));
+    layout.row_bytes =
+        static_cast<int>(std::max<int64_t>(words * STRIKE_WORD_BYTES, STRIKE_WORD_BYTES));
     const auto rows = static_cast<size_t>(layout.ascent + layout.descent);
     layout.file_size =
         FONT_HEADER_SIZE + 2 * (glyph_count + 1) + rows * static_cast<size_t>(layout.row_bytes);
@@ -56,7 +57,8 @@ Slot glyph_slot(const Glyph& glyph, int spacing) {
         return {static_cast<int>(std::clamp<int64_t>(cell, 1, GEM_WIDEST_STRIKE + 1)), 0};
     }
     // The ink's place in the cell without spacing, which then comes after it.
-    const int64_t base = std::min<int64_t>(std::max(glyph.advance, glyph.width), GEM_WIDEST_STRIKE + 1);
+    const int64_t base =
+        std::min<int64_t>(std::max(glyph.advance, glyph.width), GEM_WIDEST_STRIKE + 1);
     const int ink_x = std::clamp(glyph.left, 0, std::max(0, static_cast<int>(base) - glyph.width));
     const auto width = static_cast<int>(
         std::max<int64_t>(glyph.width, std::min<int64_t>(base + spacing, GEM_WIDEST_STRIKE + 1)));

@@ -50,7 +50,7 @@ struct GemFontSpec {
     int point_size = 0;
     int first = 32;            // code of glyphs[0]
     std::vector<Glyph> glyphs;   // codes first .. first + size - 1
-    int spacing = 0;           // pixels added after every glyph
+    int spacing = 0;             // pixels added after every glyph
     // Rows the cell keeps above and below the baseline at least: a bitmap
     // face's designed cell; 0 to fit the cell to the ink.
     int cell_ascent = 0, cell_descent = 0;

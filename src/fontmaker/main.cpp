@@ -17,7 +17,8 @@ constexpr int EXIT_USAGE = 2;    // the command line is wrong
 
 constexpr const char* USAGE =
     "usage: caption-font [--size PIXELS] [--first CODE] [--last CODE] [--name NAME]\n"
-    "                    [--face N] [--hinting auto|font|light|none] [--spacing N] INPUT OUTPUT.fnt\n"
+    "                    [--face N] [--hinting auto|font|light|none] [--spacing N] INPUT "
+    "OUTPUT.fnt\n"
     "       caption-font --list INPUT\n"
     "       caption-font --preview FONT.fnt OUT.png [TEXT]\n"
     "       caption-font --gallery OUT.png FONT.fnt...\n"
@@ -46,7 +47,8 @@ constexpr const char* HELP =
     "                 into a PNG picture\n"
     "  --gallery      draws every FONT's name and a sample line into one picture\n"
     "\n"
-    "Example: caption-font --size 20 /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf serif-20.fnt\n";
+    "Example: caption-font --size 20 /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "
+    "serif-20.fnt\n";
 
 struct CommandLine {
     enum class Mode { convert, list, preview, gallery, help, version } mode = Mode::convert;
@@ -131,13 +133,15 @@ int parse(int argc, char** argv, CommandLine& line) {
             status = take_number(line.convert.face, "a face number");
         } else if (arg == "--spacing") {
             status = take_number(line.convert.spacing, "a number of pixels", true);
-            if (status < 0 && (line.convert.spacing < LEAST_SPACING || line.convert.spacing > MOST_SPACING))
+            if (status < 0 &&
+                (line.convert.spacing < LEAST_SPACING || line.convert.spacing > MOST_SPACING))
                 return usage_error("--spacing takes " + std::to_string(LEAST_SPACING) + " to " +
                                    std::to_string(MOST_SPACING) + " pixels");
         } else if (arg == "--hinting") {
             if (!take_value()) return usage_error("--hinting needs auto, font, light or none");
             if (!parse_hinting(value, line.convert.hinting))
-                return usage_error("--hinting takes auto, font, light or none, not '" + value + "'");
+                return usage_error("--hinting takes auto, font, light or none, not '" + value +
+                                   "'");
         } else if (arg == "--list" && !has_value) {
             line.mode = CommandLine::Mode::list;
         } else if (arg == "--name") {
@@ -212,7 +216,8 @@ int main(int argc, char** argv) {
             std::printf("caption-font %s\n", CAPTION_VERSION);
             return 0;
         case CommandLine::Mode::list: {
-            if (line.operands.size() != 1) return usage_error(line.operands.empty() ? "" : "too many operands");
+            if (line.operands.size() != 1)
+                return usage_error(line.operands.empty() ? "" : "too many operands");
             const FaceList list = list_faces(line.operands[0]);
             if (!list.error.empty()) return failure(list.error);
             for (const std::string& text : list.lines) std::printf("%s\n", text.c_str());
@@ -220,8 +225,8 @@ int main(int argc, char** argv) {
         }
         case CommandLine::Mode::preview: {
             if (line.operands.size() < 2 || line.operands.size() > 3) return usage_error("");
-            const Latin1Text text =
-                latin1_from_utf8(line.operands.size() == 3 ? line.operands[2] : PREVIEW_SAMPLE_TEXT);
+            const Latin1Text text = latin1_from_utf8(
+                line.operands.size() == 3 ? line.operands[2] : PREVIEW_SAMPLE_TEXT);
             if (!text.ok()) return usage_error(text.error);
             const std::string error = write_preview(line.operands[0], line.operands[1], text.text);
             return error.empty() ? 0 : failure(error);

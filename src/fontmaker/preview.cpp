@@ -206,7 +206,7 @@ Latin1Text latin1_from_utf8(std::string_view utf8) {
     Latin1Text result;
     for (size_t at = 0; at < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[at]);
-        const int extra = lead < 0x80              ? 0
+        const int extra = lead < 0x80             ? 0
                           : (lead & 0xE0) == 0xC0 ? 1
                           : (lead & 0xF0) == 0xE0 ? 2
                           : (lead & 0xF8) == 0xF0 ? 3
@@ -297,7 +297,8 @@ std::string write_gallery(const std::vector<std::string>& font_paths, const std:
     for (const std::string& path : font_paths) {
         Listed listed = list_font_file(path);
         if (!listed.error.empty()) return listed.error;
-        draw_band({{LABEL_FONT, MARGIN, gallery_label(path)}, {listed.index, sample_x, text}}, picture);
+        draw_band({{LABEL_FONT, MARGIN, gallery_label(path)}, {listed.index, sample_x, text}},
+                  picture);
         add_margin_rows(picture, ROW_GAP);
         remove_font(current_handle, static_cast<int16_t>(listed.index));
     }

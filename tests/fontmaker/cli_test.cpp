@@ -105,37 +105,57 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
         {{"cut.psf", "out.fnt"}, 1, "cut.psf is a damaged PSF font: its glyphs are cut short"},
         {{"cut.psf.gz", "out.fnt"}, 1, "cut.psf.gz is damaged: its gzip data ends early"},
         {{"damaged.psf.gz", "out.fnt"}, 1, "caption-font: damaged.psf.gz is damaged: invalid"},
-        {{"bomb.ttf.gz", "out.fnt"}, 1,
+        {{"bomb.ttf.gz", "out.fnt"},
+         1,
          "bomb.ttf.gz is not a font: its gzip data unpacks to more than 4194304 bytes"},
-        {{"koi8.bdf", "out.fnt"}, 1,
-         "koi8.bdf is not a Latin-1 font: its characters are in FontSpecific-0, which the font maker "
+        {{"koi8.bdf", "out.fnt"},
+         1,
+         "koi8.bdf is not a Latin-1 font: its characters are in FontSpecific-0, which the font "
+         "maker "
          "cannot map to Latin-1"},
-        {{"--size", "0", "fixture.bdf", "out.fnt"}, 1, "no such size: --size 0 (sizes run from 1 to 255 pixels)"},
-        {{"--size", "3", "fixture.bdf", "out.fnt"}, 1,
+        {{"--size", "0", "fixture.bdf", "out.fnt"},
+         1,
+         "no such size: --size 0 (sizes run from 1 to 255 pixels)"},
+        {{"--size", "3", "fixture.bdf", "out.fnt"},
+         1,
          "no such size: fixture.bdf has no glyphs near 3 pixels (its sizes: 13)"},
-        {{"--face", "1", "fixture.bdf", "out.fnt"}, 1, "no such face: fixture.bdf has 1 face (--face 0)"},
+        {{"--face", "1", "fixture.bdf", "out.fnt"},
+         1,
+         "no such face: fixture.bdf has 1 face (--face 0)"},
         {{"--face", "-1", "fixture.bdf", "out.fnt"}, 2, "--face takes a face number, not '-1'"},
         {{"--spacing", "-65", "fixture.bdf", "out.fnt"}, 2, "--spacing takes -64 to 64 pixels"},
-        {{"--spacing", "wide", "fixture.bdf", "out.fnt"}, 2, "--spacing takes a number of pixels, not 'wide'"},
-        {{"--hinting", "soft", "fixture.bdf", "out.fnt"}, 2,
+        {{"--spacing", "wide", "fixture.bdf", "out.fnt"},
+         2,
+         "--spacing takes a number of pixels, not 'wide'"},
+        {{"--hinting", "soft", "fixture.bdf", "out.fnt"},
+         2,
          "--hinting takes auto, font, light or none, not 'soft'"},
         {{"--list"}, 2, "usage: caption-font"},
         {{"--list", "missing.ttf"}, 1, "cannot open missing.ttf: No such file or directory"},
-        {{"--preview", "large.fnt", "out.png"}, 1,
+        {{"--preview", "large.fnt", "out.png"},
+         1,
          "large.fnt is 1000000 bytes, more than the editor loads (32763)"},
         {{"--preview", "fixture.bdf", "out.png", "caf\xC3"}, 2, "the text is not UTF-8"},
-        {{"--preview", "fixture.bdf", "out.png", "\xC4\x80ngstr\xC3\xB6m"}, 2,
+        {{"--preview", "fixture.bdf", "out.png", "\xC4\x80ngstr\xC3\xB6m"},
+         2,
          "the text holds U+0100 (\xC4\x80), which is not in Latin-1"},
-        {{"--size", "20", "fixture.bdf", "out.fnt"}, 1,
+        {{"--size", "20", "fixture.bdf", "out.fnt"},
+         1,
          "no such size: fixture.bdf has no glyphs near 20 pixels (its sizes: 13)"},
         // A missing no-break space is drawn as a space.
-        {{"--last", "200", "fixture.bdf", "out.fnt"}, 1,
+        {{"--last", "200", "fixture.bdf", "out.fnt"},
+         1,
          "fixture.bdf has no glyph for code 161 (\xC2\xA1); it has 32 to 160: try --last 160"},
         {{"--first", "65", "--last", "0xC9", "fixture.bdf", "out.fnt"}, 1, "it has 65 to 160"},
-        {{"--first", "300", "fixture.bdf", "out.fnt"}, 2, "--first and --last take codes from 0 to 255"},
-        {{"--first", "100", "--last", "50", "fixture.bdf", "out.fnt"}, 2,
+        {{"--first", "300", "fixture.bdf", "out.fnt"},
+         2,
+         "--first and --last take codes from 0 to 255"},
+        {{"--first", "100", "--last", "50", "fixture.bdf", "out.fnt"},
+         2,
          "--first and --last take codes from 0 to 255, --first not above --last"},
-        {{"--size", "abc", "fixture.bdf", "out.fnt"}, 2, "--size takes a number of pixels, not 'abc'"},
+        {{"--size", "abc", "fixture.bdf", "out.fnt"},
+         2,
+         "--size takes a number of pixels, not 'abc'"},
         {{"--size"}, 2, "--size needs a number of pixels"},
         {{"--name", long_name, "fixture.bdf", "out.fnt"}, 2, "--name takes at most 31 characters"},
         {{"--bogus", "fixture.bdf", "out.fnt"}, 2, "unknown option --bogus"},
@@ -229,9 +249,10 @@ TEST_F(CaptionFont, TooLargeFontsNameASizeAndARangeThatFit) {
     ASSERT_EQ(big.status, 1);
     EXPECT_FALSE(exists("big.fnt"));
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(big.err, m,
-                                  std::regex("the font would be more than the 32763 bytes the editor loads: "
-                                             "--size ([0-9]+) fits, or --first 32 --last ([0-9]+)\n")))
+    ASSERT_TRUE(std::regex_search(
+        big.err, m,
+        std::regex("the font would be more than the 32763 bytes the editor loads: "
+                   "--size ([0-9]+) fits, or --first 32 --last ([0-9]+)\n")))
         << big.err;
     const std::string size = m[1], last = m[2];
 
@@ -305,7 +326,9 @@ Png read_png(const std::string& path) {
 }
 
 TEST_F(CaptionFont, ListsEveryFaceWithItsSizesAndCharacters) {
-    fixtures::write(dir / "three.fon", fixtures::fon_bytes({{8, 13, 9, "Small"}, {8, 16, 12, "Mid"}, {10, 20, 15, "Big"}}));
+    fixtures::write(
+        dir / "three.fon",
+        fixtures::fon_bytes({{8, 13, 9, "Small"}, {8, 16, 12, "Mid"}, {10, 20, 15, "Big"}}));
     fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
     const Outcome fon = run({"--list", "three.fon"});
     ASSERT_EQ(fon.status, 0) << fon.err;
@@ -317,12 +340,14 @@ TEST_F(CaptionFont, ListsEveryFaceWithItsSizesAndCharacters) {
     const Outcome bdf = run({"--list", "fixture.bdf"});
     ASSERT_EQ(bdf.status, 0) << bdf.err;
     // The missing no-break space and soft hyphen are drawn as space and hyphen.
-    EXPECT_NE(bdf.out.find("bitmap, size 13; Unicode, Latin-1 32-126 160 173\n"), std::string::npos) << bdf.out;
+    EXPECT_NE(bdf.out.find("bitmap, size 13; Unicode, Latin-1 32-126 160 173\n"), std::string::npos)
+        << bdf.out;
     // --size picks the face, and --face any of them.
     const Outcome near = run({"--size", "19", "three.fon", "big.fnt"});
     EXPECT_NE(near.out.find("from three.fon face 2 at 20 pixels"), std::string::npos) << near.out;
     const Outcome chosen = run({"--face", "1", "three.fon", "mid.fnt"});
-    EXPECT_NE(chosen.out.find("from three.fon face 1 at 16 pixels"), std::string::npos) << chosen.out;
+    EXPECT_NE(chosen.out.find("from three.fon face 1 at 16 pixels"), std::string::npos)
+        << chosen.out;
 }
 
 // A console font drawn at 2 pixels is made at its own size, asked or not.
@@ -332,8 +357,9 @@ TEST_F(CaptionFont, ABitmapFontsOwnSizeIsAlwaysTaken) {
     tiny.height = 2;
     tiny.feet = 1;
     fixtures::write(dir / "tiny.psf", tiny.bytes());
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"tiny.psf", "a.fnt"},
-                                                  std::vector<std::string>{"--size", "2", "tiny.psf", "b.fnt"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"tiny.psf", "a.fnt"},
+          std::vector<std::string>{"--size", "2", "tiny.psf", "b.fnt"}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("2 rows"), std::string::npos) << r.out;
@@ -345,15 +371,19 @@ TEST_F(CaptionFont, PreviewDrawsLatinOneText) {
     if (!fs::exists(fixtures::DEJAVU_SANS)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
     ASSERT_EQ(run({"--size", "20", "--last", "255", fixtures::DEJAVU_SANS, "sans.fnt"}).status, 0);
     const std::string font = slurp(dir / "sans.fnt");
-    auto word = [&](size_t at) { return static_cast<uint8_t>(font[at]) | static_cast<uint8_t>(font[at + 1]) << 8; };
+    auto word = [&](size_t at) {
+        return static_cast<uint8_t>(font[at]) | static_cast<uint8_t>(font[at + 1]) << 8;
+    };
     auto cell = [&](int code) {
         const size_t k = static_cast<size_t>(code - 32);
         return word(88 + 2 * (k + 1)) - word(88 + 2 * k);
     };
-    const Outcome r = run({"--preview", "sans.fnt", "cafe.png", "Caf\xC3\xA9 \xC3\x85ngstr\xC3\xB6m"});
+    const Outcome r =
+        run({"--preview", "sans.fnt", "cafe.png", "Caf\xC3\xA9 \xC3\x85ngstr\xC3\xB6m"});
     ASSERT_EQ(r.status, 0) << r.err;
     const Png png = read_png(dir / "cafe.png");
-    const std::vector<int> codes = {'C', 'a', 'f', 0xE9, ' ', 0xC5, 'n', 'g', 's', 't', 'r', 0xF6, 'm'};
+    const std::vector<int> codes = {'C', 'a', 'f', 0xE9, ' ',  0xC5, 'n',
+                                    'g', 's', 't', 'r',  0xF6, 'm'};
     int width = 0;
     for (int code : codes) width += cell(code);
     ASSERT_EQ(png.width, width + 2 * 4);
@@ -384,4 +414,4 @@ TEST_F(CaptionFont, GalleryKeepsSamplesBesideLongNames) {
     EXPECT_GT(inked, 100);
 }
 
-}  // namespace
+}   // namespace

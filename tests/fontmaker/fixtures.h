@@ -111,14 +111,15 @@ inline BdfGlyph bdf_glyph(int code) {
 inline bool bdf_ink(int code, int x, int y) { return ((x * 3 + y * 5 + code) % 4) != 0; }
 
 // Its characters are Unicode unless another X11 character set is named.
-inline std::string bdf_text(int first = 32, int last = 126, const std::string& registry = "ISO10646",
+inline std::string bdf_text(int first = 32, int last = 126,
+                            const std::string& registry = "ISO10646",
                             const std::string& encoding = "1") {
     std::string out =
         "STARTFONT 2.1\nFONT -test-fixture-medium-r-normal--12-120-75-75-c-60-" + registry + "-" +
         encoding +
         "\nSIZE 12 75 75\nFONTBOUNDINGBOX 10 13 -1 -3\nSTARTPROPERTIES 4\nFONT_ASCENT 10\n"
-        "FONT_DESCENT 3\nCHARSET_REGISTRY \"" + registry + "\"\nCHARSET_ENCODING \"" + encoding +
-        "\"\nENDPROPERTIES\n";
+        "FONT_DESCENT 3\nCHARSET_REGISTRY \"" +
+        registry + "\"\nCHARSET_ENCODING \"" + encoding + "\"\nENDPROPERTIES\n";
     out += "CHARS " + std::to_string(last - first + 1) + "\n";
     char hex[16];
     for (int code = first; code <= last; ++code) {
@@ -158,7 +159,8 @@ inline Bytes fnt_bytes(const FntFace& face) {
     const int size = name_at + static_cast<int>(face.name.size()) + 1;
     Bytes out(static_cast<size_t>(size), 0);
     auto put = [&](int at, int value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out[static_cast<size_t>(at + i)] = static_cast<uint8_t>(value >> (8 * i));
+        for (int i = 0; i < bytes; ++i)
+            out[static_cast<size_t>(at + i)] = static_cast<uint8_t>(value >> (8 * i));
     };
     put(0, 0x200, 2);
     put(2, size, 4);
@@ -189,10 +191,11 @@ inline Bytes fnt_bytes(const FntFace& face) {
             for (int y = 0; y < face.height; ++y) {
                 int bits = 0;
                 for (int i = 0; i < 8; ++i)
-                    if (b * 8 + i < face.width && pattern_ink(code, b * 8 + i, y, face.width, face.feet))
+                    if (b * 8 + i < face.width &&
+                        pattern_ink(code, b * 8 + i, y, face.width, face.feet))
                         bits |= 0x80 >> i;
-                out[static_cast<size_t>(bits_at + (code - FIRST) * glyph_bytes + b * face.height + y)] =
-                    static_cast<uint8_t>(bits);
+                out[static_cast<size_t>(bits_at + (code - FIRST) * glyph_bytes + b * face.height +
+                                        y)] = static_cast<uint8_t>(bits);
             }
     std::copy(face.name.begin(), face.name.end(), out.begin() + name_at);
     return out;
@@ -203,7 +206,8 @@ inline Bytes fon_bytes(const std::vector<FntFace>& faces) {
     const int table = 2 + 8 + 12 * static_cast<int>(faces.size()) + 2;
     Bytes out(static_cast<size_t>(MZ + NE + table + 2), 0);
     auto put = [&](size_t at, int value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+        for (int i = 0; i < bytes; ++i)
+            out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
     };
     out[0] = 'M';
     out[1] = 'Z';

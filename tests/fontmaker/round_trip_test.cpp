@@ -46,7 +46,8 @@ void expect_screen_is(const Canvas& canvas, const std::string& text) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             if (pixel(x, y) != expected[static_cast<size_t>(y * 640 + x)] && ++wrong <= 5)
-                ADD_FAILURE() << "\"" << text << "\": pixel " << x << "," << y << " is " << pixel(x, y);
+                ADD_FAILURE() << "\"" << text << "\": pixel " << x << "," << y << " is "
+                              << pixel(x, y);
     EXPECT_EQ(wrong, 0) << "\"" << text << "\"";
 }
 
@@ -71,10 +72,11 @@ std::vector<std::string> chunks(int first, int last) {
 
 FT_Int32 freetype_flags(Hinting hinting) {
     switch (hinting) {
-        case Hinting::auto_hinter: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
-        case Hinting::light: return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
-        case Hinting::none: return FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-        default: return FT_LOAD_TARGET_MONO;
+    case Hinting::auto_hinter:
+        return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
+    case Hinting::light: return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
+    case Hinting::none: return FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+    default: return FT_LOAD_TARGET_MONO;
     }
 }
 
@@ -134,7 +136,8 @@ Canvas pattern_line(int width, int height, int feet, const std::string& text) {
 void write_gzip(const std::string& path, const fixtures::Bytes& bytes) {
     gzFile file = gzopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<int>(bytes.size()));
+    ASSERT_EQ(gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())),
+              static_cast<int>(bytes.size()));
     ASSERT_EQ(gzclose(file), Z_OK);
 }
 
@@ -151,7 +154,8 @@ fixtures::Bytes collection_of(const std::vector<std::string>& paths) {
                static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
     };
     auto put32 = [](fixtures::Bytes& b, size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
     };
     fixtures::Bytes out = {'t', 't', 'c', 'f', 0, 1, 0, 0};
     out.resize(12 + 4 * paths.size(), 0);
@@ -232,7 +236,8 @@ TEST_F(RoundTripTest, FreeTypeFacesDrawAsFreeTypeDrawsThem) {
     if (std::filesystem::exists(pcf)) cases.push_back({pcf, 16, false, 255});
 
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path + " at " + std::to_string(c.size) + " hinting " + hinting_name(c.hinting));
+        SCOPED_TRACE(c.path + " at " + std::to_string(c.size) + " hinting " +
+                     hinting_name(c.hinting));
         ConvertOptions options;
         options.input = c.path;
         options.size = c.size;
@@ -246,11 +251,14 @@ TEST_F(RoundTripTest, FreeTypeFacesDrawAsFreeTypeDrawsThem) {
         // FreeType opens the source itself, gzip'd PCF included.
         FT_Face face = nullptr;
         ASSERT_EQ(FT_New_Face(library, c.path.c_str(), 0, &face), 0);
-        if (c.outline) ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(c.size)), 0);
-        else ASSERT_EQ(FT_Select_Size(face, 0), 0);
+        if (c.outline)
+            ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(c.size)), 0);
+        else
+            ASSERT_EQ(FT_Select_Size(face, 0), 0);
         const Hinting hinting = !c.outline ? Hinting::font
-                                : c.hinting == Hinting::by_size ? hinting_for_size(c.size, FT_IS_FIXED_WIDTH(face))
-                                                                : c.hinting;
+                                : c.hinting == Hinting::by_size
+                                    ? hinting_for_size(c.size, FT_IS_FIXED_WIDTH(face))
+                                    : c.hinting;
         for (const std::string& line : chunks(32, c.last)) {
             draw_line(n, line);
             expect_screen_is(freetype_line(face, hinting, line), line);
@@ -287,8 +295,10 @@ TEST_F(RoundTripTest, ConsoleFontsDrawTheirBitmaps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        if (c.gzip) write_gzip(c.file, c.psf.bytes());
-        else fixtures::write(c.file, c.psf.bytes());
+        if (c.gzip)
+            write_gzip(c.file, c.psf.bytes());
+        else
+            fixtures::write(c.file, c.psf.bytes());
         ConvertOptions options;
         options.input = c.file;
         options.last = c.last;
@@ -310,11 +320,13 @@ TEST_F(RoundTripTest, ConsoleFontsDrawTheirBitmaps) {
 // Every face of a file that holds several is reached by --face, and without
 // it --size picks the face whose strike is nearest.
 TEST_F(RoundTripTest, EveryFaceOfAFileIsReached) {
-    const std::vector<fixtures::FntFace> faces = {{8, 13, 9, "Small"}, {8, 16, 12, "Mid"}, {10, 20, 15, "Big"}};
+    const std::vector<fixtures::FntFace> faces = {
+        {8, 13, 9, "Small"}, {8, 16, 12, "Mid"}, {10, 20, 15, "Big"}};
     fixtures::write("three.fon", fixtures::fon_bytes(faces));
     for (int index = 0; index < 3; ++index) {
         for (bool by_size : {false, true}) {
-            SCOPED_TRACE("face " + std::to_string(index) + (by_size ? " by its size" : " by --face"));
+            SCOPED_TRACE("face " + std::to_string(index) +
+                         (by_size ? " by its size" : " by --face"));
             const fixtures::FntFace& face = faces[static_cast<size_t>(index)];
             ConvertOptions options;
             options.input = "three.fon";
@@ -363,4 +375,4 @@ TEST_F(RoundTripTest, EveryFaceOfAFileIsReached) {
     }
 }
 
-}  // namespace
+}   // namespace

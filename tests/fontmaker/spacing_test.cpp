@@ -25,10 +25,11 @@ constexpr const char* PANGRAM = "Sphinx of black quartz, judge my vow";
 
 FT_Int32 freetype_flags(Hinting hinting) {
     switch (hinting) {
-        case Hinting::auto_hinter: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
-        case Hinting::light: return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
-        case Hinting::none: return FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-        default: return FT_LOAD_TARGET_MONO;
+    case Hinting::auto_hinter:
+        return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
+    case Hinting::light: return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
+    case Hinting::none: return FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+    default: return FT_LOAD_TARGET_MONO;
     }
 }
 
@@ -70,14 +71,15 @@ protected:
 // otherwise lose; upright and slanted lines stay within 2% where the face
 // allows it.
 TEST_F(SpacingTest, LinesAreAsWideAsTheAdvances) {
-    if (!std::filesystem::exists(fixtures::DEJAVU_SANS)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    if (!std::filesystem::exists(fixtures::DEJAVU_SANS))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
     struct Line {
         const char* text;
         std::vector<int> sizes;
     };
     const Line lines[] = {{"AVAVA VVV", {12}}, {PANGRAM, {8, 13, 20}}};
-    for (const char* name :
-         {"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSerif-Italic.ttf"}) {
+    for (const char* name : {"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf",
+                             "DejaVuSans-Oblique.ttf", "DejaVuSerif-Italic.ttf"}) {
         const std::string path = DEJAVU + name;
         if (!std::filesystem::exists(path)) continue;
         FT_Face face = nullptr;
@@ -95,7 +97,9 @@ TEST_F(SpacingTest, LinesAreAsWideAsTheAdvances) {
                 const Hinting hinting = hinting_for_size(size, FT_IS_FIXED_WIDTH(face));
                 int advances = 0, overhang = 0;
                 for (const char* p = line.text; *p; ++p) {
-                    ASSERT_EQ(FT_Load_Char(face, static_cast<unsigned char>(*p), freetype_flags(hinting)), 0);
+                    ASSERT_EQ(
+                        FT_Load_Char(face, static_cast<unsigned char>(*p), freetype_flags(hinting)),
+                        0);
                     ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
                     const FT_Bitmap& bitmap = face->glyph->bitmap;
                     int left = 1 << 20, right = -1;
@@ -149,7 +153,8 @@ TEST_F(SpacingTest, SpacingPartsEveryPair) {
         // A glyph's inked columns within its cell, from the strike.
         const Font& font = listed_font(n);
         auto ink_columns = [&](int code, int& left, int& right) {
-            const int k = code - font.first_char(), start = font.offset(k), end = font.offset(k + 1);
+            const int k = code - font.first_char(), start = font.offset(k),
+                      end = font.offset(k + 1);
             left = end - start;
             right = -1;
             for (int y = 0; y < font.strike_rows(); ++y)
@@ -193,7 +198,8 @@ TEST_F(SpacingTest, SpacingPartsEveryPair) {
         for (int c = 'a'; c <= 'z'; ++c) text += static_cast<char>(c);
         return text;
     }();
-    EXPECT_LT(text_line_width(listed_font(tight), all.c_str()), text_line_width(listed_font(plain), all.c_str()));
+    EXPECT_LT(text_line_width(listed_font(tight), all.c_str()),
+              text_line_width(listed_font(plain), all.c_str()));
 }
 
 // Ink decides a cell, not the bitmap box around it: a glyph drawn in a box
@@ -201,7 +207,8 @@ TEST_F(SpacingTest, SpacingPartsEveryPair) {
 TEST_F(SpacingTest, EmptyColumnsNeverWidenACell) {
     ScratchDirectory dir("spacing");
     const std::string bdf =
-        "STARTFONT 2.1\nFONT -test-boxes-medium-r-normal--8-80-75-75-c-60-iso10646-1\nSIZE 8 75 75\n"
+        "STARTFONT 2.1\nFONT -test-boxes-medium-r-normal--8-80-75-75-c-60-iso10646-1\nSIZE 8 75 "
+        "75\n"
         "FONTBOUNDINGBOX 12 8 -3 -2\nSTARTPROPERTIES 4\nFONT_ASCENT 6\nFONT_DESCENT 2\n"
         "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n"
         "CHARS 2\n"
@@ -238,7 +245,8 @@ TEST_F(SpacingTest, BlankGlyphsAreReported) {
     EXPECT_EQ(result.warnings[0],
               "DejaVuSans-ExtraLight.ttf draws code 46 (.) blank at 13 pixels with --hinting font");
     // Glyphs that are blank by design (the space) are not reported.
-    for (const std::string& warning : result.warnings) EXPECT_EQ(warning.find("code 32"), std::string::npos);
+    for (const std::string& warning : result.warnings)
+        EXPECT_EQ(warning.find("code 32"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

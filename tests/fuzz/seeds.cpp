@@ -288,15 +288,20 @@ void font_source_seeds() {
     const std::string bdf = fixtures::bdf_text(32, 126);
     const fixtures::Bytes bdf_bytes(bdf.begin(), bdf.end());
     const std::string latin = fixtures::bdf_text(32, 255, "ISO8859", "5");
-    write_seed("font_source", "bdf", with_options(std::string("\x0c\x20\x7e\x00\x00", 5), bdf_bytes));
+    write_seed("font_source", "bdf",
+               with_options(std::string("\x0c\x20\x7e\x00\x00", 5), bdf_bytes));
     write_seed("font_source", "bdf-8859-5",
-               with_options(std::string("\x00\x00\xff\x02\xfe", 5), fixtures::Bytes(latin.begin(), latin.end())));
+               with_options(std::string("\x00\x00\xff\x02\xfe", 5),
+                            fixtures::Bytes(latin.begin(), latin.end())));
     fixtures::Psf psf;
     psf.table = true;
-    write_seed("font_source", "psf-latin1", with_options(std::string("\x10\x20\xff\x00\x02", 5), psf.bytes()));
+    write_seed("font_source", "psf-latin1",
+               with_options(std::string("\x10\x20\xff\x00\x02", 5), psf.bytes()));
     const fixtures::Bytes fon = fixtures::fon_bytes({{8, 13, 9, "Small"}, {10, 20, 15, "Big"}});
-    write_seed("font_source", "fon-by-size", with_options(std::string("\x13\x20\xff\x00\x00", 5), fon));
-    write_seed("font_source", "fon-face-1", with_options(std::string("\x00\x20\x7e\x10\x00", 5), fon));
+    write_seed("font_source", "fon-by-size",
+               with_options(std::string("\x13\x20\xff\x00\x00", 5), fon));
+    write_seed("font_source", "fon-face-1",
+               with_options(std::string("\x00\x20\x7e\x10\x00", 5), fon));
 }
 
 }  // namespace

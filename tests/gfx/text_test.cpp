@@ -265,7 +265,8 @@ TEST_F(TextTest, LatinOneLettersDrawEveryLetter) {
             int inked = 0, wrong = 0;
             for (int y = 0; y < font.strike_rows(); ++y)
                 for (int x = 0; x < cell; ++x) {
-                    const bool ink = pixel(100 + static_cast<int>(i) * cell + x, 50 - font.top_distance() + y) == INK;
+                    const bool ink = pixel(100 + static_cast<int>(i) * cell + x,
+                                           50 - font.top_distance() + y) == INK;
                     inked += ink;
                     wrong += ink != glyph_ink(code, x, y);
                 }
@@ -278,9 +279,14 @@ TEST_F(TextTest, LatinOneLettersDrawEveryLetter) {
 TEST_F(TextTest, CharactersOutsideTheFontAreLeftOut) {
     TestFont ab;   // codes 65 and 66 only
     use_font(ab);
-    draw_text(0, 100, 50, "A\xC8" "B\x01");
+    draw_text(0, 100, 50,
+              "A\xC8"
+              "B\x01");
     EXPECT_EQ(drawn_box().width(), 16);
-    EXPECT_EQ(text_line_width(selected_font(), "A\xC8" "B\x01"), 16);
+    EXPECT_EQ(text_line_width(selected_font(),
+                              "A\xC8"
+                              "B\x01"),
+              16);
 
     fill_screen(BACKDROP);
     TestFont upper;

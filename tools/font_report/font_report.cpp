@@ -39,13 +39,15 @@ constexpr const char* DEFAULT_DIR = "/usr/share/fonts/truetype/dejavu";
 constexpr const char* PANGRAM = "Sphinx of black quartz, judge my vow";
 constexpr int REFERENCE_SCALE = 8;
 constexpr double UNEVEN_GAP = 1.5;
-constexpr std::array<Hinting, 4> MODES = {Hinting::auto_hinter, Hinting::font, Hinting::light, Hinting::none};
+constexpr std::array<Hinting, 4> MODES = {Hinting::auto_hinter, Hinting::font, Hinting::light,
+                                          Hinting::none};
 
 struct Bitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> ink;
     bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && ink[static_cast<size_t>(y * width + x)];
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               ink[static_cast<size_t>(y * width + x)];
     }
 };
 
@@ -164,16 +166,19 @@ Faults hinting_faults(const std::string& path, int size, Hinting hinting) {
     const std::string text = PANGRAM;
     double pen = 0, reference_pen = 0;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
-        const auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]);
+        const auto a = static_cast<unsigned char>(text[i]),
+                   b = static_cast<unsigned char>(text[i + 1]);
         const Slot slot = glyph_slot(small[a], 0);
         const double next_pen = pen + slot.width;
-        const double reference_next = reference_pen + static_cast<double>(large[a].advance) / REFERENCE_SCALE;
+        const double reference_next =
+            reference_pen + static_cast<double>(large[a].advance) / REFERENCE_SCALE;
         if (a != ' ' && b != ' ' && small[a].inked() && small[b].inked()) {
             const Slot next = glyph_slot(small[b], 0);
             const double gap = (next_pen + next.ink_x) - (pen + slot.ink_x + small[a].width);
             const double reference_gap =
                 (reference_next + static_cast<double>(large[b].left) / REFERENCE_SCALE) -
-                (reference_pen + static_cast<double>(large[a].left + large[a].width) / REFERENCE_SCALE);
+                (reference_pen +
+                 static_cast<double>(large[a].left + large[a].width) / REFERENCE_SCALE);
             if (std::fabs(gap - reference_gap) >= UNEVEN_GAP) ++faults.uneven;
         }
         pen = next_pen;
@@ -184,9 +189,10 @@ Faults hinting_faults(const std::string& path, int size, Hinting hinting) {
 
 int report_hinting(const std::string& dir) {
     const char* faces[] = {"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf"};
-    std::printf("Hinting faults, DejaVu Sans + Serif + Sans Mono: broken letters and digits / uneven\n"
-                "pairs of \"%s\" / blank glyphs (the fewest in all wins; ties go to the face's own)\n\n",
-                PANGRAM);
+    std::printf(
+        "Hinting faults, DejaVu Sans + Serif + Sans Mono: broken letters and digits / uneven\n"
+        "pairs of \"%s\" / blank glyphs (the fewest in all wins; ties go to the face's own)\n\n",
+        PANGRAM);
     std::printf("%5s", "size");
     for (Hinting mode : MODES) std::printf("  %-14s", hinting_name(mode));
     std::printf("  %-8s %s\n", "fewest", "default");
@@ -201,10 +207,13 @@ int report_hinting(const std::string& dir) {
                 sum.broken += f.broken;
                 sum.uneven += f.uneven;
                 sum.blank += f.blank;
-                if (!f.which.empty()) std::fprintf(stderr, "%d %s %s: %s\n", size, hinting_name(mode), face, f.which.c_str());
+                if (!f.which.empty())
+                    std::fprintf(stderr, "%d %s %s: %s\n", size, hinting_name(mode), face,
+                                 f.which.c_str());
             }
             char cell[32];
-            std::snprintf(cell, sizeof cell, "%d/%d/%d = %d", sum.broken, sum.uneven, sum.blank, sum.total());
+            std::snprintf(cell, sizeof cell, "%d/%d/%d = %d", sum.broken, sum.uneven, sum.blank,
+                          sum.total());
             std::printf("  %-14s", cell);
             if (sum.total() < best_total || (sum.total() == best_total && mode == Hinting::font)) {
                 best_total = sum.total();
@@ -218,10 +227,11 @@ int report_hinting(const std::string& dir) {
 
 FT_Int32 freetype_flags(Hinting hinting) {
     switch (hinting) {
-        case Hinting::auto_hinter: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
-        case Hinting::light: return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
-        case Hinting::none: return FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-        default: return FT_LOAD_TARGET_MONO;
+    case Hinting::auto_hinter:
+        return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
+    case Hinting::light: return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
+    case Hinting::none: return FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+    default: return FT_LOAD_TARGET_MONO;
     }
 }
 
@@ -233,10 +243,13 @@ int report_widths(const std::string& dir) {
         std::vector<int> sizes;
     };
     const Line lines[] = {{"AVAVA VVV", {12}}, {PANGRAM, {8, 13, 20}}};
-    const char* faces[] = {"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf", "DejaVuSans-Oblique.ttf",
-                           "DejaVuSerif-Italic.ttf"};
-    std::printf("Line widths: the font maker's cells against FreeType's advance sum at the same hinting\n\n");
-    std::printf("%-24s %4s %-8s %8s %8s %7s  %s\n", "face", "size", "hinting", "cells", "FreeType", "off", "text");
+    const char* faces[] = {"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf",
+                           "DejaVuSans-Oblique.ttf", "DejaVuSerif-Italic.ttf"};
+    std::printf(
+        "Line widths: the font maker's cells against FreeType's advance sum at the same "
+        "hinting\n\n");
+    std::printf("%-24s %4s %-8s %8s %8s %7s  %s\n", "face", "size", "hinting", "cells", "FreeType",
+                "off", "text");
     double worst = 0;
     for (const char* face_name : faces) {
         const std::string path = dir + "/" + face_name;
@@ -256,7 +269,8 @@ int report_widths(const std::string& dir) {
                     FT_Load_Char(face, code, freetype_flags(opened.source.hinting));
                     advances += (face->glyph->advance.x + 32) >> 6;
                 }
-                const double off = 100.0 * static_cast<double>(cells - advances) / static_cast<double>(advances);
+                const double off =
+                    100.0 * static_cast<double>(cells - advances) / static_cast<double>(advances);
                 worst = std::max(worst, std::fabs(off));
                 std::printf("%-24s %4d %-8s %8d %8ld %+6.1f%%  %s\n", face_name, size,
                             hinting_name(opened.source.hinting), cells, advances, off, line.text);
@@ -282,8 +296,9 @@ int report_widths(const std::string& dir) {
             }
             ++sizes;
             if (least == most) ++monospaced;
-            std::printf("  %2d px (%s): %d%s\n", size, hinting_name(opened.source.hinting), least,
-                        least == most ? "" : (" to " + std::to_string(most) + ": NOT monospaced").c_str());
+            std::printf(
+                "  %2d px (%s): %d%s\n", size, hinting_name(opened.source.hinting), least,
+                least == most ? "" : (" to " + std::to_string(most) + ": NOT monospaced").c_str());
         }
         std::printf("monospaced at %d of %d sizes\n", monospaced, sizes);
     }
@@ -322,20 +337,23 @@ int report_cost(int count, char** files) {
         int status = 0;
         struct rusage usage {};
         wait4(child, &status, 0, &usage);
-        const double user = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
-        const double system = static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+        const double user = static_cast<double>(usage.ru_utime.tv_sec) +
+                            static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+        const double system = static_cast<double>(usage.ru_stime.tv_sec) +
+                              static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
         worst_time = std::max(worst_time, user + system);
         worst_memory = std::max(worst_memory, usage.ru_maxrss);
         std::string name = files[i];
         if (name.size() > 48) name = "..." + name.substr(name.size() - 45);
-        std::printf("%-48s %7.3f %7.3f %9ld  %.60s\n", name.c_str(), user, system, usage.ru_maxrss, message);
+        std::printf("%-48s %7.3f %7.3f %9ld  %.60s\n", name.c_str(), user, system, usage.ru_maxrss,
+                    message);
     }
-    std::printf("\nslowest %.3f s of processor, largest peak %ld KB (%d files)\n", worst_time, worst_memory,
-                count);
+    std::printf("\nslowest %.3f s of processor, largest peak %ld KB (%d files)\n", worst_time,
+                worst_memory, count);
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";

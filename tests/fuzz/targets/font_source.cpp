@@ -37,7 +37,7 @@ void draw_made_font(const std::vector<uint8_t>& bytes) {
     reset_fonts();
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t choice = input.byte();
     options.hinting = HINTINGS[(choice & 7) % HINTINGS.size()];
     options.face = (choice >> 3) == 0 ? ANY_FACE : (choice >> 3) - 1;
-    options.spacing = std::clamp(static_cast<int>(static_cast<int8_t>(input.byte())), LEAST_SPACING, MOST_SPACING);
+    options.spacing = std::clamp(static_cast<int>(static_cast<int8_t>(input.byte())), LEAST_SPACING,
+                                 MOST_SPACING);
     options.name = "fuzz";
     if (size < OPTION_BYTES) return 0;
 
