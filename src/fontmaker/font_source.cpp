@@ -366,16 +366,21 @@ int drawn_code(const FontSource& source, int code) {
 
 // ---- Opening ----
 
+// A face_count of 0 is found out first; another face of a file opened
+// before keeps the count it had.
 std::string open_with_freetype(FontSource& source, int face_index) {
     auto handles = std::make_shared<FreeTypeHandles>();
     handles->bytes = source.bytes;
     if (FT_Init_FreeType(&handles->library) != 0) return "FreeType could not start";
     const auto data = static_cast<FT_Long>(handles->bytes->size());
-    FT_Face probe = nullptr;
-    if (FT_New_Memory_Face(handles->library, handles->bytes->data(), data, -1, &probe) != 0)
-        return source.file_name + " is not a font (neither FreeType nor the PSF reader knows it)";
-    source.face_count = static_cast<int>(std::max<FT_Long>(probe->num_faces, 1));
-    FT_Done_Face(probe);
+    if (source.face_count == 0) {
+        FT_Face probe = nullptr;
+        if (FT_New_Memory_Face(handles->library, handles->bytes->data(), data, -1, &probe) != 0)
+            return source.file_name +
+                   " is not a font (neither FreeType nor the PSF reader knows it)";
+        source.face_count = static_cast<int>(std::max<FT_Long>(probe->num_faces, 1));
+        FT_Done_Face(probe);
+    }
     if (face_index < 0 || face_index >= source.face_count)
         return "no such face: " + source.file_name + " has " + std::to_string(source.face_count) +
                (source.face_count == 1
@@ -411,6 +416,7 @@ SourceResult open_bytes(FontSource source, int face_index) {
             return result;
         }
         source.kind = SourceKind::console;
+        source.face_count = 1;
         source.psf = std::move(psf.font);
         source.psf_ascent = console_ascent(source.psf);
         source.family = source.file_name.substr(0, source.file_name.find('.'));
@@ -543,6 +549,7 @@ bool parse_hinting(const std::string& word, Hinting& hinting) {
 
 SourceResult open_font_source(const std::string& path, int face_index) {
     FontSource source;
+    source.face_count = 0;
     source.file_name = base_name(path);
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     const std::string error = read_input(path, *bytes);
@@ -559,6 +566,7 @@ SourceResult open_other_face(const FontSource& source, int face_index) {
     FontSource other;
     other.file_name = source.file_name;
     other.bytes = source.bytes;
+    other.face_count = source.face_count;
     return open_bytes(std::move(other), face_index);
 }
 
