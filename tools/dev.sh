@@ -17,9 +17,11 @@ cd "$(dirname "$0")/.."
 # Debian's font packages.
 run_packages=(build-essential cmake pkg-config liballegro4-dev
               libfreetype-dev zlib1g-dev libpng-dev fonts-dejavu-core xfonts-terminus console-setup-linux)
+# The font maker's tests also read DejaVu's extra faces (ExtraLight,
+# Oblique, Italic) and the X11 bitmap fonts in other character sets.
 packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick x11-utils desktop-file-utils dpkg-dev lintian
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev fonts-dejavu-extra xfonts-base)
 
 install_packages() {   # install_packages NAME...
     local missing=()

@@ -17,7 +17,7 @@ root=$PWD
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 [[ $dir = /* ]] || dir=$root/$dir
 
-targets() { sed -n 's/^set(fuzz_targets \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt; echo psf; }
+targets() { sed -n 's/^set(fuzz_targets \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt; echo psf font_source; }
 if [[ ${1:-} = list ]]; then targets | tr ' ' '\n'; exit 0; fi
 if (($# < 2)); then
     echo "usage: bash tools/fuzz.sh TARGET SECONDS [libFuzzer options...] | list" >&2
@@ -46,6 +46,7 @@ mkdir -p "$corpus" "$findings"
 # picture several times the size of the examples.
 case $target in
 resource | psf) max_len=70000 ;;
+font_source) max_len=100000 ;;
 font) max_len=40000 ;;
 pcx) max_len=140000 ;;
 *) max_len=8192 ;;
@@ -54,6 +55,24 @@ extra=()
 case $target in
 font | pcx) extra+=("$root/examples") ;;
 esac
+# The font maker's source path promises every conversion within a second.
+# Besides the project's seeds it starts from the machine's smaller fonts (a
+# symbol face, Type 1, PCF in several character sets), each behind the
+# options --size 13 --first 32 --last 255.
+timeout=20
+if [[ $target = font_source ]]; then
+    timeout=1
+    machine_fonts=$dir/machine-fonts
+    rm -rf "$machine_fonts"
+    mkdir -p "$machine_fonts"
+    for font in /usr/share/fonts/opentype/urw-base35/{D050000L,StandardSymbolsPS}.otf \
+                /usr/share/fonts/X11/Type1/C059-Roman.pfb \
+                /usr/share/fonts/X11/misc/{cursor,7x14-JISX0201.1976-0,10x20-ISO8859-5,ter-u12b_cp1251}.pcf.gz \
+                /usr/share/fonts/X11/misc/ter-u16n_iso-8859-1.pcf.gz /usr/share/consolefonts/Lat15-Terminus16.psf.gz; do
+        [[ -f $font ]] && { printf '\x0d\x20\xff\x00\x00'; cat "$font"; } >"$machine_fonts/$(basename "$font")"
+    done
+    extra+=("$machine_fonts")
+fi
 
 [[ -d tests/fuzz/regressions/$target ]] && extra+=("$root/tests/fuzz/regressions/$target")
 
@@ -73,7 +92,7 @@ status=0
 child_cpu >"$dir/fuzz-cpu-$target"
 cpu_before=$(cat "$dir/fuzz-cpu-$target")
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-    "$fuzz_dir/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
+    "$fuzz_dir/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" \
     -rss_limit_mb=3000 -print_final_stats=1 -artifact_prefix="$findings/" "$@" \
     "$corpus" "$seeds/$target" "${extra[@]}" >"$log" 2>&1 || status=$?
 child_cpu >"$dir/fuzz-cpu-$target"

@@ -8,6 +8,9 @@
 #include "fontmaker/font_source.h"
 
 constexpr int DEFAULT_FIRST_CODE = 32, DEFAULT_LAST_CODE = 126;
+// No face asked for: the first, or for a bitmap font the face whose strike
+// is nearest to the size.
+constexpr int ANY_FACE = -1;
 
 struct ConvertOptions {
     std::string input;
@@ -15,15 +18,28 @@ struct ConvertOptions {
     bool size_given = false;
     int first = DEFAULT_FIRST_CODE, last = DEFAULT_LAST_CODE;
     std::string name;   // the face name written into the font
+    int face = ANY_FACE;
+    Hinting hinting = Hinting::by_size;
+    int spacing = 0;   // pixels added after every glyph
 };
 
 struct ConvertResult {
     std::vector<uint8_t> font;   // the file's bytes; empty on error
     std::string summary;         // what was made, for the user
     std::string error;           // one line; empty on success
+    // Lines for standard error that do not stop the font being made: glyphs
+    // that came out blank although the face draws them.
+    std::vector<std::string> warnings;
 };
 
 ConvertResult convert_font(const ConvertOptions& options);
+
+// Every face of a font file, one line each (describe_face), or an error.
+struct FaceList {
+    std::vector<std::string> lines;
+    std::string error;
+};
+FaceList list_faces(const std::string& path);
 
 // Control codes (below 32 and 127 to 159) may be missing: they get an empty
 // glyph. Every other code of the range must have a glyph.

@@ -1,22 +1,32 @@
 // Font files opened for the font maker: gzip'd or plain bytes, handed to the
 // PSF reader when they carry its magic number and to FreeType otherwise.
+// Every glyph's box is looked at before it is rendered, so a face whose
+// glyphs are far larger than any font the editor holds costs no time.
 #include "fontmaker/font_source.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BDF_H
+#include FT_FONT_FORMATS_H
+#include FT_OUTLINE_H
+#include FT_WINFONTS_H
+#include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "fontmaker/files.h"
 
 struct FreeTypeHandles {
-    std::vector<uint8_t> bytes;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 
@@ -38,10 +48,32 @@ constexpr const char* BASELINE_LETTERS = "HXE0";
 constexpr FT_ULong SYMBOL_AREA = 0xF000;
 // Grey levels from this one up count as ink when a face gives grey pixels.
 constexpr int GREY_INK = 128;
+// A console font without a Unicode table agrees with ASCII below this code
+// and says nothing about the rest.
+constexpr int ASCII_END = 128;
+constexpr int NO_BREAK_SPACE = 160, SOFT_HYPHEN = 173;
+// FreeType's coordinates are 26.6 fixed point: a pixel is 64 units, and
+// `>> 6` takes the whole pixels, `+ 32` first rounds.
+constexpr int SUBPIXELS = 64;
+// The rendered box may reach a pixel past the outline's on each side (the
+// renderer's drop-out control).
+constexpr int RENDER_MARGIN = 1;
+
+// Below this size the face's own hinting loses stems and evens out gaps
+// badly in one bit per pixel, and the auto-hinter reads best (font_report
+// hinting); from it up the face's own hinting is as good or better.
+constexpr int AUTO_HINTER_BELOW = 10;
 
 std::string base_name(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// zlib names a stream opened on a descriptor "<fd:N>" in its messages.
+std::string zlib_reason(const char* message) {
+    const std::string text = message ? message : "";
+    const size_t colon = text.find(": ");
+    return text.rfind("<fd:", 0) == 0 && colon != std::string::npos ? text.substr(colon + 2) : text;
 }
 
 // The file's bytes, unpacked when gzip'd (zlib reads plain files as they are).
@@ -49,11 +81,15 @@ std::string read_input(const std::string& path, std::vector<uint8_t>& bytes) {
     std::string opened;
     const int fd = open_input(path, opened);
     if (fd < 0) return opened;
+    struct stat info {};
+    const size_t packed = fstat(fd, &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
     gzFile file = gzdopen(fd, "rb");
     if (!file) {
         close(fd);
         return "cannot open " + path + ": " + std::strerror(ENOMEM);
     }
+    const size_t gzip_limit =
+        std::min(LARGEST_INPUT, std::max(GZIP_ALWAYS_UNPACKED, packed * GZIP_MOST_EXPANSION));
     std::vector<uint8_t> chunk(READ_CHUNK);
     std::string error;
     for (;;) {
@@ -62,13 +98,17 @@ std::string read_input(const std::string& path, std::vector<uint8_t>& bytes) {
             int code = 0;
             const char* message = gzerror(file, &code);
             error = code == Z_ERRNO ? "cannot read " + path + ": " + std::strerror(errno)
-                                    : path + " is damaged: " + message;
+                                    : path + " is damaged: " + zlib_reason(message);
             break;
         }
         if (got == 0) break;
-        if (bytes.size() + static_cast<size_t>(got) > LARGEST_INPUT) {
-            error = path + " is larger than " + std::to_string(LARGEST_INPUT >> 20) +
-                    " MiB unpacked: not a font";
+        const bool gzipped = gzdirect(file) == 0;
+        const size_t limit = gzipped ? gzip_limit : LARGEST_INPUT;
+        if (bytes.size() + static_cast<size_t>(got) > limit) {
+            error = gzipped ? path + " is not a font: its gzip data unpacks to more than " +
+                                  std::to_string(limit) + " bytes"
+                            : path + " is larger than " + std::to_string(LARGEST_INPUT >> 20) +
+                                  " MiB: not a font";
             break;
         }
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
@@ -83,21 +123,32 @@ std::string read_input(const std::string& path, std::vector<uint8_t>& bytes) {
     return error;
 }
 
-bool row_inked(const Glyph& glyph, int row) {
-    for (int c = 0; c < glyph.width; ++c)
-        if (glyph.ink[static_cast<size_t>(row * glyph.width + c)]) return true;
-    return false;
-}
+// ---- Glyph bitmaps ----
 
-// Rows of ink: the first and one past the last, or {0, 0} for none.
-std::pair<int, int> ink_rows(const Glyph& glyph) {
-    int first = 0, end = 0;
+// The glyph cut down to the box of its set pixels; no ink, no box.
+Glyph trimmed(Glyph glyph) {
+    int left = glyph.width, right = -1, top = glyph.height, bottom = -1;
     for (int r = 0; r < glyph.height; ++r)
-        if (row_inked(glyph, r)) {
-            if (end == 0) first = r;
-            end = r + 1;
-        }
-    return {first, end};
+        for (int c = 0; c < glyph.width; ++c)
+            if (glyph.ink[static_cast<size_t>(r * glyph.width + c)]) {
+                left = std::min(left, c);
+                right = std::max(right, c);
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+            }
+    Glyph out;
+    out.advance = glyph.advance;
+    if (right < 0) return out;
+    out.left = glyph.left + left;
+    out.top = glyph.top - top;
+    out.width = right - left + 1;
+    out.height = bottom - top + 1;
+    out.ink.resize(static_cast<size_t>(out.width * out.height));
+    for (int r = 0; r < out.height; ++r)
+        for (int c = 0; c < out.width; ++c)
+            out.ink[static_cast<size_t>(r * out.width + c)] =
+                glyph.ink[static_cast<size_t>((r + top) * glyph.width + c + left)];
+    return out;
 }
 
 // A console font does not say where its baseline is: it lies under the feet
@@ -123,13 +174,14 @@ Glyph console_glyph(const FontSource& source, int g) {
     for (int r = 0; r < font.height; ++r)
         for (int c = 0; c < font.width; ++c)
             glyph.ink[static_cast<size_t>(r * font.width + c)] = font.ink(g, c, r) ? 1 : 0;
-    return glyph;
+    return trimmed(std::move(glyph));
 }
 
 std::string copy_bitmap(const FT_Bitmap& bitmap, Glyph& glyph) {
     glyph.width = static_cast<int>(bitmap.width);
     glyph.height = static_cast<int>(bitmap.rows);
     glyph.ink.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height), 0);
+    if (glyph.ink.empty()) return {};
     const size_t stride = static_cast<size_t>(std::abs(bitmap.pitch));
     for (int r = 0; r < glyph.height; ++r) {
         // A negative pitch stores the rows bottom first.
@@ -138,10 +190,10 @@ std::string copy_bitmap(const FT_Bitmap& bitmap, Glyph& glyph) {
         for (int c = 0; c < glyph.width; ++c) {
             bool ink = false;
             switch (bitmap.pixel_mode) {
-                case FT_PIXEL_MODE_MONO: ink = row[c >> 3] & (0x80 >> (c & 7)); break;
-                case FT_PIXEL_MODE_GRAY: ink = row[c] >= GREY_INK; break;
-                case FT_PIXEL_MODE_BGRA: ink = row[4 * c + 3] >= GREY_INK; break;
-                default: return "its glyphs come in a pixel format the font maker does not read";
+            case FT_PIXEL_MODE_MONO: ink = row[c >> 3] & (0x80 >> (c & 7)); break;
+            case FT_PIXEL_MODE_GRAY: ink = row[c] >= GREY_INK; break;
+            case FT_PIXEL_MODE_BGRA: ink = row[4 * c + 3] >= GREY_INK; break;
+            default: return "its glyphs come in a pixel format the font maker does not read";
             }
             glyph.ink[static_cast<size_t>(r * glyph.width + c)] = ink ? 1 : 0;
         }
@@ -149,55 +201,373 @@ std::string copy_bitmap(const FT_Bitmap& bitmap, Glyph& glyph) {
     return {};
 }
 
-FT_UInt glyph_index(FT_Face face, int code) {
-    FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+// ---- Characters ----
+
+// The iconv name of a single-byte character set an X11 font names by its
+// registry and encoding, or "" when there is none the font maker can trust.
+std::string x11_charset(std::string registry, const std::string& encoding) {
+    std::transform(registry.begin(), registry.end(), registry.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::string upper_encoding = encoding;
+    std::transform(upper_encoding.begin(), upper_encoding.end(), upper_encoding.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (registry == "ISO8859") return "ISO-8859-" + upper_encoding;
+    if (registry == "KOI8") return "KOI8-" + upper_encoding;
+    if (registry == "MICROSOFT" || registry == "IBM") return upper_encoding;   // CP1251, CP437
+    // Latin-1 meets only JIS X 0201's Roman half (with the yen sign at 0x5C).
+    if (registry == "JISX0201.1976") return "JIS_C6220-1969-RO";
+    if (registry == "PARATYPE") return upper_encoding;   // PT154
+    if (registry == "ISO646.1991") return "ASCII";
+    if (registry == "TIS620") return "TIS-620";
+    if (registry == "VISCII1.1") return "VISCII";
+    return {};
+}
+
+// The iconv name of a Windows bitmap font's character set; "" when it is
+// none of the single-byte code pages.
+std::string windows_charset(int charset) {
+    // clang-format off
+    static constexpr std::pair<int, const char*> CODE_PAGES[] = {
+        {FT_WinFNT_ID_CP1252, "CP1252"}, {FT_WinFNT_ID_MAC, "MACINTOSH"},
+        {FT_WinFNT_ID_CP1253, "CP1253"}, {FT_WinFNT_ID_CP1254, "CP1254"},
+        {FT_WinFNT_ID_CP1258, "CP1258"}, {FT_WinFNT_ID_CP1255, "CP1255"},
+        {FT_WinFNT_ID_CP1256, "CP1256"}, {FT_WinFNT_ID_CP1257, "CP1257"},
+        {FT_WinFNT_ID_CP1251, "CP1251"}, {FT_WinFNT_ID_CP874, "CP874"},
+        {FT_WinFNT_ID_CP1250, "CP1250"}, {FT_WinFNT_ID_OEM, "CP437"},
+    };
+    // clang-format on
+    for (const auto& [id, name] : CODE_PAGES)
+        if (id == charset) return name;
+    return {};
+}
+
+// Fills the face's code of every Latin-1 character through iconv from
+// Latin-1 to `charset`; false when iconv does not know the set. The code is
+// the character's bytes in that set, first byte highest.
+bool map_through(const std::string& charset, FontSource& source) {
+    iconv_t convert = iconv_open(charset.c_str(), "ISO-8859-1");
+    if (convert == reinterpret_cast<iconv_t>(-1)) return false;
+    for (int code = 0; code < LATIN1_CODES; ++code) {
+        char in = static_cast<char>(code);
+        std::array<char, 8> out{};
+        char* in_at = &in;
+        char* out_at = out.data();
+        size_t in_left = 1, out_left = out.size();
+        iconv(convert, nullptr, nullptr, nullptr, nullptr);
+        uint32_t mapped = NO_CHARACTER;
+        if (iconv(convert, &in_at, &in_left, &out_at, &out_left) != static_cast<size_t>(-1)) {
+            const size_t length = out.size() - out_left;
+            if (length >= 1 && length <= 3) {
+                mapped = 0;
+                for (size_t i = 0; i < length; ++i)
+                    mapped = mapped << 8 | static_cast<uint8_t>(out[i]);
+            }
+        }
+        source.char_codes[static_cast<size_t>(code)] = mapped;
+    }
+    iconv_close(convert);
+    source.encoding = charset;
+    return true;
+}
+
+void map_identity(FontSource& source, const std::string& encoding) {
+    for (int code = 0; code < LATIN1_CODES; ++code)
+        source.char_codes[static_cast<size_t>(code)] = static_cast<uint32_t>(code);
+    source.encoding = encoding;
+}
+
+// Chooses the face's character map and fills the codes of the Latin-1
+// characters in it: Unicode where the face has it (Latin-1 is Unicode's
+// first 256), else the face's own encoding where FreeType tells which it is.
+void map_characters(FT_Face face, FontSource& source) {
+    source.char_codes.fill(NO_CHARACTER);
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return map_identity(source, "Unicode");
+    if (FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) return map_identity(source, "symbol");
+
+    std::string charset, named;
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    FT_WinFNT_HeaderRec header{};
+    const std::string format = FT_Get_Font_Format(face);
+    if (format == "BDF" || format == "PCF") {
+        if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry && encoding) {
+            named = std::string(registry) + "-" + encoding;
+            charset = x11_charset(registry, encoding);
+        }
+    } else if (FT_Get_WinFNT_Header(face, &header) == 0) {
+        if (header.charset == FT_WinFNT_ID_SYMBOL) return map_identity(source, "symbol");
+        named = "the Windows character set " + std::to_string(header.charset);
+        charset = windows_charset(header.charset);
+    } else {
+        // clang-format off
+        static constexpr std::pair<FT_Encoding, const char*> CMAPS[] = {
+            {FT_ENCODING_APPLE_ROMAN, "MACINTOSH"}, {FT_ENCODING_SJIS, "SHIFT_JIS"},
+            {FT_ENCODING_PRC, "GB2312"}, {FT_ENCODING_BIG5, "BIG5"},
+            {FT_ENCODING_WANSUNG, "EUC-KR"}, {FT_ENCODING_JOHAB, "JOHAB"},
+            {FT_ENCODING_ADOBE_LATIN_1, "ISO-8859-1"},
+        };
+        // clang-format on
+        for (const auto& [cmap, name] : CMAPS)
+            if (FT_Select_Charmap(face, cmap) == 0) {
+                charset = name;
+                break;
+            }
+        named = "the encoding of its character map";
+    }
+    if (!face->charmap && face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
+    if (!charset.empty() && map_through(charset, source)) {
+        if (!named.empty() && format != "Windows FNT") source.encoding = named;
+        return;
+    }
+    source.encoding = named.empty() ? "no encoding" : named;
+    source.unmapped = named.empty() ? "its characters are in no encoding it names"
+                                    : "its characters are in " + named +
+                                          ", which the font maker cannot map to Latin-1";
+}
+
+void map_console(FontSource& source) {
+    const PsfFont& font = source.psf;
+    for (int code = 0; code < LATIN1_CODES; ++code) {
+        const int g = font.glyph_of_code[static_cast<size_t>(code)];
+        const bool known = font.unicode_table || code < ASCII_END;
+        source.char_codes[static_cast<size_t>(code)] =
+            known && g >= 0 && g < font.glyph_count ? static_cast<uint32_t>(g) : NO_CHARACTER;
+    }
+    source.encoding = font.unicode_table ? "Unicode table" : "no Unicode table";
+    if (!font.unicode_table)
+        source.map_note =
+            "without a Unicode table a console font's glyphs past 127 are no known characters";
+}
+
+FT_UInt freetype_index(const FontSource& source, int code) {
+    const uint32_t character = source.char_codes[static_cast<size_t>(code)];
+    if (character == NO_CHARACTER) return 0;
+    FT_Face face = source.freetype->face;
+    FT_UInt index = FT_Get_Char_Index(face, character);
     if (index == 0 && face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL)
-        index = FT_Get_Char_Index(face, SYMBOL_AREA + static_cast<FT_ULong>(code));
+        index = FT_Get_Char_Index(face, SYMBOL_AREA + character);
     return index;
 }
 
-std::string open_with_freetype(FontSource& source, std::vector<uint8_t> bytes) {
+bool has_character(const FontSource& source, int code) {
+    if (code < 0 || code >= LATIN1_CODES) return false;
+    if (source.kind == SourceKind::console)
+        return source.char_codes[static_cast<size_t>(code)] != NO_CHARACTER;
+    return freetype_index(source, code) != 0;
+}
+
+// The code drawn for a Latin-1 code: itself, or for a missing no-break space
+// and soft hyphen the space and hyphen they show as.
+int drawn_code(const FontSource& source, int code) {
+    if (code == NO_BREAK_SPACE && !has_character(source, code)) return ' ';
+    if (code == SOFT_HYPHEN && !has_character(source, code)) return '-';
+    return code;
+}
+
+// ---- Opening ----
+
+// A face_count of 0 is found out first; another face of a file opened
+// before keeps the count it had.
+std::string open_with_freetype(FontSource& source, int face_index) {
     auto handles = std::make_shared<FreeTypeHandles>();
-    handles->bytes = std::move(bytes);
+    handles->bytes = source.bytes;
     if (FT_Init_FreeType(&handles->library) != 0) return "FreeType could not start";
-    if (FT_New_Memory_Face(handles->library, handles->bytes.data(),
-                           static_cast<FT_Long>(handles->bytes.size()), 0, &handles->face) != 0)
-        return source.file_name + " is not a font (neither FreeType nor the PSF reader knows it)";
+    const auto data = static_cast<FT_Long>(handles->bytes->size());
+    if (source.face_count == 0) {
+        FT_Face probe = nullptr;
+        if (FT_New_Memory_Face(handles->library, handles->bytes->data(), data, -1, &probe) != 0)
+            return source.file_name +
+                   " is not a font (neither FreeType nor the PSF reader knows it)";
+        source.face_count = static_cast<int>(std::max<FT_Long>(probe->num_faces, 1));
+        FT_Done_Face(probe);
+    }
+    if (face_index < 0 || face_index >= source.face_count)
+        return "no such face: " + source.file_name + " has " + std::to_string(source.face_count) +
+               (source.face_count == 1
+                    ? " face (--face 0)"
+                    : " faces (--face 0 to " + std::to_string(source.face_count - 1) + ")");
+    if (FT_New_Memory_Face(handles->library, handles->bytes->data(), data, face_index,
+                           &handles->face) != 0)
+        return source.file_name + " is damaged: FreeType cannot open its face " +
+               std::to_string(face_index);
     FT_Face face = handles->face;
     if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes <= 0)
         return source.file_name + " is not a font: it has neither outlines nor bitmaps";
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
-        FT_Set_Charmap(face, face->charmaps[0]);
+    source.face_index = face_index;
     source.kind = FT_IS_SCALABLE(face) ? SourceKind::outline : SourceKind::bitmap;
     source.family = face->family_name ? face->family_name : source.file_name;
     if (face->style_name) source.family += std::string(" ") + face->style_name;
     source.freetype = std::move(handles);
+    map_characters(face, source);
     return {};
 }
 
-}  // namespace
-
-SourceResult open_font_source(const std::string& path) {
+SourceResult open_bytes(FontSource source, int face_index) {
     SourceResult result;
-    FontSource& source = result.source;
-    source.file_name = base_name(path);
-    std::vector<uint8_t> bytes;
-    result.error = read_input(path, bytes);
-    if (!result.error.empty()) return result;
+    const std::vector<uint8_t>& bytes = *source.bytes;
     if (is_psf(bytes)) {
+        if (face_index != 0) {
+            result.error = "no such face: " + source.file_name + " has 1 face (--face 0)";
+            return result;
+        }
         PsfResult psf = read_psf(bytes);
         if (!psf.ok()) {
             result.error = source.file_name + " is a damaged PSF font: " + psf.error;
             return result;
         }
         source.kind = SourceKind::console;
+        source.face_count = 1;
         source.psf = std::move(psf.font);
         source.psf_ascent = console_ascent(source.psf);
         source.family = source.file_name.substr(0, source.file_name.find('.'));
+        map_console(source);
+    } else {
+        result.error = open_with_freetype(source, face_index);
+    }
+    result.source = std::move(source);
+    return result;
+}
+
+// ---- Rendering ----
+
+FT_Int32 load_flags(Hinting hinting) {
+    switch (hinting) {
+    case Hinting::auto_hinter:
+        return FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+    case Hinting::light: return FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT;
+    case Hinting::none: return FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING;
+    case Hinting::by_size:
+    case Hinting::font: break;
+    }
+    return FT_LOAD_TARGET_MONO;
+}
+
+// The box an outline renders to, from its control box: a bound, not the ink.
+Glyph outline_box(const FT_Outline& outline) {
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&outline, &box);
+    auto floor = [](FT_Pos p) { return static_cast<int64_t>(p) >> 6; };
+    auto ceil = [](FT_Pos p) { return (static_cast<int64_t>(p) + SUBPIXELS - 1) >> 6; };
+    const int64_t left = floor(box.xMin) - RENDER_MARGIN, right = ceil(box.xMax) + RENDER_MARGIN;
+    const int64_t bottom = floor(box.yMin) - RENDER_MARGIN, top = ceil(box.yMax) + RENDER_MARGIN;
+    // Far enough out to be refused, near enough that sums stay in range.
+    auto narrow = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, -INT32_MAX / 4, INT32_MAX / 4));
+    };
+    Glyph glyph;
+    glyph.left = narrow(left);
+    glyph.top = narrow(top);
+    glyph.width = narrow(right - left);
+    glyph.height = narrow(top - bottom);
+    return glyph;
+}
+
+GlyphResult render_freetype(FontSource& source, int code) {
+    GlyphResult result;
+    FT_Face face = source.freetype->face;
+    const FT_UInt index = freetype_index(source, code);
+    if (index == 0) return result;
+    result.present = true;
+    auto failed = [&] {
+        result.error = source.file_name + " cannot draw its glyph for code " + std::to_string(code);
+        return result;
+    };
+    const FT_Int32 flags = load_flags(source.hinting);
+    if (FT_Load_Glyph(face, index, flags | FT_LOAD_BITMAP_METRICS_ONLY) != 0) return failed();
+    FT_GlyphSlot slot = face->glyph;
+    // The box first: a glyph too large for any font is neither rendered nor copied.
+    Glyph box;
+    bool designed_ink = false;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        box = outline_box(slot->outline);
+        designed_ink = slot->outline.n_contours > 0 && box.width > 2 * RENDER_MARGIN &&
+                       box.height > 2 * RENDER_MARGIN;
+    } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+        box.left = slot->bitmap_left;
+        box.top = slot->bitmap_top;
+        box.width = static_cast<int>(std::min<unsigned>(slot->bitmap.width, INT32_MAX / 4));
+        box.height = static_cast<int>(std::min<unsigned>(slot->bitmap.rows, INT32_MAX / 4));
+    } else {
+        return failed();
+    }
+    box.advance = static_cast<int>(
+        std::clamp<FT_Pos>((slot->advance.x + 32) >> 6, -GEM_WIDEST_STRIKE, GEM_WIDEST_STRIKE + 1));
+    box.ink.clear();
+    if (!glyph_may_fit(box, 0)) {
+        result.too_large = true;
+        result.glyph = box;
+        result.glyph.width = result.glyph.height = 0;
         return result;
     }
-    result.error = open_with_freetype(source, std::move(bytes));
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+        if (FT_Load_Glyph(face, index, flags) != 0) return failed();
+    } else if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
+        return failed();
+    }
+    Glyph glyph;
+    glyph.advance = box.advance;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    const std::string error = copy_bitmap(slot->bitmap, glyph);
+    if (!error.empty()) {
+        result.error = source.file_name + ": " + error;
+        return result;
+    }
+    result.glyph = trimmed(std::move(glyph));
+    result.blank = designed_ink && !result.glyph.inked();
     return result;
+}
+
+}   // namespace
+
+Hinting hinting_for_size(int pixels, bool fixed_width) {
+    // The auto-hinter widens a few glyphs past a fixed pitch (DejaVu Sans
+    // Mono's copyright sign at 9 pixels); its light mode keeps every advance.
+    if (pixels < AUTO_HINTER_BELOW) return fixed_width ? Hinting::light : Hinting::auto_hinter;
+    return Hinting::font;
+}
+
+const char* hinting_name(Hinting hinting) {
+    switch (hinting) {
+    case Hinting::auto_hinter: return "auto";
+    case Hinting::light: return "light";
+    case Hinting::none: return "none";
+    case Hinting::by_size:
+    case Hinting::font: break;
+    }
+    return "font";
+}
+
+bool parse_hinting(const std::string& word, Hinting& hinting) {
+    for (Hinting h : {Hinting::auto_hinter, Hinting::font, Hinting::light, Hinting::none})
+        if (word == hinting_name(h)) {
+            hinting = h;
+            return true;
+        }
+    return false;
+}
+
+SourceResult open_font_source(const std::string& path, int face_index) {
+    FontSource source;
+    source.face_count = 0;
+    source.file_name = base_name(path);
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    const std::string error = read_input(path, *bytes);
+    if (!error.empty()) {
+        SourceResult result;
+        result.error = error;
+        return result;
+    }
+    source.bytes = std::move(bytes);
+    return open_bytes(std::move(source), face_index);
+}
+
+SourceResult open_other_face(const FontSource& source, int face_index) {
+    FontSource other;
+    other.file_name = source.file_name;
+    other.bytes = source.bytes;
+    other.face_count = source.face_count;
+    return open_bytes(std::move(other), face_index);
 }
 
 std::vector<int> source_strikes(const FontSource& source) {
@@ -205,38 +575,65 @@ std::vector<int> source_strikes(const FontSource& source) {
     if (source.kind == SourceKind::console) sizes.push_back(source.psf.height);
     if (source.kind == SourceKind::bitmap) {
         FT_Face face = source.freetype->face;
-        for (int i = 0; i < face->num_fixed_sizes; ++i) sizes.push_back(face->available_sizes[i].height);
+        for (int i = 0; i < face->num_fixed_sizes; ++i)
+            sizes.push_back(face->available_sizes[i].height);
     }
     return sizes;
 }
 
-std::string set_source_size(FontSource& source, int pixels, bool asked) {
-    if (pixels < SMALLEST_SIZE || pixels > LARGEST_SIZE)
+namespace {
+
+// How far strike i is from `pixels`: the nearer of its height and its
+// pixels per em.
+int distance_to_strike(const FontSource& source, const std::vector<int>& heights, size_t i,
+                       int pixels) {
+    int d = std::abs(heights[i] - pixels);
+    if (source.kind == SourceKind::bitmap) {
+        const FT_Bitmap_Size& size = source.freetype->face->available_sizes[i];
+        d = std::min(d, std::abs(static_cast<int>((size.y_ppem + 32) >> 6) - pixels));
+    }
+    return d;
+}
+
+size_t nearest_strike(const FontSource& source, const std::vector<int>& heights, int pixels) {
+    size_t best = 0;
+    for (size_t i = 1; i < heights.size(); ++i)
+        if (distance_to_strike(source, heights, i, pixels) <
+            distance_to_strike(source, heights, best, pixels))
+            best = i;
+    return best;
+}
+
+}   // namespace
+
+int strike_distance(const FontSource& source, int pixels) {
+    const std::vector<int> heights = source_strikes(source);
+    if (heights.empty()) return 0;
+    return distance_to_strike(source, heights, nearest_strike(source, heights, pixels), pixels);
+}
+
+std::string set_source_size(FontSource& source, int pixels, bool asked, Hinting hinting) {
+    const int smallest = source.kind == SourceKind::outline ? SMALLEST_SIZE : 1;
+    if (pixels < smallest || pixels > LARGEST_SIZE)
         return "no such size: --size " + std::to_string(pixels) + " (sizes run from " +
-               std::to_string(SMALLEST_SIZE) + " to " + std::to_string(LARGEST_SIZE) + " pixels)";
+               std::to_string(smallest) + " to " + std::to_string(LARGEST_SIZE) + " pixels)";
     if (source.kind == SourceKind::outline) {
         if (FT_Set_Pixel_Sizes(source.freetype->face, 0, static_cast<FT_UInt>(pixels)) != 0)
             return "no such size: " + source.file_name + " cannot be drawn at " +
                    std::to_string(pixels) + " pixels";
         source.pixels = pixels;
+        source.hinting = hinting == Hinting::by_size
+                             ? hinting_for_size(pixels, FT_IS_FIXED_WIDTH(source.freetype->face))
+                             : hinting;
         source.cell_ascent = source.cell_descent = 0;
         return {};
     }
 
-    // A strike is as near as the nearer of its height and its pixels per em.
+    // Bitmaps are drawn as they are.
+    source.hinting = Hinting::font;
     const std::vector<int> heights = source_strikes(source);
-    auto distance = [&](size_t i) {
-        int d = std::abs(heights[i] - pixels);
-        if (source.kind == SourceKind::bitmap) {
-            const FT_Bitmap_Size& size = source.freetype->face->available_sizes[i];
-            d = std::min(d, std::abs(static_cast<int>((size.y_ppem + 32) >> 6) - pixels));
-        }
-        return d;
-    };
-    size_t best = 0;
-    for (size_t i = 1; i < heights.size(); ++i)
-        if (distance(i) < distance(best)) best = i;
-    if (asked && distance(best) > STRIKE_TOLERANCE) {
+    const size_t best = nearest_strike(source, heights, pixels);
+    if (asked && distance_to_strike(source, heights, best, pixels) > STRIKE_TOLERANCE) {
         std::string list;
         for (int h : heights) list += (list.empty() ? "" : ", ") + std::to_string(h);
         return "no such size: " + source.file_name + " has no glyphs near " +
@@ -260,38 +657,22 @@ std::string set_source_size(FontSource& source, int pixels, bool asked) {
 
 GlyphResult render_glyph(FontSource& source, int code) {
     GlyphResult result;
-    if (source.kind == SourceKind::console) {
-        const int g = code >= 0 && code < PSF_CODE_COUNT ? source.psf.glyph_of_code[static_cast<size_t>(code)] : -1;
-        if (g < 0 || g >= source.psf.glyph_count) return result;
-        result.present = true;
-        result.glyph = console_glyph(source, g);
-        return result;
-    }
-    FT_Face face = source.freetype->face;
-    const FT_UInt index = glyph_index(face, code);
-    if (index == 0) return result;
+    if (code < 0 || code >= LATIN1_CODES) return result;
+    code = drawn_code(source, code);
+    if (source.kind != SourceKind::console) return render_freetype(source, code);
+    const uint32_t g = source.char_codes[static_cast<size_t>(code)];
+    if (g == NO_CHARACTER) return result;
     result.present = true;
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
-        result.error = source.file_name + " cannot draw its glyph for code " + std::to_string(code);
-        return result;
-    }
-    const FT_GlyphSlot slot = face->glyph;
-    Glyph& glyph = result.glyph;
-    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    glyph.left = slot->bitmap_left;
-    glyph.top = slot->bitmap_top;
-    const std::string error = copy_bitmap(slot->bitmap, glyph);
-    if (!error.empty()) result.error = source.file_name + ": " + error;
+    result.glyph = console_glyph(source, static_cast<int>(g));
     return result;
 }
 
 ReferenceHeights reference_heights(FontSource& source) {
+    // Glyphs come trimmed to their ink.
     auto measure = [&](char letter, bool below) {
         const GlyphResult r = render_glyph(source, letter);
         if (!r.present || !r.error.empty() || !r.glyph.inked()) return 0;
-        const auto [first, end] = ink_rows(r.glyph);
-        if (end == 0) return 0;
-        return below ? std::max(0, end - r.glyph.top) : r.glyph.top - first;
+        return below ? std::max(0, r.glyph.height - r.glyph.top) : r.glyph.top;
     };
     return {measure('H', false), measure('x', false), measure('p', true)};
 }
@@ -302,4 +683,33 @@ int source_point_size(const FontSource& source) {
         return metrics.y_ppem;
     }
     return source.pixels;
+}
+
+std::string describe_face(FontSource& source) {
+    static constexpr const char* KINDS[] = {"outline", "bitmap", "console"};
+    std::string text = "face " + std::to_string(source.face_index) + ": " + source.family + ", " +
+                       KINDS[static_cast<int>(source.kind)];
+    if (source.kind == SourceKind::outline) {
+        text += ", sizes " + std::to_string(SMALLEST_SIZE) + " to " + std::to_string(LARGEST_SIZE);
+    } else {
+        const std::vector<int> strikes = source_strikes(source);
+        text += strikes.size() == 1 ? ", size " : ", sizes ";
+        for (size_t i = 0; i < strikes.size(); ++i)
+            text += (i ? ", " : "") + std::to_string(strikes[i]);
+    }
+    if (!source.unmapped.empty()) return text + "; no Latin-1: " + source.unmapped;
+    // The printable Latin-1 codes it draws, as ranges.
+    std::string ranges;
+    int start = -1;
+    for (int code = 0; code <= LATIN1_CODES; ++code) {
+        const bool printable = code < LATIN1_CODES && code >= ' ' && !(code >= 127 && code < 160);
+        const bool drawn = printable && has_character(source, drawn_code(source, code));
+        if (drawn && start < 0) start = code;
+        if (!drawn && start >= 0) {
+            ranges += (ranges.empty() ? "" : " ") + std::to_string(start);
+            if (code - 1 > start) ranges += "-" + std::to_string(code - 1);
+            start = -1;
+        }
+    }
+    return text + "; " + source.encoding + ", Latin-1 " + (ranges.empty() ? "none" : ranges);
 }

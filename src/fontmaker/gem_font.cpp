@@ -1,9 +1,10 @@
-// A GEM bitmap font from glyphs: every glyph gets a slot in the strike wide
-// enough for its advance and its ink, the cell is as tall as the tallest
-// ink above and below the baseline, and the header says so.
+// A GEM bitmap font from glyphs: every glyph gets a slot in the strike as
+// wide as its advance (or its ink, where that is wider), the cell is as tall
+// as the tallest ink above and below the baseline, and the header says so.
 #include "fontmaker/gem_font.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "gfx/font.h"
@@ -21,20 +22,6 @@ constexpr int LEAST_ASCENT = 2;
 // A strike of no pixels still has a row of one word.
 constexpr int STRIKE_WORD_BYTES = 2;
 
-// The strike slot of a glyph: from the pen or the ink's left edge, whichever
-// is further left, to the advance or the ink's right edge.
-struct Slot {
-    int width = 0;
-    int ink_x = 0;   // the ink's left column inside the slot
-};
-
-Slot slot_of(const Glyph& glyph) {
-    if (!glyph.inked()) return {std::max(glyph.advance, 0), 0};
-    const int left = std::min(0, glyph.left);
-    const int right = std::max(glyph.advance, glyph.left + glyph.width);
-    return {right - left, glyph.left - left};
-}
-
 void put_word(std::vector<uint8_t>& image, size_t at, int value) {
     set_font_word(image.data(), static_cast<int>(at), static_cast<int16_t>(value));
 }
@@ -43,26 +30,60 @@ void put_long(std::vector<uint8_t>& image, size_t at, size_t value) {
     for (size_t i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// Layout numbers from the glyphs' widths and their reach above and below
+// the baseline, in 64 bits: a damaged face's metrics may be far beyond any
+// font, and the numbers only say that it does not fit.
+GemLayout layout_of(int64_t strike_width, int64_t ascent, int64_t descent, size_t glyph_count) {
+    GemLayout layout;
+    const int64_t largest = GEM_WIDEST_STRIKE + 1;
+    layout.ascent = static_cast<int>(std::min(ascent, largest));
+    layout.descent = static_cast<int>(std::min(descent, largest));
+    layout.strike_width = static_cast<int>(std::min(strike_width, largest));
+    const int64_t words = (std::min(strike_width, largest) + 15) / 16;
+    layout.row_bytes =
+        static_cast<int>(std::max<int64_t>(words * STRIKE_WORD_BYTES, STRIKE_WORD_BYTES));
+    const auto rows = static_cast<size_t>(layout.ascent + layout.descent);
+    layout.file_size =
+        FONT_HEADER_SIZE + 2 * (glyph_count + 1) + rows * static_cast<size_t>(layout.row_bytes);
+    return layout;
+}
+
 }  // namespace
 
-GemLayout gem_layout(const GemFontSpec& spec) {
-    GemLayout layout;
-    layout.ascent = std::max(spec.cell_ascent, LEAST_ASCENT);
-    layout.descent = std::max(spec.cell_descent, 0);
-    long strike_width = 0;
-    for (const Glyph& glyph : spec.glyphs) {
-        strike_width += slot_of(glyph).width;
-        if (!glyph.inked()) continue;
-        layout.ascent = std::max(layout.ascent, glyph.top);
-        layout.descent = std::max(layout.descent, glyph.height - glyph.top);
+Slot glyph_slot(const Glyph& glyph, int spacing) {
+    if (!glyph.inked()) {
+        if (glyph.advance <= 0) return {0, 0};
+        const int64_t cell = static_cast<int64_t>(glyph.advance) + spacing;
+        return {static_cast<int>(std::clamp<int64_t>(cell, 1, GEM_WIDEST_STRIKE + 1)), 0};
     }
-    layout.strike_width = static_cast<int>(std::min<long>(strike_width, GEM_WIDEST_STRIKE + 1));
-    const long words = (strike_width + 15) / 16;
-    layout.row_bytes = static_cast<int>(std::max<long>(words * STRIKE_WORD_BYTES, STRIKE_WORD_BYTES));
-    const size_t rows = static_cast<size_t>(layout.ascent + layout.descent);
-    layout.file_size = FONT_HEADER_SIZE + 2 * (spec.glyphs.size() + 1) +
-                       rows * static_cast<size_t>(layout.row_bytes);
-    return layout;
+    // The ink's place in the cell without spacing, which then comes after it.
+    const int64_t base =
+        std::min<int64_t>(std::max(glyph.advance, glyph.width), GEM_WIDEST_STRIKE + 1);
+    const int ink_x = std::clamp(glyph.left, 0, std::max(0, static_cast<int>(base) - glyph.width));
+    const auto width = static_cast<int>(
+        std::max<int64_t>(glyph.width, std::min<int64_t>(base + spacing, GEM_WIDEST_STRIKE + 1)));
+    return {width, std::min(ink_x, width - glyph.width)};
+}
+
+bool glyph_may_fit(const Glyph& glyph, int spacing) {
+    const int64_t top = glyph.inked() ? glyph.top : 0;
+    const int64_t below = glyph.inked() ? static_cast<int64_t>(glyph.height) - glyph.top : 0;
+    return layout_of(glyph_slot(glyph, spacing).width, std::max<int64_t>(top, LEAST_ASCENT),
+                     std::max<int64_t>(below, 0), 1)
+        .fits();
+}
+
+GemLayout gem_layout(const GemFontSpec& spec) {
+    int64_t ascent = std::max(spec.cell_ascent, LEAST_ASCENT);
+    int64_t descent = std::max(spec.cell_descent, 0);
+    int64_t strike_width = 0;
+    for (const Glyph& glyph : spec.glyphs) {
+        strike_width += glyph_slot(glyph, spec.spacing).width;
+        if (!glyph.inked()) continue;
+        ascent = std::max<int64_t>(ascent, glyph.top);
+        descent = std::max<int64_t>(descent, static_cast<int64_t>(glyph.height) - glyph.top);
+    }
+    return layout_of(strike_width, ascent, descent, spec.glyphs.size());
 }
 
 std::vector<uint8_t> build_gem_font(const GemFontSpec& spec) {
@@ -74,12 +95,17 @@ std::vector<uint8_t> build_gem_font(const GemFontSpec& spec) {
 
     // Offset table and strike.
     int x = 0, widest = 0;
+    // Monospaced: every glyph that takes room takes the same.
+    int one_width = 0;
     bool monospaced = true;
     for (size_t k = 0; k < spec.glyphs.size(); ++k) {
         const Glyph& glyph = spec.glyphs[k];
-        const Slot slot = slot_of(glyph);
+        const Slot slot = glyph_slot(glyph, spec.spacing);
         put_word(image, FONT_HEADER_SIZE + 2 * k, x);
-        if (k > 0 && slot.width != widest) monospaced = false;
+        if (slot.width > 0) {
+            if (one_width > 0 && slot.width != one_width) monospaced = false;
+            one_width = slot.width;
+        }
         widest = std::max(widest, slot.width);
         const int first_row = layout.ascent - glyph.top;
         for (int r = 0; r < glyph.height && glyph.inked(); ++r)
@@ -124,7 +150,7 @@ std::vector<uint8_t> build_gem_font(const GemFontSpec& spec) {
     put_word(image, underline_height, effect);
     put_word(image, lighten_mask, LIGHTEN_MASK);
     put_word(image, skew_mask, SKEW_MASK);
-    put_word(image, font_flags, monospaced && !spec.glyphs.empty() ? MONOSPACED_FLAG : 0);
+    put_word(image, font_flags, monospaced && one_width > 0 ? MONOSPACED_FLAG : 0);
     put_long(image, char_table_offset, FONT_HEADER_SIZE);
     put_long(image, strike_offset, strike_at);
     put_word(image, strike_row_bytes, layout.row_bytes);

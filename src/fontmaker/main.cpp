@@ -16,7 +16,10 @@ constexpr int EXIT_FAILED = 1;   // a font could not be made or drawn
 constexpr int EXIT_USAGE = 2;    // the command line is wrong
 
 constexpr const char* USAGE =
-    "usage: caption-font [--size PIXELS] [--first CODE] [--last CODE] [--name NAME] INPUT OUTPUT.fnt\n"
+    "usage: caption-font [--size PIXELS] [--first CODE] [--last CODE] [--name NAME]\n"
+    "                    [--face N] [--hinting auto|font|light|none] [--spacing N] INPUT "
+    "OUTPUT.fnt\n"
+    "       caption-font --list INPUT\n"
     "       caption-font --preview FONT.fnt OUT.png [TEXT]\n"
     "       caption-font --gallery OUT.png FONT.fnt...\n"
     "       caption-font --help | --version\n";
@@ -32,20 +35,32 @@ constexpr const char* HELP =
     "                 0 to 255, decimal or 0x hexadecimal\n"
     "  --name NAME    the font's name, at most 31 characters (default: OUTPUT's\n"
     "                 name without .fnt)\n"
-    "  --preview      draws TEXT (default the font panel's sample line) in a GEM\n"
-    "                 font as the editor does, into a PNG picture\n"
-    "  --gallery      draws every FONT's name and sample line into one picture\n"
+    "  --face N       the face of a file that holds several (.ttc, .fon); by\n"
+    "                 default the first, or the one with the strike nearest --size\n"
+    "  --hinting H    how outlines meet the pixel grid: auto, font, light or none\n"
+    "                 (default: auto below 12 pixels, font from 12 up)\n"
+    "  --spacing N    pixels added after every glyph, -64 to 64 (default 0);\n"
+    "                 glyphs never overlap\n"
+    "  --list         lists the faces of INPUT with their sizes and characters\n"
+    "  --preview      draws TEXT (UTF-8, drawn in Latin-1; default the font\n"
+    "                 panel's sample line) in a GEM font as the editor does,\n"
+    "                 into a PNG picture\n"
+    "  --gallery      draws every FONT's name and a sample line into one picture\n"
     "\n"
-    "Example: caption-font --size 20 /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf serif-20.fnt\n";
+    "Example: caption-font --size 20 /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "
+    "serif-20.fnt\n";
 
 struct CommandLine {
-    enum class Mode { convert, preview, gallery, help, version } mode = Mode::convert;
+    enum class Mode { convert, list, preview, gallery, help, version } mode = Mode::convert;
     ConvertOptions convert;
     std::vector<std::string> operands;
 };
 
-// A whole decimal, or hexadecimal after 0x; false for anything else.
-bool parse_number(const std::string& text, int& value) {
+// A whole decimal, or hexadecimal after 0x, with a minus sign before it
+// where `signed_value`; false for anything else.
+bool parse_number(std::string text, int& value, bool signed_value = false) {
+    const bool negative = signed_value && !text.empty() && text[0] == '-';
+    if (negative) text.erase(0, 1);
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const std::string digits = hex ? text.substr(2) : text;
     if (digits.empty() || digits.size() > 6) return false;
@@ -58,7 +73,7 @@ bool parse_number(const std::string& text, int& value) {
         if (digit < 0) return false;
         result = result * (hex ? 16 : 10) + digit;
     }
-    value = static_cast<int>(result);
+    value = static_cast<int>(negative ? -result : result);
     return true;
 }
 
@@ -100,9 +115,9 @@ int parse(int argc, char** argv, CommandLine& line) {
             value = argv[++i];
             return true;
         };
-        auto take_number = [&](int& target, const char* what) -> int {
+        auto take_number = [&](int& target, const char* what, bool signed_value = false) -> int {
             if (!take_value()) return usage_error(arg + " needs " + what);
-            if (!parse_number(value, target))
+            if (!parse_number(value, target, signed_value))
                 return usage_error(arg + " takes " + what + ", not '" + value + "'");
             return -1;
         };
@@ -114,6 +129,21 @@ int parse(int argc, char** argv, CommandLine& line) {
             status = take_number(line.convert.first, "a character code");
         } else if (arg == "--last") {
             status = take_number(line.convert.last, "a character code");
+        } else if (arg == "--face") {
+            status = take_number(line.convert.face, "a face number");
+        } else if (arg == "--spacing") {
+            status = take_number(line.convert.spacing, "a number of pixels", true);
+            if (status < 0 &&
+                (line.convert.spacing < LEAST_SPACING || line.convert.spacing > MOST_SPACING))
+                return usage_error("--spacing takes " + std::to_string(LEAST_SPACING) + " to " +
+                                   std::to_string(MOST_SPACING) + " pixels");
+        } else if (arg == "--hinting") {
+            if (!take_value()) return usage_error("--hinting needs auto, font, light or none");
+            if (!parse_hinting(value, line.convert.hinting))
+                return usage_error("--hinting takes auto, font, light or none, not '" + value +
+                                   "'");
+        } else if (arg == "--list" && !has_value) {
+            line.mode = CommandLine::Mode::list;
         } else if (arg == "--name") {
             if (!take_value()) return usage_error("--name needs a name");
             line.convert.name = value;
@@ -162,6 +192,8 @@ int make_font(CommandLine& line) {
 
     const ConvertResult result = convert_font(options);
     if (!result.error.empty()) return failure(result.error);
+    for (const std::string& warning : result.warnings)
+        std::fprintf(stderr, "caption-font: warning: %s\n", warning.c_str());
     const std::string error = write_font(output, result.font);
     if (!error.empty()) return failure(error);
     std::printf("%s: %s\n", output.c_str(), result.summary.c_str());
@@ -183,16 +215,27 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::version:
             std::printf("caption-font %s\n", CAPTION_VERSION);
             return 0;
+        case CommandLine::Mode::list: {
+            if (line.operands.size() != 1)
+                return usage_error(line.operands.empty() ? "" : "too many operands");
+            const FaceList list = list_faces(line.operands[0]);
+            if (!list.error.empty()) return failure(list.error);
+            for (const std::string& text : list.lines) std::printf("%s\n", text.c_str());
+            return 0;
+        }
         case CommandLine::Mode::preview: {
             if (line.operands.size() < 2 || line.operands.size() > 3) return usage_error("");
-            const std::string text = line.operands.size() == 3 ? line.operands[2] : PREVIEW_SAMPLE_TEXT;
-            const std::string error = write_preview(line.operands[0], line.operands[1], text);
+            const Latin1Text text = latin1_from_utf8(
+                line.operands.size() == 3 ? line.operands[2] : PREVIEW_SAMPLE_TEXT);
+            if (!text.ok()) return usage_error(text.error);
+            const std::string error = write_preview(line.operands[0], line.operands[1], text.text);
             return error.empty() ? 0 : failure(error);
         }
         case CommandLine::Mode::gallery: {
             if (line.operands.size() < 2) return usage_error("");
             const std::vector<std::string> fonts(line.operands.begin() + 1, line.operands.end());
-            const std::string error = write_gallery(fonts, line.operands[0]);
+            const std::string error =
+                write_gallery(fonts, line.operands[0], latin1_from_utf8(GALLERY_SAMPLE_TEXT).text);
             return error.empty() ? 0 : failure(error);
         }
         case CommandLine::Mode::convert: break;

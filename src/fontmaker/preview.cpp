@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,11 +37,10 @@ struct Picture {
 };
 
 std::string start_display() {
-    static bool started = false;
-    if (!started) {
+    // Allegro stays installed from the first picture to the end of the run.
+    if (system_driver == nullptr) {
         if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return "Allegro could not start";
         set_color_depth(8);
-        started = true;
     }
     open_display(-1, EDITOR_DISPLAY_MODE);
     if (!display_is_open()) return "no memory for the drawing screen";
@@ -50,37 +50,44 @@ std::string start_display() {
     return {};
 }
 
-std::string read_file(const std::string& path, std::vector<uint8_t>& bytes) {
+// A font file's bytes, or its real size alone when that is more than the
+// editor loads.
+struct FontFile {
+    std::vector<uint8_t> bytes;
+    size_t size = 0;
     std::string error;
-    const int fd = open_input(path, error);
-    if (fd < 0) return error;
+};
+
+FontFile read_font_file(const std::string& path) {
+    FontFile font;
+    const int fd = open_input(path, font.error);
+    if (fd < 0) return font;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        font.error = "cannot read " + path + ": " + std::strerror(errno);
+        close(fd);
+        return font;
+    }
+    font.size = static_cast<size_t>(info.st_size);
+    if (font.size > LARGEST_FONT_FILE) {
+        close(fd);
+        return font;
+    }
     FILE* file = fdopen(fd, "rb");
     if (!file) {
         close(fd);
-        return "cannot open " + path + ": " + std::strerror(errno);
+        font.error = "cannot open " + path + ": " + std::strerror(errno);
+        return font;
     }
     std::vector<uint8_t> chunk(4096);
     size_t got = 0;
-    // Anything past what the editor loads is refused anyway.
     while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0 &&
-           bytes.size() <= LARGEST_FONT_FILE)
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
-    const bool failed = std::ferror(file) != 0;
+           font.bytes.size() <= LARGEST_FONT_FILE)
+        font.bytes.insert(font.bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
+    if (std::ferror(file) != 0) font.error = "cannot read " + path;
     std::fclose(file);
-    return failed ? "cannot read " + path : std::string{};
-}
-
-// The width in pixels of what draw_text draws of the text: characters the
-// font lacks take no room.
-int line_width(const Font& font, const std::string& text) {
-    int width = 0;
-    for (char ch : text) {
-        const int code = static_cast<signed char>(ch);
-        if (code < font.first_char() || code > font.last_char()) continue;
-        const int k = code - font.first_char();
-        width += font.offset(k + 1) - font.offset(k);
-    }
-    return width;
+    font.size = std::max(font.size, font.bytes.size());
+    return font;
 }
 
 // A palette entry as the screen shows it: the palette's 6-bit components
@@ -155,10 +162,10 @@ struct Listed {
 
 Listed list_font_file(const std::string& path) {
     Listed listed;
-    std::vector<uint8_t> bytes;
-    listed.error = read_file(path, bytes);
+    const FontFile file = read_font_file(path);
+    listed.error = file.error;
     if (!listed.error.empty()) return listed;
-    EditorImage image = editor_font_image(bytes);
+    EditorImage image = editor_font_image(file.bytes, file.size);
     if (!image.error.empty()) {
         listed.error = path + " " + image.error;
         return listed;
@@ -176,12 +183,72 @@ std::string stem(const std::string& path) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// A font's name in the gallery: its file name in Latin-1 (a character
+// outside it as '?'), cut to GALLERY_LABEL_LENGTH with "..." at the end.
+std::string gallery_label(const std::string& path) {
+    Latin1Text label = latin1_from_utf8(stem(path));
+    if (!label.ok()) {
+        label.text.clear();
+        for (char c : stem(path)) label.text += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    }
+    if (label.text.size() > GALLERY_LABEL_LENGTH)
+        label.text = label.text.substr(0, GALLERY_LABEL_LENGTH - 3) + "...";
+    return label.text;
+}
+
+int listed_width(int index, const std::string& text) {
+    return text_line_width(listed_font(static_cast<int16_t>(index)), text.c_str());
+}
+
 }  // namespace
 
-EditorImage editor_font_image(std::span<const uint8_t> file) {
+Latin1Text latin1_from_utf8(std::string_view utf8) {
+    Latin1Text result;
+    for (size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const int extra = lead < 0x80             ? 0
+                          : (lead & 0xE0) == 0xC0 ? 1
+                          : (lead & 0xF0) == 0xE0 ? 2
+                          : (lead & 0xF8) == 0xF0 ? 3
+                                                  : -1;
+        if (extra < 0 || at + static_cast<size_t>(extra) >= utf8.size()) {
+            result.error = "the text is not UTF-8";
+            return result;
+        }
+        uint32_t character = extra == 0 ? lead : lead & (0x3Fu >> extra);
+        for (int i = 1; i <= extra; ++i) {
+            const auto next = static_cast<unsigned char>(utf8[at + static_cast<size_t>(i)]);
+            if ((next & 0xC0) != 0x80) {
+                result.error = "the text is not UTF-8";
+                return result;
+            }
+            character = character << 6 | (next & 0x3Fu);
+        }
+        // The shortest form only: an overlong one is not UTF-8.
+        constexpr uint32_t LEAST[] = {0, 0x80, 0x800, 0x10000};
+        if (character < LEAST[extra] || character > 0x10FFFF) {
+            result.error = "the text is not UTF-8";
+            return result;
+        }
+        if (character > 0xFF) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+            result.error = "the text holds " + std::string(code) + " (" +
+                           std::string(utf8.substr(at, static_cast<size_t>(extra) + 1)) +
+                           "), which is not in Latin-1";
+            return result;
+        }
+        result.text += static_cast<char>(character);
+        at += static_cast<size_t>(extra) + 1;
+    }
+    return result;
+}
+
+EditorImage editor_font_image(std::span<const uint8_t> file, size_t file_size) {
     EditorImage result;
-    if (file.size() > LARGEST_FONT_FILE) {
-        result.error = "is " + std::to_string(file.size()) + " bytes, more than the editor loads (" +
+    file_size = std::max(file_size, file.size());
+    if (file_size > LARGEST_FONT_FILE) {
+        result.error = "is " + std::to_string(file_size) + " bytes, more than the editor loads (" +
                        std::to_string(LARGEST_FONT_FILE) + ")";
         return result;
     }
@@ -196,7 +263,7 @@ std::string write_preview(const std::string& font_path, const std::string& png_p
     if (!error.empty()) return error;
     Listed listed = list_font_file(font_path);
     if (!listed.error.empty()) return listed.error;
-    const int width = line_width(listed_font(static_cast<int16_t>(listed.index)), text);
+    const int width = listed_width(listed.index, text);
     if (width == 0) return "the font has none of the text's characters";
     Picture picture;
     picture.width = std::min(width + 2 * MARGIN, static_cast<int>(screen_width));
@@ -206,11 +273,13 @@ std::string write_preview(const std::string& font_path, const std::string& png_p
     return write_png(picture, png_path);
 }
 
-std::string write_gallery(const std::vector<std::string>& font_paths, const std::string& png_path) {
+std::string write_gallery(const std::vector<std::string>& font_paths, const std::string& png_path,
+                          const std::string& text) {
     std::string error = start_display();
     if (!error.empty()) return error;
     size_t longest_label = 0;
-    for (const std::string& path : font_paths) longest_label = std::max(longest_label, stem(path).size());
+    for (const std::string& path : font_paths)
+        longest_label = std::max(longest_label, gallery_label(path).size());
     const Font& label_font = listed_font(LABEL_FONT);
     const int sample_x = MARGIN + static_cast<int>(longest_label + 2) * label_font.widest_cell();
 
@@ -219,7 +288,7 @@ std::string write_gallery(const std::vector<std::string>& font_paths, const std:
     for (const std::string& path : font_paths) {
         Listed listed = list_font_file(path);
         if (!listed.error.empty()) return listed.error;
-        widest = std::max(widest, line_width(listed_font(static_cast<int16_t>(listed.index)), PREVIEW_SAMPLE_TEXT));
+        widest = std::max(widest, listed_width(listed.index, text));
         remove_font(current_handle, static_cast<int16_t>(listed.index));
     }
     Picture picture;
@@ -228,7 +297,8 @@ std::string write_gallery(const std::vector<std::string>& font_paths, const std:
     for (const std::string& path : font_paths) {
         Listed listed = list_font_file(path);
         if (!listed.error.empty()) return listed.error;
-        draw_band({{LABEL_FONT, MARGIN, stem(path)}, {listed.index, sample_x, PREVIEW_SAMPLE_TEXT}}, picture);
+        draw_band({{LABEL_FONT, MARGIN, gallery_label(path)}, {listed.index, sample_x, text}},
+                  picture);
         add_margin_rows(picture, ROW_GAP);
         remove_font(current_handle, static_cast<int16_t>(listed.index));
     }

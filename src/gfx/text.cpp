@@ -67,7 +67,7 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
     const size_t row_bytes = static_cast<size_t>(font.strike_row_bytes());
     int64_t px = x;
     for (const char* p = text; *p != '\0' && px < right; ++p) {
-        const int code = static_cast<signed char>(*p);
+        const int code = static_cast<unsigned char>(*p);
         // A character the font lacks is left out, as text_width leaves it
         // out of the width, and the rest of the line is still drawn.
         if (code < first || code > last) continue;
@@ -117,4 +117,16 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
                     static_cast<int16_t>(box_right - 1),
                     static_cast<int16_t>(top + window_rows - 1)};
     copy_raster(handle, COPY_REPLACE, corners, form, screen_form);
+}
+
+int text_line_width(const Font& font, const char* text) {
+    if (font.image == nullptr || text == nullptr) return 0;
+    const int first = font.first_char(), last = font.last_char();
+    int width = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const int code = static_cast<unsigned char>(*p);
+        if (code < first || code > last) continue;
+        width += font.offset(code - first + 1) - font.offset(code - first);
+    }
+    return width;
 }

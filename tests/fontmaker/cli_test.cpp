@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -67,6 +68,23 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
         const std::string whole = slurp(dir / "whole.psf.gz");
         fixtures::write(dir / "cut.psf.gz", whole.substr(0, whole.size() / 2));
     }
+    {
+        // Deflate data with a damaged block, and gzip data that unpacks to far
+        // more than any font.
+        const fixtures::Bytes bytes = fixtures::Psf{}.bytes();
+        gzFile gz = gzopen((dir / "whole.psf.gz").c_str(), "wb");
+        gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
+        gzclose(gz);
+        std::string damaged = slurp(dir / "whole.psf.gz");
+        for (size_t i = 20; i < 40; ++i) damaged[i] = static_cast<char>(0xFF);
+        fixtures::write(dir / "damaged.psf.gz", damaged);
+        const std::string zeros(5u << 20, '\0');
+        gz = gzopen((dir / "bomb.ttf.gz").c_str(), "wb9");
+        gzwrite(gz, zeros.data(), static_cast<unsigned>(zeros.size()));
+        gzclose(gz);
+    }
+    fixtures::write(dir / "koi8.bdf", fixtures::bdf_text(32, 126, "FontSpecific", "0"));
+    fixtures::write(dir / "large.fnt", std::string(1000000, 'x'));
     fs::create_directory(dir / "folder.ttf");
     // Opening a FIFO for reading would wait for a writer for good.
     ASSERT_EQ(mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
@@ -86,16 +104,58 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
         {{"--preview", "fifo.fnt", "out.png"}, 1, "cannot open fifo.fnt: not a regular file"},
         {{"cut.psf", "out.fnt"}, 1, "cut.psf is a damaged PSF font: its glyphs are cut short"},
         {{"cut.psf.gz", "out.fnt"}, 1, "cut.psf.gz is damaged: its gzip data ends early"},
-        {{"--size", "3", "fixture.bdf", "out.fnt"}, 1, "no such size: --size 3 (sizes run from 4 to 255 pixels)"},
-        {{"--size", "20", "fixture.bdf", "out.fnt"}, 1,
+        {{"damaged.psf.gz", "out.fnt"}, 1, "caption-font: damaged.psf.gz is damaged: invalid"},
+        {{"bomb.ttf.gz", "out.fnt"},
+         1,
+         "bomb.ttf.gz is not a font: its gzip data unpacks to more than 4194304 bytes"},
+        {{"koi8.bdf", "out.fnt"},
+         1,
+         "koi8.bdf is not a Latin-1 font: its characters are in FontSpecific-0, which the font "
+         "maker "
+         "cannot map to Latin-1"},
+        {{"--size", "0", "fixture.bdf", "out.fnt"},
+         1,
+         "no such size: --size 0 (sizes run from 1 to 255 pixels)"},
+        {{"--size", "3", "fixture.bdf", "out.fnt"},
+         1,
+         "no such size: fixture.bdf has no glyphs near 3 pixels (its sizes: 13)"},
+        {{"--face", "1", "fixture.bdf", "out.fnt"},
+         1,
+         "no such face: fixture.bdf has 1 face (--face 0)"},
+        {{"--face", "-1", "fixture.bdf", "out.fnt"}, 2, "--face takes a face number, not '-1'"},
+        {{"--spacing", "-65", "fixture.bdf", "out.fnt"}, 2, "--spacing takes -64 to 64 pixels"},
+        {{"--spacing", "wide", "fixture.bdf", "out.fnt"},
+         2,
+         "--spacing takes a number of pixels, not 'wide'"},
+        {{"--hinting", "soft", "fixture.bdf", "out.fnt"},
+         2,
+         "--hinting takes auto, font, light or none, not 'soft'"},
+        {{"--list"}, 2, "usage: caption-font"},
+        {{"--list", "missing.ttf"}, 1, "cannot open missing.ttf: No such file or directory"},
+        {{"--preview", "large.fnt", "out.png"},
+         1,
+         "large.fnt is 1000000 bytes, more than the editor loads (32763)"},
+        {{"--preview", "fixture.bdf", "out.png", "caf\xC3"}, 2, "the text is not UTF-8"},
+        {{"--preview", "fixture.bdf", "out.png", "\xC4\x80ngstr\xC3\xB6m"},
+         2,
+         "the text holds U+0100 (\xC4\x80), which is not in Latin-1"},
+        {{"--size", "20", "fixture.bdf", "out.fnt"},
+         1,
          "no such size: fixture.bdf has no glyphs near 20 pixels (its sizes: 13)"},
-        {{"--last", "200", "fixture.bdf", "out.fnt"}, 1,
-         "fixture.bdf has no glyph for code 160; it has 32 to 126: try --last 126"},
-        {{"--first", "65", "--last", "0xC9", "fixture.bdf", "out.fnt"}, 1, "it has 65 to 126"},
-        {{"--first", "300", "fixture.bdf", "out.fnt"}, 2, "--first and --last take codes from 0 to 255"},
-        {{"--first", "100", "--last", "50", "fixture.bdf", "out.fnt"}, 2,
+        // A missing no-break space is drawn as a space.
+        {{"--last", "200", "fixture.bdf", "out.fnt"},
+         1,
+         "fixture.bdf has no glyph for code 161 (\xC2\xA1); it has 32 to 160: try --last 160"},
+        {{"--first", "65", "--last", "0xC9", "fixture.bdf", "out.fnt"}, 1, "it has 65 to 160"},
+        {{"--first", "300", "fixture.bdf", "out.fnt"},
+         2,
+         "--first and --last take codes from 0 to 255"},
+        {{"--first", "100", "--last", "50", "fixture.bdf", "out.fnt"},
+         2,
          "--first and --last take codes from 0 to 255, --first not above --last"},
-        {{"--size", "abc", "fixture.bdf", "out.fnt"}, 2, "--size takes a number of pixels, not 'abc'"},
+        {{"--size", "abc", "fixture.bdf", "out.fnt"},
+         2,
+         "--size takes a number of pixels, not 'abc'"},
         {{"--size"}, 2, "--size needs a number of pixels"},
         {{"--name", long_name, "fixture.bdf", "out.fnt"}, 2, "--name takes at most 31 characters"},
         {{"--bogus", "fixture.bdf", "out.fnt"}, 2, "unknown option --bogus"},
@@ -114,6 +174,7 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("<fd:"), std::string::npos) << r.err;
         if (c.status == 1) {
             EXPECT_EQ(r.err.rfind("caption-font: ", 0), 0u) << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -188,12 +249,12 @@ TEST_F(CaptionFont, TooLargeFontsNameASizeAndARangeThatFit) {
     ASSERT_EQ(big.status, 1);
     EXPECT_FALSE(exists("big.fnt"));
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(big.err, m,
-                                  std::regex("the font would be ([0-9]+) bytes, more than the editor loads "
-                                             "\\(32763\\): --size ([0-9]+) fits, or --first 32 --last ([0-9]+)\n")))
+    ASSERT_TRUE(std::regex_search(
+        big.err, m,
+        std::regex("the font would be more than the 32763 bytes the editor loads: "
+                   "--size ([0-9]+) fits, or --first 32 --last ([0-9]+)\n")))
         << big.err;
-    EXPECT_GT(std::stoul(m[1]), LARGEST_FONT_FILE);
-    const std::string size = m[2], last = m[3];
+    const std::string size = m[1], last = m[2];
 
     auto fits = [&](std::vector<std::string> args) {
         args.insert(args.end(), {face, "try.fnt"});
@@ -241,3 +302,116 @@ TEST_F(CaptionFont, PreviewAndGalleryArePictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PNG's pixels, read with libpng.
+struct Png {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool dark(int x, int y) const { return rgb[static_cast<size_t>(y * width + x) * 3] < 128; }
+};
+
+Png read_png(const std::string& path) {
+    Png png;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
+    image.format = PNG_FORMAT_RGB;
+    png.width = static_cast<int>(image.width);
+    png.height = static_cast<int>(image.height);
+    png.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr)) return Png{};
+    return png;
+}
+
+TEST_F(CaptionFont, ListsEveryFaceWithItsSizesAndCharacters) {
+    fixtures::write(
+        dir / "three.fon",
+        fixtures::fon_bytes({{8, 13, 9, "Small"}, {8, 16, 12, "Mid"}, {10, 20, 15, "Big"}}));
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    const Outcome fon = run({"--list", "three.fon"});
+    ASSERT_EQ(fon.status, 0) << fon.err;
+    EXPECT_EQ(fon.out,
+              "three.fon: 3 faces\n"
+              "  face 0: Small Regular, bitmap, size 13; CP1252, Latin-1 32-126 160-255\n"
+              "  face 1: Mid Regular, bitmap, size 16; CP1252, Latin-1 32-126 160-255\n"
+              "  face 2: Big Regular, bitmap, size 20; CP1252, Latin-1 32-126 160-255\n");
+    const Outcome bdf = run({"--list", "fixture.bdf"});
+    ASSERT_EQ(bdf.status, 0) << bdf.err;
+    // The missing no-break space and soft hyphen are drawn as space and hyphen.
+    EXPECT_NE(bdf.out.find("bitmap, size 13; Unicode, Latin-1 32-126 160 173\n"), std::string::npos)
+        << bdf.out;
+    // --size picks the face, and --face any of them.
+    const Outcome near = run({"--size", "19", "three.fon", "big.fnt"});
+    EXPECT_NE(near.out.find("from three.fon face 2 at 20 pixels"), std::string::npos) << near.out;
+    const Outcome chosen = run({"--face", "1", "three.fon", "mid.fnt"});
+    EXPECT_NE(chosen.out.find("from three.fon face 1 at 16 pixels"), std::string::npos)
+        << chosen.out;
+}
+
+// A console font drawn at 2 pixels is made at its own size, asked or not.
+TEST_F(CaptionFont, ABitmapFontsOwnSizeIsAlwaysTaken) {
+    fixtures::Psf tiny;
+    tiny.width = 4;
+    tiny.height = 2;
+    tiny.feet = 1;
+    fixtures::write(dir / "tiny.psf", tiny.bytes());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"tiny.psf", "a.fnt"},
+          std::vector<std::string>{"--size", "2", "tiny.psf", "b.fnt"}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("2 rows"), std::string::npos) << r.out;
+    }
+}
+
+// UTF-8 text is drawn in Latin-1, every letter of it.
+TEST_F(CaptionFont, PreviewDrawsLatinOneText) {
+    if (!fs::exists(fixtures::DEJAVU_SANS)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    ASSERT_EQ(run({"--size", "20", "--last", "255", fixtures::DEJAVU_SANS, "sans.fnt"}).status, 0);
+    const std::string font = slurp(dir / "sans.fnt");
+    auto word = [&](size_t at) {
+        return static_cast<uint8_t>(font[at]) | static_cast<uint8_t>(font[at + 1]) << 8;
+    };
+    auto cell = [&](int code) {
+        const size_t k = static_cast<size_t>(code - 32);
+        return word(88 + 2 * (k + 1)) - word(88 + 2 * k);
+    };
+    const Outcome r =
+        run({"--preview", "sans.fnt", "cafe.png", "Caf\xC3\xA9 \xC3\x85ngstr\xC3\xB6m"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Png png = read_png(dir / "cafe.png");
+    const std::vector<int> codes = {'C', 'a', 'f', 0xE9, ' ',  0xC5, 'n',
+                                    'g', 's', 't', 'r',  0xF6, 'm'};
+    int width = 0;
+    for (int code : codes) width += cell(code);
+    ASSERT_EQ(png.width, width + 2 * 4);
+    int x = 4;
+    for (int code : codes) {
+        bool inked = false;
+        for (int y = 0; y < png.height; ++y)
+            for (int c = x; c < x + cell(code); ++c) inked = inked || png.dark(c, y);
+        EXPECT_EQ(inked, code != ' ') << "code " << code;
+        x += cell(code);
+    }
+}
+
+// A long file name is cut in the gallery, and the samples still show.
+TEST_F(CaptionFont, GalleryKeepsSamplesBesideLongNames) {
+    fixtures::write(dir / "b.psf", fixtures::Psf{}.bytes());
+    const std::string long_name = std::string(90, 'n') + ".fnt";
+    ASSERT_EQ(run({"b.psf", long_name}).status, 0);
+    ASSERT_EQ(run({"--gallery", "g.png", long_name}).status, 0);
+    const Png png = read_png(dir / "g.png");
+    ASSERT_GT(png.width, 0);
+    EXPECT_LE(png.width, 640);
+    // The sample stands right of a 24-character name and two spaces.
+    const int sample_x = 4 + (24 + 2) * 8;
+    int inked = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = sample_x; x < png.width; ++x) inked += png.dark(x, y);
+    EXPECT_GT(inked, 100);
+}
+
+}   // namespace

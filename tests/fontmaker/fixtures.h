@@ -2,6 +2,7 @@
 // bitmap font, each with glyphs that tell their codes apart.
 #pragma once
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -109,11 +110,16 @@ inline BdfGlyph bdf_glyph(int code) {
 }
 inline bool bdf_ink(int code, int x, int y) { return ((x * 3 + y * 5 + code) % 4) != 0; }
 
-inline std::string bdf_text(int first = 32, int last = 126) {
+// Its characters are Unicode unless another X11 character set is named.
+inline std::string bdf_text(int first = 32, int last = 126,
+                            const std::string& registry = "ISO10646",
+                            const std::string& encoding = "1") {
     std::string out =
-        "STARTFONT 2.1\nFONT -test-fixture-medium-r-normal--12-120-75-75-c-60-iso10646-1\n"
-        "SIZE 12 75 75\nFONTBOUNDINGBOX 10 13 -1 -3\nSTARTPROPERTIES 4\nFONT_ASCENT 10\n"
-        "FONT_DESCENT 3\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
+        "STARTFONT 2.1\nFONT -test-fixture-medium-r-normal--12-120-75-75-c-60-" + registry + "-" +
+        encoding +
+        "\nSIZE 12 75 75\nFONTBOUNDINGBOX 10 13 -1 -3\nSTARTPROPERTIES 4\nFONT_ASCENT 10\n"
+        "FONT_DESCENT 3\nCHARSET_REGISTRY \"" +
+        registry + "\"\nCHARSET_ENCODING \"" + encoding + "\"\nENDPROPERTIES\n";
     out += "CHARS " + std::to_string(last - first + 1) + "\n";
     char hex[16];
     for (int code = first; code <= last; ++code) {
@@ -132,6 +138,103 @@ inline std::string bdf_text(int first = 32, int last = 126) {
         out += "ENDCHAR\n";
     }
     return out + "ENDFONT\n";
+}
+
+// A Windows .fon file of fixed-width bitmap faces (FNT 2.0 resources in a
+// New Executable), each of codes 32 to 255 in Windows code page 1252 with
+// the pattern glyphs of a console font.
+struct FntFace {
+    int width = 8, height = 13;
+    int feet = 9;   // the baseline row
+    std::string name = "Fixture";
+};
+
+inline Bytes fnt_bytes(const FntFace& face) {
+    constexpr int FIRST = 32, LAST = 255, HEADER = 118;
+    const int count = LAST - FIRST + 2;   // and the sentinel entry
+    const int columns = (face.width + 7) / 8;
+    const int glyph_bytes = columns * face.height;
+    const int table_at = HEADER, bits_at = table_at + 4 * count;
+    const int name_at = bits_at + (LAST - FIRST + 1) * glyph_bytes;
+    const int size = name_at + static_cast<int>(face.name.size()) + 1;
+    Bytes out(static_cast<size_t>(size), 0);
+    auto put = [&](int at, int value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out[static_cast<size_t>(at + i)] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(0, 0x200, 2);
+    put(2, size, 4);
+    put(68, face.height * 72 / 96, 2);   // points at 96 dots per inch
+    put(70, 96, 2);
+    put(72, 96, 2);
+    put(74, face.feet + 1, 2);   // ascent: rows down to the baseline's bottom
+    put(83, 400, 2);
+    put(85, 0, 1);   // ANSI_CHARSET: code page 1252
+    put(86, face.width, 2);
+    put(88, face.height, 2);
+    put(91, face.width, 2);
+    put(93, face.width, 2);
+    put(95, FIRST, 1);
+    put(96, LAST, 1);
+    put(97, '?' - FIRST, 1);
+    put(98, ' ' - FIRST, 1);
+    put(99, columns, 2);
+    put(105, name_at, 4);
+    put(113, bits_at, 4);
+    for (int k = 0; k < count; ++k) {
+        put(table_at + 4 * k, face.width, 2);
+        put(table_at + 4 * k + 2, bits_at + std::min(k, LAST - FIRST) * glyph_bytes, 2);
+    }
+    // Glyphs are stored a byte column at a time, top row first.
+    for (int code = FIRST; code <= LAST; ++code)
+        for (int b = 0; b < columns; ++b)
+            for (int y = 0; y < face.height; ++y) {
+                int bits = 0;
+                for (int i = 0; i < 8; ++i)
+                    if (b * 8 + i < face.width &&
+                        pattern_ink(code, b * 8 + i, y, face.width, face.feet))
+                        bits |= 0x80 >> i;
+                out[static_cast<size_t>(bits_at + (code - FIRST) * glyph_bytes + b * face.height +
+                                        y)] = static_cast<uint8_t>(bits);
+            }
+    std::copy(face.name.begin(), face.name.end(), out.begin() + name_at);
+    return out;
+}
+
+inline Bytes fon_bytes(const std::vector<FntFace>& faces) {
+    constexpr int MZ = 64, NE = 64, SHIFT = 4, ALIGN = 1 << SHIFT;
+    const int table = 2 + 8 + 12 * static_cast<int>(faces.size()) + 2;
+    Bytes out(static_cast<size_t>(MZ + NE + table + 2), 0);
+    auto put = [&](size_t at, int value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    out[0] = 'M';
+    out[1] = 'Z';
+    put(0x3C, MZ, 4);
+    out[MZ] = 'N';
+    out[MZ + 1] = 'E';
+    put(MZ + 0x24, NE, 2);           // resource table, from the NE header
+    put(MZ + 0x26, NE + table, 2);   // resident names after it
+    size_t at = MZ + NE;
+    put(at, SHIFT, 2);
+    put(at + 2, 0x8008, 2);   // FONT resources
+    put(at + 4, static_cast<int>(faces.size()), 2);
+    at += 10;
+    std::vector<Bytes> fonts;
+    for (const FntFace& face : faces) fonts.push_back(fnt_bytes(face));
+    size_t place = (out.size() + ALIGN - 1) / ALIGN * ALIGN;
+    for (const Bytes& font : fonts) {
+        put(at, static_cast<int>(place >> SHIFT), 2);
+        put(at + 2, static_cast<int>((font.size() + ALIGN - 1) >> SHIFT), 2);
+        put(at + 6, 0x8001 + static_cast<int>(&font - fonts.data()), 2);
+        at += 12;
+        out.resize(place, 0);
+        out.insert(out.end(), font.begin(), font.end());
+        place = (out.size() + ALIGN - 1) / ALIGN * ALIGN;
+    }
+    out.resize(place, 0);
+    return out;
 }
 
 inline void write(const std::string& path, const Bytes& bytes) {

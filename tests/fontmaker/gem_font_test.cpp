@@ -59,9 +59,10 @@ TEST(GemFont, HeaderDescribesTheGlyphs) {
     EXPECT_EQ(word(image, half_distance), 5);
     EXPECT_EQ(word(image, descent_distance), 3);
     EXPECT_EQ(word(image, bottom_distance), 3);
-    // Slots: 5, 2 + 6 = 8 (the ink moved right by 2), 1 + 6 = 7, 3.
-    EXPECT_EQ(word(image, widest_char), 8);
-    EXPECT_EQ(word(image, widest_cell), 8);
+    // Slots: the advances 5 and 6, the ink's 6 where it is wider than the
+    // advance 4, and 3.
+    EXPECT_EQ(word(image, widest_char), 6);
+    EXPECT_EQ(word(image, widest_cell), 6);
     EXPECT_EQ(word(image, left_offset), 2);
     EXPECT_EQ(word(image, right_offset), 6);
     EXPECT_EQ(word(image, thicken_width), 1);
@@ -73,11 +74,11 @@ TEST(GemFont, HeaderDescribesTheGlyphs) {
     EXPECT_EQ(longword(image, char_table_offset), 88);
     EXPECT_EQ(longword(image, strike_offset), 88 + 2 * 5);
     EXPECT_EQ(longword(image, next_font), 0);
-    // 23 pixels: three bytes, made a whole number of words.
+    // 20 pixels: three bytes, made a whole number of words.
     EXPECT_EQ(word(image, strike_row_bytes), 4);
     EXPECT_EQ(image.size(), 88u + 10u + 15u * 4u);
 
-    const int offsets[] = {0, 5, 13, 20, 23};
+    const int offsets[] = {0, 5, 11, 17, 20};
     for (int k = 0; k < 5; ++k) EXPECT_EQ(word(image, FONT_HEADER_SIZE + 2 * k), offsets[k]) << k;
 }
 
@@ -97,12 +98,67 @@ TEST(GemFont, InkLandsInItsSlotOnTheBaseline) {
     };
     // 'a': columns 1..3 of its slot, rows 3..11 (its feet on the baseline row 11).
     EXPECT_EQ(inked_box(0, 5), (std::array<int, 4>{1, 3, 3, 11}));
-    // 'b': the whole ink inside the slot from 5, rows 5..14 (three below the baseline).
-    EXPECT_EQ(inked_box(5, 13), (std::array<int, 4>{5, 5, 9, 14}));
-    // 'c': from column 1 of its slot at 13, the top row 0.
-    EXPECT_EQ(inked_box(13, 20), (std::array<int, 4>{14, 0, 19, 3}));
-    EXPECT_EQ(inked_box(20, 23)[2], -1);
-    EXPECT_EQ(inked_box(23, 32)[2], -1);
+    // 'b': its ink moved right the 2 columns it stood left of the pen, rows
+    // 5..14 (three below the baseline).
+    EXPECT_EQ(inked_box(5, 11), (std::array<int, 4>{5, 5, 9, 14}));
+    // 'c': wider than its advance, so its slot is its ink; the top row 0.
+    EXPECT_EQ(inked_box(11, 17), (std::array<int, 4>{11, 0, 16, 3}));
+    EXPECT_EQ(inked_box(17, 20)[2], -1);
+    EXPECT_EQ(inked_box(20, 32)[2], -1);
+}
+
+// A cell is the advance plus the spacing; ink keeps its place relative to
+// the pen unless that would cut it, and then moves the least it can.
+TEST(GemFont, CellsAreAdvancesAndInkMovesTheLeast) {
+    struct Case {
+        const char* what;
+        Glyph glyph;
+        int spacing;
+        Slot slot;
+    };
+    const Case cases[] = {
+        {"ink inside its advance stays", block(8, 2, 9, 4, 9), 0, {8, 2}},
+        {"ink left of the pen moves right", block(8, -2, 9, 4, 9), 0, {8, 0}},
+        {"ink past the advance moves left", block(8, 6, 9, 4, 9), 0, {8, 4}},
+        {"ink wider than the advance widens the cell", block(5, -1, 9, 7, 9), 0, {7, 0}},
+        {"spacing adds after the glyph", block(8, 2, 9, 4, 9), 3, {11, 2}},
+        {"negative spacing narrows the cell", block(8, 2, 9, 4, 9), -2, {6, 2}},
+        {"down to the ink, never cutting it", block(8, 2, 9, 4, 9), -6, {4, 0}},
+        {"spacing adds after ink wider than the advance", block(5, -1, 9, 7, 9), 2, {9, 0}},
+        {"a blank advance keeps a pixel", Glyph{4, 0, 0, 0, 0, {}}, -9, {1, 0}},
+        {"a missing control code takes no room", Glyph{}, 5, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Slot slot = glyph_slot(c.glyph, c.spacing);
+        EXPECT_EQ(slot.width, c.slot.width) << c.what;
+        EXPECT_EQ(slot.ink_x, c.slot.ink_x) << c.what;
+    }
+}
+
+TEST(GemFont, SpacingWidensEveryCell) {
+    GemFontSpec spec = sample_spec();
+    spec.spacing = 2;
+    const std::vector<uint8_t> image = build_gem_font(spec);
+    const int offsets[] = {0, 7, 15, 23, 28};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(word(image, FONT_HEADER_SIZE + 2 * k), offsets[k]) << k;
+}
+
+// Metrics far beyond any font are refused before a glyph is drawn, and
+// their sums stay in range.
+TEST(GemFont, GlyphsTooLargeForAnyFontAreToldApart) {
+    EXPECT_TRUE(glyph_may_fit(block(20, 0, 40, 20, 50), 0));
+    Glyph tall{10, 0, 20000, 10, 20000, {}};
+    EXPECT_FALSE(glyph_may_fit(tall, 0));
+    Glyph wide{40000, 0, 10, 10, 10, {}};
+    EXPECT_FALSE(glyph_may_fit(wide, 0));
+    Glyph far_up{10, 0, 1 << 29, 10, 10, {}};
+    EXPECT_FALSE(glyph_may_fit(far_up, 0));
+    Glyph far_down{10, 0, -(1 << 29), 10, 10, {}};
+    EXPECT_FALSE(glyph_may_fit(far_down, 0));
+    // A strike row of 32767 pixels (4096 bytes) holds 7 rows within the limit.
+    EXPECT_TRUE(glyph_may_fit(block(32767, 0, 7, 1, 7), 0));
+    EXPECT_FALSE(glyph_may_fit(block(32767, 0, 8, 1, 8), 0));
+    EXPECT_FALSE(glyph_may_fit(Glyph{32768, 0, 0, 0, 0, {}}, 0));
 }
 
 TEST(GemFont, FixedWidthFaceIsFlaggedMonospaced) {

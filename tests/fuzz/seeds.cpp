@@ -279,6 +279,31 @@ void psf_seeds() {
     }
 }
 
+// Font files for the whole conversion, behind the options it reads: size,
+// first and last code, face and hinting, spacing.
+void font_source_seeds() {
+    auto with_options = [](std::string options, const fixtures::Bytes& font) {
+        return options + std::string(font.begin(), font.end());
+    };
+    const std::string bdf = fixtures::bdf_text(32, 126);
+    const fixtures::Bytes bdf_bytes(bdf.begin(), bdf.end());
+    const std::string latin = fixtures::bdf_text(32, 255, "ISO8859", "5");
+    write_seed("font_source", "bdf",
+               with_options(std::string("\x0c\x20\x7e\x00\x00", 5), bdf_bytes));
+    write_seed("font_source", "bdf-8859-5",
+               with_options(std::string("\x00\x00\xff\x02\xfe", 5),
+                            fixtures::Bytes(latin.begin(), latin.end())));
+    fixtures::Psf psf;
+    psf.table = true;
+    write_seed("font_source", "psf-latin1",
+               with_options(std::string("\x10\x20\xff\x00\x02", 5), psf.bytes()));
+    const fixtures::Bytes fon = fixtures::fon_bytes({{8, 13, 9, "Small"}, {10, 20, 15, "Big"}});
+    write_seed("font_source", "fon-by-size",
+               with_options(std::string("\x13\x20\xff\x00\x00", 5), fon));
+    write_seed("font_source", "fon-face-1",
+               with_options(std::string("\x00\x20\x7e\x10\x00", 5), fon));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -294,5 +319,6 @@ int main(int argc, char** argv) {
     font_seeds();
     pcx_seeds();
     psf_seeds();
+    font_source_seeds();
     return 0;
 }

@@ -246,9 +246,47 @@ TEST_F(TextTest, EmptyTextDrawsOnlyTheItalicExtension) {
 
 // A character the font lacks is left out and the rest still drawn, so the
 // drawing is as wide as the width measured for the caption.
+// Bytes are codes 0 to 255: Latin-1 letters draw where the font has them
+// (a signed byte would make them negative codes, outside every font).
+TEST_F(TextTest, LatinOneLettersDrawEveryLetter) {
+    const std::string text = "Caf\xE9 \xC5ngstr\xF6m";   // "Café Ångström" in Latin-1
+    for (int16_t n = 0; n < BUILTIN_FONT_COUNT; ++n) {
+        SCOPED_TRACE(n);
+        select_font(0, n);
+        fill_screen(BACKDROP);
+        draw_text(0, 100, 50, text.c_str());
+        const Font& font = selected_font();
+        const int cell = font.widest_cell();
+        EXPECT_EQ(text_line_width(font, text.c_str()), cell * static_cast<int>(text.size()));
+        EXPECT_EQ(drawn_box().width(), cell * static_cast<int>(text.size()));
+        // Every letter's cell holds ink, and the accented ones as their glyphs.
+        for (size_t i = 0; i < text.size(); ++i) {
+            const int code = static_cast<unsigned char>(text[i]);
+            int inked = 0, wrong = 0;
+            for (int y = 0; y < font.strike_rows(); ++y)
+                for (int x = 0; x < cell; ++x) {
+                    const bool ink = pixel(100 + static_cast<int>(i) * cell + x,
+                                           50 - font.top_distance() + y) == INK;
+                    inked += ink;
+                    wrong += ink != glyph_ink(code, x, y);
+                }
+            EXPECT_EQ(wrong, 0) << "code " << code;
+            EXPECT_TRUE(code == ' ' || inked > 0) << "code " << code;
+        }
+    }
+}
+
 TEST_F(TextTest, CharactersOutsideTheFontAreLeftOut) {
-    draw_text(0, 100, 50, "A\xC8" "B");   // byte 200 is -56 as a signed code
+    TestFont ab;   // codes 65 and 66 only
+    use_font(ab);
+    draw_text(0, 100, 50,
+              "A\xC8"
+              "B\x01");
     EXPECT_EQ(drawn_box().width(), 16);
+    EXPECT_EQ(text_line_width(selected_font(),
+                              "A\xC8"
+                              "B\x01"),
+              16);
 
     fill_screen(BACKDROP);
     TestFont upper;
@@ -258,6 +296,7 @@ TEST_F(TextTest, CharactersOutsideTheFontAreLeftOut) {
     use_font(upper);
     draw_text(0, 100, 50, "ABcD");
     EXPECT_EQ(drawn_box().width(), 24);
+    EXPECT_EQ(text_line_width(selected_font(), "ABcD"), 24);
 }
 
 TEST_F(TextTest, TextStopsBeforeTheRightClipEdge) {
