@@ -186,7 +186,7 @@ protected:
     }
     void TearDown() override {
         FT_Done_FreeType(library);
-        reset_fonts();
+        clear_font_list();
         StartedTest::TearDown();
     }
 

@@ -34,7 +34,7 @@ void draw_made_font(const std::vector<uint8_t>& bytes) {
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
     draw_text(current_handle, 0, 40, all.c_str());
-    reset_fonts();
+    clear_font_list();
 }
 
 }   // namespace
