@@ -38,7 +38,11 @@ bool close_pressed();
 // Called once at the start of every poll, before any of the reads below.
 void begin_poll();
 bool key_waiting();            // keypressed()
-int read_key();                // readkey(): scancode << 8 | character
+// readkey(): scancode << 8 | character, with KEY_WITH_CONTROL added for a key
+// pressed while Control was held. That is taken as the key goes into the
+// buffer, so a chord typed ahead of the polls is still known as one.
+int read_key();
+constexpr int KEY_WITH_CONTROL = 1 << 16;
 bool key_down(int scancode);   // key[scancode]
 
 struct Mouse {

@@ -83,6 +83,16 @@ void mouse_handler(int flags) {
 
 void key_handler(int) { input_arrived(); }
 
+// Allegro's scancodes stay below KEY_MAX (127), so the buffer's scancode byte
+// has its top bit free to carry Control from the press to read_key.
+constexpr int CONTROL_MARK = 0x80;
+static_assert(KEY_MAX <= CONTROL_MARK);
+
+int mark_control(int character, int* scancode) {
+    if (key_shifts & KB_CTRL_FLAG) *scancode |= CONTROL_MARK;
+    return character;
+}
+
 void close_handler() {
     close_button.store(true);
     input_arrived();
@@ -108,6 +118,7 @@ const char* start(void (*tick)()) {
     wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     mouse_callback = mouse_handler;
     keyboard_lowlevel_callback = key_handler;
+    keyboard_ucallback = mark_control;
     set_close_button_callback(close_handler);
     return nullptr;
 }
@@ -140,7 +151,11 @@ void begin_poll() {
 }
 
 bool key_waiting() { return keypressed(); }
-int read_key() { return readkey(); }
+int read_key() {
+    const int value = readkey();
+    if (!(value & CONTROL_MARK << 8)) return value;
+    return (value & ~(CONTROL_MARK << 8)) | KEY_WITH_CONTROL;
+}
 bool key_down(int scancode) { return scancode >= 0 && scancode < KEY_MAX && key[scancode]; }
 
 Mouse read_mouse() {

@@ -127,10 +127,13 @@ void draw_edit_field(const ObjectNode& o, int16_t x, int16_t y) {
     int placeholders = static_cast<int>(std::count(templ.begin(), templ.begin() + tl, '_'));
     int length = text_length(*field);
     // A scrolling field too short for its text shows the tail, keeping the
-    // last placeholder free.
+    // last placeholder free; while it is edited, a cursor moved into the
+    // hidden head takes the window back with it.
     int start = 0;
-    if (o.type == type_scroll_edit && length >= placeholders)
+    if (o.type == type_scroll_edit && length >= placeholders) {
         start = std::min(length, length - placeholders + 1);
+        if (o.flags & flag_selected) start = std::clamp<int>(edit_cursor_pos, 0, start);
+    }
     if (o.flags & flag_framed) {
         x = static_cast<int16_t>(x + floor_half(o.w - fm.cw * tl));
         y = static_cast<int16_t>(y + 1 + floor_half(o.h - fm.fh));
@@ -143,9 +146,7 @@ void draw_edit_field(const ObjectNode& o, int16_t x, int16_t y) {
                       m.rest.data());
     if (o.flags & flag_selected) {
         // The cursor stands before the text character it indexes, one cell
-        // per character past the shown ones; in a scrolled field the display
-        // does not follow it, so a cursor in the hidden head stands on the
-        // first cell.
+        // per character past the shown ones.
         int rel = std::max(0, edit_cursor_pos - start);
         int col = rel < m.placed ? m.column[rel] : m.length + (rel - m.placed);
         int16_t xc = static_cast<int16_t>(x + fm.cw * col);

@@ -1,7 +1,9 @@
 #include "dialog/form.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "dialog/draw.h"
 #include "dialog/frame.h"
@@ -52,13 +54,20 @@ struct Form {
     int16_t max_length = 0;
     int16_t default_object = -1;
     int16_t result = -1;
-    int16_t hovered = 0;
+    int16_t hovered = 0;       // -1 while the pointer is outside the dialog
     bool beam = false;
+    FormFill fill{};
+    bool filled = false;       // the active field holds the fill: the next character replaces it
 };
 
 void activate(Form& f, int16_t index) {
     f.active = index;
     f.text = begin_edit(&f.tree[index], &f.max_length);
+    f.filled = index == f.fill.field && f.fill.is_fill && f.fill.is_fill(f.text);
+}
+
+bool types_a_character(int key) {
+    return key >= KC_SPACE && key <= 255 && key != KC_BACKSPACE && key != KC_DELETE;
 }
 
 void store_char(Form& f, char ch, int length) {
@@ -103,6 +112,13 @@ void edit_key(Form& f, int key) {
     int length = text_length(field);
     // The cursor is shared with drawing; keep it within the text.
     edit_cursor_pos = static_cast<int16_t>(std::clamp<int>(edit_cursor_pos, 0, length));
+    // The dialog's fill gives way to the first character typed; any other
+    // key means the user edits the fill itself.
+    if (std::exchange(f.filled, false) && types_a_character(key)) {
+        t[0] = '\0';
+        length = 0;
+        edit_cursor_pos = 0;
+    }
     int c = edit_cursor_pos;
     switch (key) {
     case KC_BACKSPACE:
@@ -143,9 +159,10 @@ void track_pointer(Form& f) {
     int16_t found = 0;
     hit_test(f.tree, &found, static_cast<int16_t>(input_state.pointer_x - sx),
              static_cast<int16_t>(input_state.pointer_y - sy));
-    if (found < 0) return;
+    // Outside the dialog nothing is hovered, so that a press there acts on
+    // nothing (not on what the pointer last crossed on its way out).
     f.hovered = found;
-    bool over_field = is_edit_field(f.tree[found]);
+    bool over_field = found >= 0 && is_edit_field(f.tree[found]);
     if (!f.beam && over_field) {
         set_cursor(CURSOR_TEXT_BEAM);
         f.beam = true;
@@ -156,6 +173,7 @@ void track_pointer(Form& f) {
 }
 
 void press(Form& f) {
+    if (f.hovered < 0) return;
     ObjectNode& o = f.tree[f.hovered];
     if (o.flags & flag_exit) f.result = f.hovered;
     if (editable(o) && f.hovered != f.active) {
@@ -178,13 +196,19 @@ char* begin_edit(ObjectNode* field, int16_t* out_max) {
     set_flag(*field, flag_selected, true);
     TextFieldInfo& info = *field->spec.field;
     int m = 0;
-    if (field->type == type_scroll_edit)
+    // A scrolling field edits its buffer in place and shows a window on it,
+    // so its text may be as long as the buffer (a path, say); a fixed field
+    // never holds more than a work buffer.
+    int most = MAX_TEXT_LENGTH;
+    if (field->type == type_scroll_edit) {
         m = info.length - 1;
-    else
+        most = INT16_MAX;
+    } else {
         m = static_cast<int>(std::count(info.templ, info.templ + strnlen(info.templ, MAX_TEXT_LENGTH), '_'));
-    // Never more than the buffer holds, nor than a work buffer.
+    }
+    // Never more than the buffer holds.
     if (info.length > 0) m = std::min(m, info.length - 1);
-    *out_max = static_cast<int16_t>(std::clamp(m, 0, MAX_TEXT_LENGTH));
+    *out_max = static_cast<int16_t>(std::clamp(m, 0, most));
     edit_cursor_pos = static_cast<int16_t>(text_length(info));
     return info.text;
 }
@@ -204,8 +228,11 @@ FormClose::~FormClose() {
     close_object = outer_object;
 }
 
-int16_t do_form(ObjectNode* tree, int16_t start) {
+int16_t do_form(ObjectNode* tree, int16_t start) { return do_form(tree, start, FormFill{}); }
+
+int16_t do_form(ObjectNode* tree, int16_t start, const FormFill& fill) {
     Form f{tree, tree_size(tree)};
+    f.fill = fill;
     const int16_t shape = current_cursor_shape;
 
     int16_t first = start;

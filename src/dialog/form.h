@@ -9,6 +9,16 @@ struct ObjectNode;
 // start: the edit field to activate first, or 0 for the tree's first one.
 // Returns the index of the object that ended the form (left selected).
 int16_t do_form(ObjectNode* tree, int16_t start);
+// A text the dialog put in a field for the user (a pattern, say) rather than
+// one the user is writing: while `field` is active and holds such a text
+// (is_fill says which), the first character typed replaces it whole; any
+// other key (Backspace, Escape, an arrow) edits it as usual, and after it
+// the field is edited as usual.
+struct FormFill {
+    int16_t field = -1;
+    bool (*is_fill)(const char* text) = nullptr;
+};
+int16_t do_form(ObjectNode* tree, int16_t start, const FormFill& fill);
 // While one is held, do_form hands every turn of the mouse wheel to its
 // routine (notches, away from the user positive): a dialog with a list to
 // scroll holds one while it runs. The previous routine comes back after.

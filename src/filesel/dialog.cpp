@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog/alert.h"
 #include "dialog/draw.h"
 #include "dialog/form.h"
 #include "dialog/frame.h"
@@ -83,9 +84,12 @@ void descend(char* dir, const DirEntry& e) {
     size_t len = std::strlen(dir);
     // A typed directory text may lack the closing '/'.
     const char* separator = len > 0 && dir[len - 1] == '/' ? "" : "/";
-    // Refused when the longer text would not fit the caller's buffer.
-    if (len + std::strlen(separator) + std::strlen(e.full_name) + 1 >= PATH_BUFFER_SIZE)
+    // Refused whole, and said so, when the longer text would not fit the
+    // caller's buffer: the system would refuse that path too.
+    if (len + std::strlen(separator) + std::strlen(e.full_name) + 1 >= PATH_BUFFER_SIZE) {
+        show_alert(1, "[1][That folder's path would be|longer than the system takes.][ OK ]");
         return;
+    }
     std::strcat(dir, separator);
     std::strcat(dir, e.full_name);
     std::strcat(dir, "/");
@@ -93,8 +97,14 @@ void descend(char* dir, const DirEntry& e) {
     fill_rows(1);
 }
 
+// A text with a wildcard is a pattern, which no file can be saved under:
+// typing over it starts a name.
+bool is_pattern(const char* text) { return std::strpbrk(text, "*?[") != nullptr; }
+
 void apply_pattern_change() {
-    update_extension_buttons();
+    // Only a pattern the user finished reaches the history; a name typed and
+    // applied on the way to choosing it does not.
+    if (is_pattern(file_pattern)) update_extension_buttons();
     filter_entries();
     if (first_row >= visible_count) first_row = 0;
     fill_rows(1);
@@ -111,14 +121,15 @@ void place_title(ObjectNode& title_node) {
 // An empty directory text starts at the working directory; the text is made
 // absolute, and without a name the pattern comes from it.
 void start_directory(char* dir) {
-    if (dir[0] == 0) {
-        char cwd[PATH_MAX];
-        if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-        // A longer name is cut; the scan backs up to a directory that exists.
-        size_t n = strnlen(cwd, PATH_BUFFER_SIZE - 2);
-        std::memcpy(dir, cwd, n);
-        dir[n] = '/';
-        dir[n + 1] = 0;
+    // A working directory without a name the system can give starts the
+    // selector at the root.
+    if (dir[0] == 0 && getcwd(dir, PATH_BUFFER_SIZE)) {
+        // The closing '/' only when it fits; the listing takes the text without it too.
+        const size_t n = std::strlen(dir);
+        if (n + 1 < PATH_BUFFER_SIZE && dir[n - 1] != '/') {
+            dir[n] = '/';
+            dir[n + 1] = 0;
+        }
     }
     make_path_absolute();
     if (file_pattern[0] == 0) pattern_from_directory(dir);
@@ -205,7 +216,8 @@ bool run_passes(Selection& s) {
     for (;;) {
         copy_text(s.dir_before, s.dir);
         copy_text(s.name_before, s.name);
-        int16_t r = do_form(selector_tree, selector_node::name_field);
+        int16_t r = do_form(selector_tree, selector_node::name_field,
+                            FormFill{selector_node::name_field, is_pattern});
         if (r < 0 || r > selector_node::page_forward) continue;
         set_flag(selector_tree[r], flag_selected, false);
         int16_t buttons, px, py;

@@ -3,15 +3,20 @@
 // of the file selector tree; and the modal dialog with its extension history.
 #pragma once
 #include <array>
+#include <climits>
 #include <cstdint>
 
 constexpr int DIR_TABLE_SIZE = 400;
 constexpr int LIST_ROWS = 32;
-// The callers' directory and file name buffers, and the longest name the
-// selector lists or hands back (one byte less, for the terminator).
-constexpr int PATH_BUFFER_SIZE = 128;
+// The callers' directory and file name buffers: a path as long as the system
+// takes, with its terminator. Nothing the selector hands back is ever cut to
+// fit; a text that would not fit is refused whole.
+constexpr int PATH_BUFFER_SIZE = PATH_MAX;
 using PathBuffer = char[PATH_BUFFER_SIZE];
 constexpr int ROW_CHARS = 18;   // a list row's text; its buffer holds 19 bytes
+// A shortened row keeps this many leading characters, then '~', then the
+// name's end (with its extension) in the rest of the row.
+constexpr int ROW_HEAD_CHARS = 8;
 
 // Objects of the file selector tree that the selector acts on.
 namespace selector_node {
@@ -26,10 +31,9 @@ struct DirEntry {
     char ext[8];      // after the last '.', or empty (cut to 7)
     int16_t is_dir;
     // The real name as the directory holds it: name and ext may be cut, and
-    // a name ending in '.' cannot be rebuilt from them. Descending, choosing
-    // and matching use this; names longer than 127 are not listed, since no
-    // caller's buffer could take them.
-    char full_name[PATH_BUFFER_SIZE];
+    // a name ending in '.' cannot be rebuilt from them. Descending, choosing,
+    // matching and the rows use this.
+    char full_name[NAME_MAX + 1];
 };
 
 extern std::array<DirEntry, DIR_TABLE_SIZE> dir_entries;
@@ -42,6 +46,8 @@ extern PathBuffer file_pattern;
 extern std::array<int16_t, 4> dialog_rect;   // x, y, w, h
 
 void scan_directory(int redraw);
+// Puts the working directory in front of a relative dir_path. A text that
+// would then be longer than the system takes is left as it is, never cut.
 void make_path_absolute();
 void filter_entries();
 void fill_rows(int redraw);

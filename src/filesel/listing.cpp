@@ -68,7 +68,6 @@ void read_directory() {
     if (!dir) return;
     while (const dirent* d = readdir(dir)) {
         if (d->d_name[0] == '.') continue;
-        if (std::strlen(d->d_name) >= sizeof dir_entries[0].full_name) continue;
         read_entry(d->d_name, dir_entries[entry_count]);
         if (++entry_count == DIR_TABLE_SIZE) break;
     }
@@ -129,10 +128,11 @@ void make_path_absolute() {
     char cwd[PATH_MAX];
     // No working directory to name: the text is taken from the root.
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-    char joined[PATH_MAX + PATH_BUFFER_SIZE + 1];
-    std::snprintf(joined, sizeof joined, "%s/%s", cwd, dir_path);
-    // Cut to the buffer; the scan then backs up to a directory that exists.
-    copy_cut(dir_path, joined, PATH_BUFFER_SIZE - 1);
+    const size_t cwd_length = std::strlen(cwd), length = std::strlen(dir_path);
+    if (cwd_length + 1 + length >= PATH_BUFFER_SIZE) return;
+    std::memmove(dir_path + cwd_length + 1, dir_path, length + 1);
+    std::memcpy(dir_path, cwd, cwd_length);
+    dir_path[cwd_length] = '/';
 }
 
 void filter_entries() {
@@ -166,21 +166,18 @@ void format_row(int16_t i, int16_t row) {
     ObjectNode& node = selector_tree[selector_node::first_row + row];
     node.colours = static_cast<uint8_t>(e.is_dir + 1);
     char* text = node.spec.string;
-    size_t n = std::strlen(e.ext);
-    size_t name_len = std::strlen(e.name);
-    if (n == 0) {
-        copy_cut(text, e.name, ROW_CHARS);
-    } else if (name_len < ROW_CHARS - n) {
-        std::memcpy(text, e.name, name_len);
-        text[name_len] = '.';
-        copy_cut(text + name_len + 1, e.ext, n);
-    } else {
-        // The '~' stands for the dot and the part of the name that is cut off.
-        size_t keep = ROW_CHARS - 1 - n;
-        std::memcpy(text, e.name, keep);
-        text[keep] = '~';
-        copy_cut(text + keep + 1, e.ext, n);
+    const size_t length = strnlen(e.full_name, sizeof e.full_name);
+    if (length <= ROW_CHARS) {
+        copy_cut(text, e.full_name, length);
+        return;
     }
+    // Names that differ only in their middle are rare; ones that differ near
+    // the end (a number, a size, the extension) are common, so the middle
+    // gives way to a '~'.
+    constexpr size_t tail = ROW_CHARS - 1 - ROW_HEAD_CHARS;
+    std::memcpy(text, e.full_name, ROW_HEAD_CHARS);
+    text[ROW_HEAD_CHARS] = '~';
+    copy_cut(text + ROW_HEAD_CHARS + 1, e.full_name + length - tail, tail);
 }
 
 int compare_dir_first(const void* a, const void* b) {

@@ -27,6 +27,7 @@ bool close_waiting = false;
 
 int16_t translate_key(int value) {
     int scancode = (value >> 8) & 0xFF;
+    if (value & device::KEY_WITH_CONTROL) return static_cast<int16_t>(KC_CONTROL + scancode);
     if (scancode >= KEY_F1 && scancode <= KEY_F12) return static_cast<int16_t>(scancode + 276);
     switch (scancode) {
     case KEY_BACKSPACE: return KC_BACKSPACE;

@@ -22,6 +22,14 @@ constexpr int16_t POLL_MOVED = 0x01, POLL_LEFT_DOWN = 0x02, POLL_LEFT_UP = 0x04,
 constexpr int16_t KC_TAB = 9, KC_RETURN = 13, KC_ESCAPE = 27, KC_SPACE = 32,
                   KC_BACKSPACE = 127, KC_DELETE = 128, KC_F1 = 323, KC_F12 = 334,
                   KC_UP = 354, KC_LEFT = 356, KC_RIGHT = 358, KC_DOWN = 360;
+// A key pressed with Control held, whatever key it is, arrives as
+// KC_CONTROL + its scancode: never as a character (Control+[ is not
+// Escape, Control+1 types nothing), and Control+letter as control_key.
+constexpr int16_t KC_CONTROL = 0x400;
+// Allegro numbers the letter keys A to Z from 1.
+constexpr int16_t control_key(char letter) {
+    return static_cast<int16_t>(KC_CONTROL + (letter - 'A' + 1));
+}
 
 // Pauses between empty polls as IDLE_PAUSE_MS says (device/device.h), never
 // past the target of a wait's time-out (PollDeadline).

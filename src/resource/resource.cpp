@@ -145,11 +145,11 @@ bool build_records(Resource& r) {
         if (edit_buffer_size(info) > h.body_size - text_offset) return false;
         // Editing counts a field's placeholders again each time it becomes
         // active, and typing into a buffer that shares bytes with the template
-        // adds to them: a file's field keeps the buffer size checked here. (The
-        // built-in input field is given the input dialog's own buffer and
-        // template, which the template alone sizes.)
-        if (info.length <= 0 && !r.is_builtin)
-            info.length = static_cast<int16_t>(edit_buffer_size(info));
+        // adds to them; and a scrolling field edits as far as its length says:
+        // a file's field keeps the buffer size checked here. (The built-in
+        // input field is given the input dialog's own buffer and template,
+        // which the template alone sizes.)
+        if (!r.is_builtin) info.length = static_cast<int16_t>(edit_buffer_size(info));
     }
 
     std::vector<ObjectNode> nodes(node_count);

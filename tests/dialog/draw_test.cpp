@@ -293,6 +293,32 @@ TEST_F(DrawTest, TemplatesMergeTheirText) {
     }
 }
 
+TEST_F(DrawTest, AScrollingFieldBeingEditedShowsTheTextAroundItsCursor) {
+    struct Case {
+        int16_t pos;
+        uint8_t flags;
+        const char* shown;
+    };
+    const std::string path = "/home/user/" + std::string(300, 'x') + "/end";
+    const Case cases[] = {
+        {static_cast<int16_t>(path.size()), flag_selected, "x/end_"},
+        {4, flag_selected, "e/user"},   // moved back into the head
+        {0, flag_selected, "/home/"},
+        {0, 0, "x/end_"},               // not being edited: the end
+    };
+    for (const Case& c : cases) {
+        fill_screen(BACKGROUND);
+        std::string templ = "______", text = path;
+        TextFieldInfo info{text.data(), templ.data(), 'X', static_cast<int16_t>(text.size() + 1)};
+        ObjectNode o = object(type_scroll_edit, c.flags, 0x01, 0, 100, 100, 200, 10);
+        o.spec.field = &info;
+        edit_cursor_pos = c.pos;
+        draw_alone(o);
+        const int cursor_x = (c.flags & flag_selected) ? edit_cursor_line[0] : -1;
+        EXPECT_TRUE(text_is_at(100, 106, c.shown, 1, 0, 0, 0, cursor_x)) << c.pos;
+    }
+}
+
 TEST_F(DrawTest, EditCursorStandsOnTheCellOfItsIndex) {
     struct Case {
         uint8_t type;
@@ -309,7 +335,7 @@ TEST_F(DrawTest, EditCursorStandsOnTheCellOfItsIndex) {
         {type_edit, "Date: __/__", "1/2", 2, 9},     // after the run's closing character
         {type_scroll_edit, "____", "abcdef", 6, 3},  // on the free last placeholder
         {type_scroll_edit, "____", "abcdef", 4, 1},
-        {type_scroll_edit, "____", "abcdef", 1, 0},  // in the hidden head: the first cell
+        {type_scroll_edit, "____", "abcdef", 1, 0},  // in the hidden head: the window follows
         {type_edit, "___", "abcde", 5, 5},           // past the shown text, as the index says
     };
     for (const Case& c : cases) {

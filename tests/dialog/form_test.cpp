@@ -245,12 +245,59 @@ TEST_F(FormTest, PressOnTheActiveFieldKeepsItsCursor) {
     EXPECT_STREQ(d.text_a.data(), "azbc");
 }
 
-TEST_F(FormTest, PressOutsideTheDialogActsOnTheObjectLastFound) {
-    // At first that is the root, which ends nothing.
-    EXPECT_EQ(run({fake_device::move(5, 5), fake_device::press(1), fake_device::release(), enter()}),
-              4);
-    Dialog other;
-    EXPECT_EQ(run(other, {other.over(5), fake_device::move(5, 5), fake_device::press(2)}), 5);
+TEST_F(FormTest, PressOutsideTheDialogActsOnNothing) {
+    // Whatever the pointer crossed on its way out: an exit object, another
+    // field, nothing at all; either button; one pixel past the dialog's corner.
+    std::strcpy(d.text_c.data(), "c");
+    const std::vector<Step> ways_out[] = {
+        {fake_device::move(5, 5), fake_device::press(1)},
+        {d.over(5), fake_device::move(5, 5), fake_device::press(1)},
+        {d.over(4), fake_device::move(639, 479), fake_device::press(2)},
+        {d.over(3), fake_device::move(5, 5), fake_device::press(1)},
+        {d.over(5), fake_device::move(100 + 300, 100 + 150), fake_device::press(1)},
+    };
+    for (const auto& way : ways_out) {
+        std::vector<Step> script = way;
+        script.insert(script.end(), {fake_device::release(), type('x'), enter()});
+        d.text_a.fill(0);
+        EXPECT_EQ(run(script), 4);
+        // The typing still went to the first field, not to the one crossed.
+        EXPECT_STREQ(d.text_a.data(), "x");
+        EXPECT_STREQ(d.text_c.data(), "c");
+    }
+    // Back inside, hovering works as before.
+    EXPECT_EQ(run({fake_device::move(5, 5), d.over(5), fake_device::press(1)}), 5);
+}
+
+TEST_F(FormTest, AFillGivesWayToTheFirstCharacterTyped) {
+    struct Case {
+        const char* before;
+        std::vector<Step> keys;
+        const char* after;
+    };
+    auto is_fill = [](const char* text) { return std::strchr(text, '*') != nullptr; };
+    const Case cases[] = {
+        {"*.pc", {type('l'), type('a')}, "la"},
+        {"*.pc", {backspace(), type('x')}, "*.px"},   // editing the fill itself
+        {"*.pc", {escape(), type('x')}, "x"},
+        {"*.pc", {left(), type('x')}, "*.pxc"},
+        {"*.pc", {tab(), tab(), type('x')}, "x"},   // back to it, still holding the fill
+        {"ab", {type('c')}, "abc"},                     // not a fill
+    };
+    for (const Case& c : cases) {
+        Dialog dialog;
+        std::strcpy(dialog.text_c.data(), c.before);
+        std::vector<Step> script = c.keys;
+        script.push_back(enter());
+        fake_device::set_buttons(0);
+        poll_input();
+        ObjectNode& root = dialog.tree[0];
+        form_frame(FRAME_SAVE, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
+        fake_device::run_script(std::move(script));
+        EXPECT_EQ(do_form(dialog.tree.data(), 3, FormFill{3, is_fill}), 4);
+        form_frame(FRAME_RESTORE, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
+        EXPECT_STREQ(dialog.text_c.data(), c.after) << c.before;
+    }
 }
 
 TEST_F(FormTest, PointerIsMeasuredAgainstTheTopSavedArea) {
@@ -287,10 +334,10 @@ TEST_F(FormTest, TextBeamOverEditFieldsAndTheShapeRestoredAtTheEnd) {
     Step record = [&] { shapes.push_back(current_cursor_shape); };
     run({d.over(1), record, d.over(4), record, d.over(3), record, fake_device::move(5, 5), record,
          d.over(2), record, d.over(5), record, fake_device::press(1)});
-    // Over a field, over OK, over another field, outside (unchanged), over the
-    // hidden field (the root: arrow), over Cancel.
+    // Over a field, over OK, over another field, outside (the arrow), over
+    // the hidden field (the root: arrow), over Cancel.
     EXPECT_EQ(shapes, (std::vector<int>{CURSOR_TEXT_BEAM, CURSOR_ARROW, CURSOR_TEXT_BEAM,
-                                        CURSOR_TEXT_BEAM, CURSOR_ARROW, CURSOR_ARROW}));
+                                        CURSOR_ARROW, CURSOR_ARROW, CURSOR_ARROW}));
     EXPECT_EQ(current_cursor_shape, CURSOR_BUSY);
 }
 

@@ -1,5 +1,8 @@
 #include <allegro.h>
 
+#include <filesystem>
+#include <utility>
+
 #include "dialog/draw.h"
 #include "dialog/frame.h"
 #include "filesel/selector_fixture.h"
@@ -265,7 +268,8 @@ TEST_F(Dialog, TypedNameIsAppliedByTheFirstEnterAndTakenByTheSecond) {
     make_files({"old.txt"});
     auto applied = [this] {
         EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "old.txt"}));
-        EXPECT_EQ(history()[0], "txt");
+        // A name on its way to being chosen is no pattern to remember.
+        EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "C  ", "H  ", "TXT", "DOC"}));
         EXPECT_STREQ(file_pattern, "notes.txt");
     };
     int16_t ok = run(std::vector<fd::Step>{escape()} + typed("notes.txt") + enter() +
@@ -273,6 +277,32 @@ TEST_F(Dialog, TypedNameIsAppliedByTheFirstEnterAndTakenByTheSecond) {
     EXPECT_EQ(ok, 1);
     EXPECT_STREQ(name, "notes.txt");
     EXPECT_EQ(working_directory(), home);
+}
+
+TEST_F(Dialog, TypingOverThePatternStartsAName) {
+    const std::vector<std::string> untouched = {"pcx", "C  ", "H  ", "TXT", "DOC"};
+    struct Case {
+        std::vector<fd::Step> keys;
+        std::string name;
+        std::vector<std::string> history;
+    };
+    const Case cases[] = {
+        {typed("lake2"), "lake2", untouched},
+        // Backspace edits the pattern itself, which is then a pattern to remember.
+        {std::vector<fd::Step>{fd::key(KEY_BACKSPACE, 8)} + typed("f"), "*.pcf",
+         {"pcf", "pcx", "C  ", "H  ", "TXT"}},
+        {std::vector<fd::Step>{escape()} + typed("ab"), "ab", untouched},
+        // After a pattern button the line holds a pattern again.
+        {typed("q") + click(selector_node::all_files) + typed("lake2"), "lake2", untouched},
+    };
+    for (const Case& c : cases) {
+        reset_file_selector();
+        std::strcpy(name, "*.pcx");
+        int16_t ok = run(c.keys + enter() + fd::nothing() + click(selector_node::cancel));
+        EXPECT_EQ(ok, 0);
+        EXPECT_EQ(std::string(name), c.name);
+        EXPECT_EQ(history(), c.history) << c.name;
+    }
 }
 
 TEST_F(Dialog, KeysTypedAheadWhileAPassEndsAreKept) {
@@ -323,56 +353,58 @@ TEST_F(Dialog, TypedDirectoryWithoutSlashStillDescendsIntoIt) {
     EXPECT_STREQ(name, "inner.pcx");
 }
 
-TEST_F(Dialog, FieldsHoldNoMoreThanTheCallersBuffers) {
+TEST_F(Dialog, FieldsTakePathsAsLongAsTheSystemTakesAndNoMore) {
     auto limits = [] {
         EXPECT_EQ(selector_tree[selector_node::dir_field].spec.field->length, PATH_BUFFER_SIZE);
         EXPECT_EQ(selector_tree[selector_node::name_field].spec.field->length, PATH_BUFFER_SIZE);
     };
-    auto full = [this] {
-        EXPECT_EQ(std::strlen(name), size_t(PATH_BUFFER_SIZE - 1));
-        EXPECT_EQ(std::strlen(dir), size_t(PATH_BUFFER_SIZE - 1));
-    };
-    int16_t ok = run(std::vector<fd::Step>{limits} + typed(std::string(200, 'n')) +
-                     click(selector_node::dir_field) + typed(std::string(200, 'd')) + full +
-                     click(selector_node::cancel));
+    std::vector<fd::Step> steps{limits};
+    // Typed past every old limit, and then past the buffer's end.
+    size_t typed_so_far = 0;
+    for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000}}) {
+        steps = steps + typed(std::string(length - std::exchange(typed_so_far, length), 'n'));
+        steps.push_back([this, length] { EXPECT_EQ(std::strlen(name), length); });
+    }
+    steps = steps + typed(std::string(PATH_BUFFER_SIZE, 'm'));
+    steps.push_back([this] { EXPECT_EQ(std::strlen(name), size_t(PATH_BUFFER_SIZE - 1)); });
+    int16_t ok = run(std::vector<fd::Step>{escape()} + steps + click(selector_node::cancel));
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(std::strlen(name), size_t(PATH_BUFFER_SIZE - 1));
 }
 
-TEST_F(Dialog, DescentThatWouldNotFitIsRefused) {
-    std::string deep = tmp;
-    while (deep.size() < 100) {
-        deep += "/" + std::string(20, 'd');
-        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
-    }
-    // 104 characters with the '/': 23 more cannot be added with their '/'.
-    ASSERT_EQ(mkdir((deep + "/a_directory_name_far_too_long").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((deep + "/ok").c_str(), 0755), 0);
+TEST_F(Dialog, DescentThatWouldPassTheSystemsLimitIsRefusedAndSaid) {
+    const std::string deep = make_deep_directory(tmp, PATH_BUFFER_SIZE - 40);
+    ASSERT_FALSE(deep.empty());
+    // Made from inside: its whole path is too long to name.
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    ASSERT_EQ(mkdir(std::string(60, 'a').c_str(), 0755), 0);
+    ASSERT_EQ(mkdir("ok", 0755), 0);
+    ASSERT_EQ(chdir(home.c_str()), 0);
     std::snprintf(dir, sizeof dir, "%s/", deep.c_str());
-    auto listed = [this, deep] {
-        EXPECT_EQ(std::string(dir), deep + "/");
-        EXPECT_EQ(shown(), (std::vector<std::string>{"a_directory_name_far_too_long", "ok"}));
-    };
-    int16_t ok = run(click(row(0)) + listed + click(row(1)) + click(selector_node::cancel));
+    bool alerted = false;
+    auto alert_open = [&alerted] { alerted = save_stack.depth == 1; };
+    // The alert over the selector takes Enter for its OK.
+    int16_t ok = run(click(row(0)) + alert_open + enter() + fd::nothing() + click(row(1)) +
+                     click(selector_node::cancel));
+    EXPECT_TRUE(alerted);
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(std::string(dir), deep + "/ok/");
 }
 
-TEST_F(Dialog, WorkingDirectoryLongerThanTheBuffer) {
-    std::string deep = tmp;
-    while (deep.size() < 200) {
-        deep += "/" + std::string(30, 'w');
-        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+TEST_F(Dialog, WorkingDirectoriesOfAnyLengthAreListedWhole) {
+    for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000}}) {
+        SCOPED_TRACE(length);
+        const std::string deep = make_deep_directory(tmp, length);
+        ASSERT_EQ(deep.size(), length);
+        ASSERT_EQ(chdir(deep.c_str()), 0);
+        dir[0] = 0;
+        int16_t ok = run(click(selector_node::cancel));
+        EXPECT_EQ(ok, 0);
+        EXPECT_EQ(std::string(dir), deep + "/");
+        EXPECT_EQ(working_directory(), deep);
+        ASSERT_EQ(chdir(home.c_str()), 0);
+        std::filesystem::remove_all(deep.substr(0, deep.find('/', tmp.size() + 1)));
     }
-    ASSERT_EQ(chdir(deep.c_str()), 0);
-    dir[0] = 0;
-    int16_t ok = run(click(selector_node::cancel));
-    EXPECT_EQ(ok, 0);
-    // The longest ancestor whose name fits, with its closing '/'.
-    std::string expected = deep.substr(0, 126);
-    expected = expected.substr(0, expected.rfind('/') + 1);
-    EXPECT_EQ(std::string(dir), expected);
-    EXPECT_EQ(working_directory(), deep);
 }
 
 TEST_F(Dialog, NoNameTakesThePatternFromTheDirectoryText) {

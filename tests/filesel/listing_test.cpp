@@ -117,18 +117,17 @@ struct RowCase {
     std::string row;
 };
 
-TEST_F(Listing, RowTextsFitEighteenCharacters) {
+TEST_F(Listing, RowTextsFitEighteenCharactersKeepingStartAndEnd) {
     const RowCase cases[] = {
         {"abcdefghijklmnop.c", "abcdefghijklmnop.c"},
-        {"abcdefghijklmnopq.c", "abcdefghijklmnop~c"},
-        {"holiday_at_the_seaside.pcx", "holiday_at_the~pcx"},
-        {"a_name_without_any_extension", "a_name_without_any"},
+        {"abcdefghijklmnopq.c", "abcdefgh~klmnopq.c"},
+        {"holiday_at_the_seaside.pcx", "holiday_~aside.pcx"},
+        {"a_name_without_any_extension", "a_name_w~extension"},
         {"x.abcdefg", "x.abcdefg"},
-        // Parts too long for the entry are cut before the row rules apply.
-        {"x.abcdefghij", "x.abcdefg"},
-        {"y.1234567890123456789", "y.1234567"},
-        {std::string(70, 'n') + ".pcx", "nnnnnnnnnnnnnn~pcx"},
+        {"x.abcdefghijklmnopqrstu", "x.abcdef~mnopqrstu"},
+        {std::string(70, 'n') + ".pcx", "nnnnnnnn~nnnnn.pcx"},
         {"caf\xe9~menu.pcx", "caf\xe9~menu.pcx"},
+        {std::string(255, 'z'), "zzzzzzzz~zzzzzzzzz"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(tmp);
@@ -157,10 +156,31 @@ TEST_F(Listing, CutNamesKeepTheirRealNameForMatchingAndSorting) {
                                                  std::string(64, 'm') + "1.a"}));
 }
 
-TEST_F(Listing, NamesNoBufferCouldHoldAreLeftOut) {
-    make_files({std::string(127, 'k'), std::string(128, 'l'), std::string(200, 'q') + ".pcx"});
+TEST_F(Listing, NamesDifferingOnlyNearTheEndGetDistinctRows) {
+    const std::string stem = "CyrAsia-TerminusBold";
+    const std::vector<std::string> files = {stem + "16.psf.gz", stem + "18.psf.gz",
+                                            stem + "20.psf.gz", stem + "16.psf.bz",
+                                            std::string(250, 'w') + "1.pcx",
+                                            std::string(250, 'w') + "2.pcx"};
+    make_files(files);
+    list("*");
+    ASSERT_EQ(visible_count, static_cast<int16_t>(files.size()));
+    std::set<std::string> rows;
+    for (int r = 0; r < visible_count; ++r) {
+        EXPECT_EQ(row_text(r).size(), size_t(ROW_CHARS));
+        rows.insert(row_text(r));
+    }
+    EXPECT_EQ(rows.size(), files.size());
+    EXPECT_EQ(rows.count("CyrAsia-~16.psf.gz"), 1u);
+}
+
+TEST_F(Listing, NamesOfEveryLengthTheSystemTakesAreListed) {
+    const std::vector<std::string> files = {std::string(127, 'k'), std::string(128, 'l'),
+                                            std::string(200, 'q') + ".pcx",
+                                            std::string(NAME_MAX, 'r')};
+    make_files(files);
     list("*.*");
-    EXPECT_EQ(shown(), (std::vector<std::string>{std::string(127, 'k')}));
+    EXPECT_EQ(shown(), files);
 }
 
 TEST_F(Listing, DanglingLinkIsListedAsFile) {
@@ -262,21 +282,35 @@ TEST_F(Listing, RelativeDirectoryTextsBecomeAbsolute) {
     EXPECT_STREQ(dir, (tmp + "/sub/").c_str());
 }
 
-TEST_F(Listing, AbsoluteFormLongerThanTheBufferIsCutAndBackedUp) {
-    // A working directory whose name alone fills most of the buffer.
-    std::string deep = tmp;
-    while (deep.size() < 120) {
-        deep += "/" + std::string(20, 'd');
-        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+TEST_F(Listing, AbsoluteFormsOfAnyLengthTheSystemTakesAreNeverCut) {
+    for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000}, size_t{PATH_BUFFER_SIZE - 1}}) {
+        SCOPED_TRACE(length);
+        // A working directory and a relative text that together make `length` bytes.
+        const std::string deep = make_deep_directory(tmp, length - 22);
+        ASSERT_EQ(chdir(deep.c_str()), 0);
+        const std::string inner = std::string(length - deep.size() - 2, 'i');
+        std::filesystem::create_directory(inner);
+        std::snprintf(dir, sizeof dir, "%s/", inner.c_str());
+        dir_path = dir;
+        make_path_absolute();
+        const std::string expected = deep + "/" + inner + "/";
+        ASSERT_EQ(expected.size(), length);
+        EXPECT_EQ(std::string(dir), expected);
+        scan_directory(0);
+        EXPECT_EQ(std::string(dir), expected);
+        EXPECT_EQ(working_directory() + "/", expected);
+        ASSERT_EQ(chdir(home.c_str()), 0);
+        std::filesystem::remove_all(tmp);
+        std::filesystem::create_directory(tmp);
     }
+}
+
+TEST_F(Listing, AbsoluteFormLongerThanTheSystemTakesLeavesTheTextAlone) {
+    const std::string deep = make_deep_directory(tmp, PATH_BUFFER_SIZE - 30);
     ASSERT_EQ(chdir(deep.c_str()), 0);
-    ASSERT_EQ(mkdir("inner_directory_name", 0755), 0);
-    std::strcpy(dir, "inner_directory_name/");
+    const std::string relative = std::string(40, 'r') + "/";
+    std::strcpy(dir, relative.c_str());
     dir_path = dir;
     make_path_absolute();
-    EXPECT_EQ(std::strlen(dir), size_t(PATH_BUFFER_SIZE - 1));
-    EXPECT_EQ(std::string(dir), (deep + "/inner_directory_name/").substr(0, 127));
-    scan_directory(0);
-    EXPECT_EQ(std::string(dir), deep + "/");
-    EXPECT_EQ(working_directory(), deep);
+    EXPECT_EQ(std::string(dir), relative);
 }

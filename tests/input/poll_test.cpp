@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include "device/device.h"
 #include "gfx/cursor.h"
 #include "input/input.h"
 #include "support/fake_device.h"
@@ -13,6 +14,8 @@ namespace {
 using namespace fake_device;
 
 class PollTest : public HeadlessTest {};
+
+constexpr int CONTROL = device::KEY_WITH_CONTROL;
 
 struct KeyCase {
     const char* name;
@@ -41,7 +44,17 @@ constexpr KeyCase key_cases[] = {
     {"letter with Shift applied", KEY_A << 8 | 'A', KEY_LSHIFT, 'A'},
     {"character above 127 is unsigned", KEY_E << 8 | 0xE9, 0, 0xE9},
     {"character 255", KEY_Y << 8 | 0xFF, 0, 0xFF},
-    {"bits above 16 are ignored", 0x30000 | KEY_F2 << 8, 0, 324},
+    {"bits above the Control mark are ignored", 0x60000 | KEY_F2 << 8, 0, 324},
+    // A key pressed with Control held types nothing, whatever key it is.
+    {"Control+[ is not Escape", CONTROL | KEY_OPENBRACE << 8 | 27, 0, KC_CONTROL + KEY_OPENBRACE},
+    {"Control+3 is not Escape", CONTROL | KEY_3 << 8 | 27, 0, KC_CONTROL + KEY_3},
+    {"Control+1", CONTROL | KEY_1 << 8 | '1', 0, KC_CONTROL + KEY_1},
+    {"Control+comma", CONTROL | KEY_COMMA << 8 | ',', 0, KC_CONTROL + KEY_COMMA},
+    {"Control+O", CONTROL | KEY_O << 8 | 15, 0, control_key('O')},
+    {"Control+Shift+S", CONTROL | KEY_S << 8 | 19, KEY_LSHIFT, control_key('S')},
+    {"Control+Space", CONTROL | KEY_SPACE << 8 | ' ', 0, KC_CONTROL + KEY_SPACE},
+    {"Control+Escape", CONTROL | KEY_ESC << 8 | 27, 0, KC_CONTROL + KEY_ESC},
+    {"Control+F1", CONTROL | KEY_F1 << 8, 0, KC_CONTROL + KEY_F1},
 };
 
 TEST_F(PollTest, TranslatesKeys) {
