@@ -126,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     copy_into(dir, dir_text);
     make_path_absolute();
-    FUZZ_CHECK(dir[0] == '/' && strnlen(dir, sizeof dir) < sizeof dir);
+    // Absolute, or left whole where the absolute form would pass the system's limit.
+    FUZZ_CHECK(strnlen(dir, sizeof dir) < sizeof dir);
+    FUZZ_CHECK(dir[0] == '/' || std::string(dir) == dir_text);
     scan_directory(0);
     check_listing();
     FUZZ_CHECK(chdir(scratch()) == 0);
