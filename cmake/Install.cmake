@@ -59,9 +59,15 @@ if(TARGET caption-font)
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# Sample pictures and the ready fonts (made by the build into examples/fonts).
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/caption
-        FILES_MATCHING PATTERN "*.pcx" PATTERN "*.PCX" PATTERN "*.fnt" PATTERN "*.FNT")
+# The sample picture and fonts, and the ready fonts (made by the build into
+# examples/fonts), each by name: whatever else lies in examples/, such as a
+# picture saved there while trying the program out, stays out.
+set(CAPTION_SAMPLE_FILES lake.pcx big16.fnt mid12.fnt)
+list(TRANSFORM CAPTION_SAMPLE_FILES PREPEND ${CMAKE_SOURCE_DIR}/examples/)
+install(FILES ${CAPTION_SAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/caption)
+if(CAPTION_READY_FONT_FILES)
+  install(FILES ${CAPTION_READY_FONT_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/caption/fonts)
+endif()
 
 if(BUILD_TESTING)
   add_test(NAME install_tree

@@ -29,16 +29,44 @@ install_packages() {   # install_packages NAME...
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     if ((${#missing[@]})); then
-        echo "Installing: ${missing[*]}"
+        echo "packages: installing ${missing[*]}"
         apt-get update -qq
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    else
+        echo "packages: all $# there"
     fi
 }
 
-build() {   # build DIR [cmake options...]
-    local dir=$1; shift
-    cmake -S . -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
+# The processor time this shell's finished children have used, in seconds.
+children_seconds() {
+    times | awk 'NR == 2 {
+        split($1, u, /m|s/); split($2, s, /m|s/)
+        printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+}
+
+# quiet_build DIR TARGET...: builds with the compile lines in DIR/build.log,
+# counting the steps on one line; on failure shows the log's end.
+quiet_build() {
+    local dir=$1 before pid status steps=0
+    shift
+    before=$(children_seconds)
+    cmake --build "$dir" -j"$(nproc)" --target "$@" >"$dir/build.log" 2>&1 &
+    pid=$!
+    count_steps() { grep -cE '(Building|Linking|Making) ' "$dir/build.log"; }
+    while kill -0 "$pid" 2>/dev/null; do
+        [[ -t 1 ]] && printf '\rbuild: %d steps' "$(count_steps)"
+        sleep 1
+    done
+    wait "$pid"
+    status=$?
+    steps=$(count_steps)
+    [[ -t 1 ]] && printf '\r'
+    if ((status != 0)); then
+        echo "build: failed; the end of $dir/build.log:"
+        tail -n 30 "$dir/build.log"
+        exit 1
+    fi
+    echo "build: $steps steps, $(($(children_seconds) - before)) processor-seconds ($dir/build.log)"
 }
 
 # Says how to get a display, before anything is installed or built, when
@@ -68,11 +96,19 @@ run)
     shift
     check_display
     install_packages "${run_packages[@]}"
-    # Only the program and the ready fonts, optimised but without debug
+    # Only the programs and the ready fonts, optimised but without debug
     # information: the quickest build that runs smoothly.
-    cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
-        -DBUILD_TESTING=OFF -DCAPTION_BENCHMARKS=OFF >/dev/null
-    cmake --build build-run -j"$(nproc)" --target caption ready_fonts
+    mkdir -p build-run
+    if ! cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
+        -DBUILD_TESTING=OFF -DCAPTION_BENCHMARKS=OFF >build-run/configure.log 2>&1; then
+        echo "configure: failed; build-run/configure.log says:"
+        tail -n 30 build-run/configure.log
+        exit 1
+    fi
+    echo "configure: build-run/ (Release)"
+    quiet_build build-run caption caption-font pcx_check ready_fonts
+    echo "fonts: $(find examples/fonts -name '*.fnt' 2>/dev/null | wc -l) ready fonts in examples/fonts/"
+    echo "starting build-run/caption in examples/"
     cd examples && exec ../build-run/caption "$@"
     ;;
 test)

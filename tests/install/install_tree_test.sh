@@ -6,7 +6,14 @@
 set -uo pipefail
 build=$(realpath "$1")
 prefix=$(mktemp -d /tmp/caption_install_XXXXXX)
-trap 'rm -rf "$prefix"' EXIT
+examples=$(realpath "$(dirname "$0")/../../examples")
+# A picture saved in examples/ while trying the program out, and a font beside
+# the ready ones: neither may be installed.
+stray="$examples/stray-$$.pcx"
+stray_font="$examples/fonts/stray-$$.fnt"
+cp "$examples/lake.pcx" "$stray"
+[[ -d "$examples/fonts" ]] && cp "$examples/big16.fnt" "$stray_font"
+trap 'rm -rf "$prefix" "$stray" "$stray_font"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 ||
@@ -37,11 +44,16 @@ icon="$prefix/share/icons/hicolor/scalable/apps/caption.svg"
 [[ -s "$icon" ]] || fail "no icon"
 grep -q '<svg' "$icon" || fail "the icon is not an SVG picture"
 
-[[ -s "$prefix/share/caption/lake.pcx" ]] || fail "no sample picture in share/caption"
-for f in "$(dirname "$0")"/../../examples/fonts/*.fnt; do
-    [[ -e "$f" ]] || continue
+for f in lake.pcx big16.fnt mid12.fnt; do
+    cmp -s "$examples/$f" "$prefix/share/caption/$f" || fail "share/caption lacks the sample $f"
+done
+for f in "$examples"/fonts/*.fnt; do
+    [[ -e "$f" && "$f" != "$stray_font" ]] || continue
     cmp -s "$f" "$prefix/share/caption/fonts/$(basename "$f")" || fail "share/caption/fonts lacks $(basename "$f")"
 done
+[[ ! -e "$prefix/share/caption/$(basename "$stray")" ]] || fail "a stray picture in examples/ was installed"
+[[ ! -e "$prefix/share/caption/fonts/$(basename "$stray_font")" ]] ||
+    fail "a stray font in examples/fonts was installed"
 doc="$prefix/share/doc/caption"
 [[ -s "$doc/copyright" ]] || fail "no share/doc/caption/copyright"
 grep -q 'MIT License' "$doc/copyright" || fail "copyright lacks the MIT licence"
