@@ -37,9 +37,10 @@ install_packages() {   # install_packages NAME...
     fi
 }
 
-# The processor time this shell's finished children have used, in seconds.
+# The processor time of the finished children, from `times` (which must run
+# in the shell itself, not in a subshell of its own) on standard input.
 children_seconds() {
-    times | awk 'NR == 2 {
+    awk 'NR == 2 {
         split($1, u, /m|s/); split($2, s, /m|s/)
         printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
 }
@@ -49,7 +50,9 @@ children_seconds() {
 quiet_build() {
     local dir=$1 before pid status steps=0
     shift
-    before=$(children_seconds)
+    times >"$dir/times"
+    before=$(children_seconds <"$dir/times")
+    SECONDS=0
     cmake --build "$dir" -j"$(nproc)" --target "$@" >"$dir/build.log" 2>&1 &
     pid=$!
     count_steps() { grep -cE '(Building|Linking|Making) ' "$dir/build.log"; }
@@ -66,7 +69,9 @@ quiet_build() {
         tail -n 30 "$dir/build.log"
         exit 1
     fi
-    echo "build: $steps steps, $(($(children_seconds) - before)) processor-seconds ($dir/build.log)"
+    times >"$dir/times"
+    echo "build: $steps steps in ${SECONDS} s, $(($(children_seconds <"$dir/times") - before))" \
+         "processor-seconds ($dir/build.log)"
 }
 
 # Says how to get a display, before anything is installed or built, when

@@ -7,11 +7,26 @@
 # and exits 1 when the ratio is above MAX_RATIO (1.15) or the memory above
 # MAX_KB (10 MB).
 # usage: bash tools/startup_ratio.sh [CAPTION] [RUNS]   (default build/caption, 9)
-# needs gcc, liballegro4-dev, libx11-dev and xvfb.
+#
+# With --idle, the processor time of a program left alone instead: the editor
+# (the sample picture open, at --scale 2) against the bare program (its
+# window at scale 1), each run RUNS times in turn (default 3) for SECONDS
+# (default 10) after it has settled, on one private 1920x1080 Xvfb; once
+# with the pointer resting on the picture (at most MAX_IDLE, 1.2, times the
+# bare program's time), once with it gliding over the picture (MAX_MOVING,
+# 1.3). Prints every run, the medians and the ratios; exits 1 above either.
+# usage: bash tools/startup_ratio.sh --idle [CAPTION] [RUNS] [SECONDS]
+# needs gcc, liballegro4-dev, libx11-dev, xvfb and (for --idle) xdotool.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+idle=0
+if [[ "${1:-}" == --idle ]]; then
+    idle=1
+    shift
+fi
 caption=$(realpath "${1:-$here/../build/caption}")
-runs=${2:-9}
+runs=${2:-$((idle ? 3 : 9))}
+seconds=${3:-10}
 MAX_RATIO=${MAX_RATIO:-1.15}
 MAX_KB=${MAX_KB:-10240}
 [[ -x "$caption" ]] || { echo "no program at $caption" >&2; exit 2; }
@@ -31,7 +46,9 @@ mkdir -p "$work/pictures" "$work/config"
 cp "$here/../examples/lake.pcx" "$work/pictures/"
 export XDG_CONFIG_HOME="$work/config"
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" \
+screen_size=640x480
+((idle)) && screen_size=1920x1080
+Xvfb -displayfd 3 -screen 0 ${screen_size}x24 -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
@@ -39,6 +56,74 @@ for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 
 cd "$work/pictures"
+
+# Processor time (user and system, in clock ticks) a process has used.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+# glide SCALE: the pointer back and forth over the picture (the top left
+# 320x200 screen pixels of the window at the origin) until killed.
+glide() {
+    local scale=$1 x
+    while :; do
+        for ((x = 10; x < 310; x += 4)); do xdotool mousemove $((x * scale)) $(((40 + x / 3) * scale)); sleep 0.01; done
+        for ((x = 310; x > 10; x -= 4)); do xdotool mousemove $((x * scale)) $(((140 - x / 3) * scale)); sleep 0.01; done
+    done
+}
+
+# idle_percent MOVING SCALE PROGRAM [ARG...]: starts the program, waits for
+# its window, lets it settle with the pointer resting on the picture (or
+# gliding over it when MOVING is 1), then prints the percentage of one
+# processor it used over the next `seconds`.
+idle_percent() {
+    local moving=$1 scale=$2 pid mover="" before after i
+    shift 2
+    xdotool mousemove $((160 * scale)) $((100 * scale))
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    for ((i = 0; i < 100; i++)); do
+        xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdotool mousemove $((160 * scale)) $((100 * scale))
+    if ((moving)); then
+        glide "$scale" &
+        mover=$!
+    fi
+    sleep 2
+    before=$(cpu_ticks "$pid")
+    sleep "$seconds"
+    after=$(cpu_ticks "$pid")
+    [[ -n "$mover" ]] && kill "$mover" && wait "$mover" 2>/dev/null
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
+        'BEGIN { printf "%.2f\n", 100 * t / hz / s }'
+}
+
+if ((idle)); then
+    median_of() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+    status=0
+    for moving in 0 1; do
+        : >"$work/caption.idle"
+        : >"$work/bare.idle"
+        for ((i = 0; i < runs; i++)); do
+            idle_percent "$moving" 2 "$caption" --scale 2 lake.pcx >>"$work/caption.idle"
+            idle_percent "$moving" 1 "$work/bare" >>"$work/bare.idle"
+        done
+        what=resting max=${MAX_IDLE:-1.2}
+        ((moving)) && what=moving max=${MAX_MOVING:-1.3}
+        c=$(median_of <"$work/caption.idle")
+        b=$(median_of <"$work/bare.idle")
+        echo "pointer $what: caption at scale 2 $(paste -sd' ' "$work/caption.idle") %," \
+             "bare Allegro at scale 1 $(paste -sd' ' "$work/bare.idle") % of a processor"
+        awk -v c="$c" -v b="$b" -v max="$max" -v what="$what" 'BEGIN {
+            if (b <= 0) { print "ratio n/a: the bare program used no time"; exit 1 }
+            printf "pointer %s: medians %.2f %% and %.2f %%, ratio %.2f (at most %s)\n", what, c, b, c / b, max
+            exit c / b > max ? 1 : 0 }' || status=1
+    done
+    exit $status
+fi
+
 # The middle of the selector's "Cancel", filled red.
 for ((i = 0; i < runs; i++)); do
     "$work/first_frame" 346 326 ff0000 "$caption" >>"$work/caption"
