@@ -136,6 +136,7 @@ void hide_preview(Editor& editor) {
 void stamp_caption(Editor& editor) {
     CaptionLine& line = editor.caption;
     forget_undo(line);
+    line.undo_brings_back_saved = !editor.picture.changed;
     const Corners area = line.preview.dest;
     const int width = area.x2 - area.x1 + 1;
     const int height = area.y2 - area.y1 + 1;
@@ -165,8 +166,10 @@ void undo_stamp(Editor& editor) {
     if (!line.undo_form.pixels) return;
     copy_raster(current_handle, COPY_REPLACE, line.undo_copy, line.undo_form, editor.picture.form);
     copy_raster(current_handle, COPY_REPLACE, line.undo_copy, line.undo_form, screen_form);
-    editor.picture.changed = true;
+    editor.picture.changed = !line.undo_brings_back_saved;
 }
+
+void undo_after_save(CaptionLine& line) { line.undo_brings_back_saved = false; }
 
 void forget_undo(CaptionLine& line) {
     line.undo_pixels.reset();

@@ -30,6 +30,9 @@ struct CaptionLine {
     CopyCorners undo_copy;
     RasterForm undo_form;
     std::unique_ptr<uint8_t, FreeMemory> undo_pixels;
+    // Whether the picture the undo record brings back is the one last loaded
+    // or saved, so that undoing the only unsaved stamp leaves it unchanged.
+    bool undo_brings_back_saved = false;
     // Where the undo raster's memory comes from: std::malloc, or a failing
     // stand-in in tests. A stamp without memory for it leaves nothing to undo.
     void* (*allocate)(size_t bytes) = std::malloc;
@@ -46,7 +49,12 @@ void caption_key(Editor& editor, int code);
 void move_preview(Editor& editor);
 void hide_preview(Editor& editor);
 void stamp_caption(Editor& editor);
+// Takes the last stamp back; the picture counts as changed unless it is
+// then the one last loaded or saved.
 void undo_stamp(Editor& editor);
+// After a save the picture is its file's, and taking the last stamp back
+// would change it.
+void undo_after_save(CaptionLine& line);
 // Empties the undo record (a picture load does this).
 void forget_undo(CaptionLine& line);
 

@@ -126,6 +126,7 @@ void save_current_picture(Editor& editor) {
     } else if (chdir(folders.save_dir) != 0) {
         report_file_problem("Can't save picture!", folders.save_dir, std::strerror(errno));
     } else if (may_write_over(editor, folders.picture_name) && save_picture(editor)) {
+        undo_after_save(editor.caption);
         char saved[PATH_BUFFER_SIZE + 8];
         std::snprintf(saved, sizeof saved, "Saved %s", folders.picture_name);
         show_status(editor, saved);
@@ -143,12 +144,33 @@ void switch_mode(Editor& editor) {
     draw_label(MODE_LABEL, mode_label(editor));
     select_font(current_handle, editor.panels.current_font);
     set_text_colour(current_handle, editor.panels.first_colour);
+    // What the user sees is what the next stamp does: the caption line (the
+    // stamp's source) and the preview over the picture, in the new mode.
+    if (editor.caption.text[0]) {
+        draw_caption(editor);
+        if (over_picture(editor.x, editor.y)) move_preview(editor);
+    }
     set_cursor(CURSOR_SHOW);
 }
 
-// Acts on a press at the editor's pointer position; false for "Quit".
-bool act_on_press(Editor& editor) {
-    switch (zone_at(editor.x, editor.y)) {
+// The keys people expect of a program like this, each standing for a button,
+// and the help they are listed in.
+struct KeyButton {
+    int16_t key;
+    Zone button;
+};
+constexpr KeyButton KEY_BUTTONS[] = {{control_key('O'), Zone::load_picture},
+                                     {control_key('S'), Zone::save_picture},
+                                     {control_key('Z'), Zone::undo_text},
+                                     {control_key('Q'), Zone::quit}};
+constexpr const char* KEYS_HELP =
+    "[1][Ctrl+O  Load Picture|Ctrl+S  Save Picture|Ctrl+Z  Undo Text|Ctrl+Q  Quit"
+    "|Esc  empty the caption][OK]";
+
+// Acts on a press at the editor's pointer position, or a key standing for a
+// button, by its zone; false for "Quit".
+bool act_on(Editor& editor, Zone zone) {
+    switch (zone) {
     case Zone::picture:
         stamp_caption(editor);
         break;
@@ -180,6 +202,23 @@ bool act_on_press(Editor& editor) {
     case Zone::none:
         break;
     }
+    return true;
+}
+
+// A key: one standing for a button acts as its press, F1 shows the keys,
+// any other goes to the caption (Enter does nothing). False for "Quit".
+bool act_on_key(Editor& editor, int16_t key) {
+    for (const KeyButton& k : KEY_BUTTONS)
+        if (key == k.key) return act_on(editor, k.button);
+    if (key == KC_F1) {
+        show_alert(1, KEYS_HELP);
+        return true;
+    }
+    if (key == KC_RETURN) return true;
+    const bool had_caption = editor.caption.text[0] != '\0';
+    caption_key(editor, key);
+    if (had_caption && editor.caption.text[0] == '\0' && over_picture(editor.x, editor.y))
+        drop_preview(editor);
     return true;
 }
 
@@ -215,15 +254,10 @@ bool editor_pass(Editor& editor) {
     // The window's close button is Quit, whatever dialog it was pressed over.
     if (take_close_request()) return !may_drop_changes(editor, "Quit");
 
-    if ((result & EV_KEYBOARD) && key != KC_RETURN) {
-        const bool had_caption = editor.caption.text[0] != '\0';
-        caption_key(editor, key);
-        if (had_caption && editor.caption.text[0] == '\0' && over_picture(editor.x, editor.y))
-            drop_preview(editor);
-    }
+    if ((result & EV_KEYBOARD) && !act_on_key(editor, key)) return false;
 
     if (!(result & EV_BUTTON)) return true;
-    return act_on_press(editor);
+    return act_on(editor, zone_at(editor.x, editor.y));
 }
 
 void run_editor(Editor& editor) {

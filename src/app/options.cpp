@@ -99,6 +99,8 @@ bool split_picture_path(const char* path, PathBuffer& dir, PathBuffer& name) {
 
     char folder[PATH_MAX];
     if (path[0] == '/') {
+        // A folder the system could not name is refused, never cut.
+        if (static_cast<size_t>(base - path) >= sizeof folder) return false;
         std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(base - path), path);
     } else {
         char cwd[PATH_MAX];

@@ -13,6 +13,8 @@
 
 #include "app/editor_fixture.h"
 #include "app/startup.h"
+#include "device/device.h"
+#include "dialog/frame.h"
 #include "tree/tree.h"
 #include "gfx/text.h"
 #include "input/input.h"
@@ -46,18 +48,6 @@ Step enter() { return fake_device::key(KEY_ENTER, 13); }
 
 // "Quit", the last thing every script of the editor loop does.
 Steps quit() { return {fake_device::move(320, 408), fake_device::press(1)}; }
-
-// "Quit" with stamps not saved: the alert that asks is answered with its
-// first button, "Quit", which ends the alert as it goes down.
-Steps quit_dropping_changes() {
-    Step aim = [] {
-        fake_device::set_buttons(0);
-        int16_t x = 0, y = 0;
-        object_offset(alert_tree, 7, &x, &y);
-        fake_device::set_pointer(x + alert_tree[7].w / 2, y + alert_tree[7].h / 2);
-    };
-    return quit() + Steps{aim, fake_device::press(1)};
-}
 
 std::vector<uint8_t> whole_screen() {
     std::vector<uint8_t> pixels;
@@ -215,7 +205,8 @@ TEST_F(EditorTest, TheCaptionFollowsThePointerAndAPressStampsItUntilUndone) {
                       EXPECT_EQ(cursor_hide_count, 0);
                       EXPECT_TRUE(picture_is(stamped));
                   })} +
-                  click(400, 380) + settle() + quit_dropping_changes());
+                  // Undoing the only stamp leaves nothing to ask about.
+                  click(400, 380) + settle() + quit());
     EXPECT_NE(stamped, original);
     EXPECT_TRUE(picture_is(original));
 }
@@ -259,7 +250,7 @@ TEST_F(EditorTest, EnterChangesNothing) {
     EXPECT_STREQ(editor.caption.text, "A");
 }
 
-TEST_F(EditorTest, TheModeButtonChangesOnlyItsLabel) {
+TEST_F(EditorTest, TheModeButtonChangesItsLabelAndTheCaptionAtOnce) {
     auto label_shows = [](const char* text) {
         std::vector<int> shown;
         for (int y = 375; y < 391; ++y)
@@ -284,16 +275,56 @@ TEST_F(EditorTest, TheModeButtonChangesOnlyItsLabel) {
         return pixels;
     };
     draw_static_screen(editor);
+    // A run of many colours: stripes one colour a column, spots at random.
+    pick_colour(editor, 52, true);
+    pick_colour(editor, 92, false);
     run_editor_on(keys("Hi") + settle() + Steps{check([&] { caption_line = caption_pixels(); })} +
                   click(500, 380) + settle() + Steps{check([&] {
                       EXPECT_EQ(editor.caption.spotted, 1);
                       EXPECT_TRUE(label_shows("Spotted"));
-                      EXPECT_EQ(caption_pixels(), caption_line);
+                      EXPECT_NE(caption_pixels(), caption_line);
                       EXPECT_EQ(cursor_hide_count, 0);
                   })} +
                   click(500, 380) + settle() + quit());
     EXPECT_EQ(editor.caption.spotted, 0);
     EXPECT_TRUE(label_shows("Striped"));
+    EXPECT_EQ(caption_pixels(), caption_line);
+}
+
+// A key pressed with Control held, as the device layer reports it.
+Step control(int scancode, int character) {
+    return [scancode, character] {
+        fake_device::queue_key(device::KEY_WITH_CONTROL | scancode << 8 | character);
+    };
+}
+
+TEST_F(EditorTest, KeysStandForTheButtonsAndTypeNothing) {
+    std::string caption_before;
+    auto caption_kept = [this, &caption_before] {
+        return check(
+            [this, &caption_before] { EXPECT_EQ(std::string(editor.caption.text), caption_before); });
+    };
+    bool helped = false;
+    auto help_open = check([&helped] { helped = save_stack.depth == 0; });
+    run_editor_on(keys("Hi") + click(100, 80) + settle() +
+                  Steps{check([this, &caption_before] { caption_before = editor.caption.text; })} +
+                  // Control+Z is Undo Text.
+                  Steps{control(KEY_Z, 26)} + settle() +
+                  Steps{check([this] { EXPECT_TRUE(picture_is(original)); }), caption_kept()} +
+                  // Control+O and Control+S open their selectors.
+                  Steps{control(KEY_O, 15)} + settle() + cancel_selector() + settle() +
+                  Steps{control(KEY_S, 19)} + settle() + cancel_selector() + settle() +
+                  // F1 lists the keys in an alert, which Enter closes.
+                  Steps{fake_device::key(KEY_F1, 0)} + settle() + Steps{help_open, enter()} +
+                  settle() +
+                  // Chords standing for nothing type nothing.
+                  Steps{control(KEY_1, '1'), control(KEY_OPENBRACE, 27), control(KEY_A, 1)} +
+                  settle() + Steps{caption_kept()} +
+                  // Control+Q is Quit.
+                  Steps{control(KEY_Q, 17)});
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Pick a PCX", "Saving"}));
+    EXPECT_TRUE(helped);
+    EXPECT_EQ(std::string(editor.caption.text), "Hi");
 }
 
 TEST_F(EditorTest, TheFirstSaveOffersThePictureDirectoryAndLaterOnesTheLastSaveDirectory) {

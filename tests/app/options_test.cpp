@@ -84,8 +84,15 @@ TEST(OptionsTest, PicturePathSplitsIntoAbsoluteFolderAndName) {
     ScratchDirectory scratch("options");
     ASSERT_EQ(chdir(scratch.path().c_str()), 0);
     const std::string here = scratch.path();
+    // Names and folders of every length the system takes are split whole;
+    // longer ones are refused, never cut.
     const std::string long_name(PATH_BUFFER_SIZE, 'n');
     const std::string long_dir = "/" + std::string(PATH_BUFFER_SIZE, 'd') + "/a.pcx";
+    const std::string name_255(255, 'n'), dir_1000 = "/" + std::string(998, 'd') + "/",
+                      dir_4000 = "/" + std::string(3998, 'd') + "/";
+    const std::string dir_300 = "/" + std::string(290, 'p') + "/", path_300 = dir_300 + "lake.pcx";
+    const std::string path_4000 = dir_4000 + "lake.pcx";
+    const std::string path_1000 = dir_1000 + name_255;
     const SplitCase cases[] = {
         {"/pics/lake.pcx", true, "/pics/", "lake.pcx"},
         {"/lake.pcx", true, "/", "lake.pcx"},
@@ -93,6 +100,9 @@ TEST(OptionsTest, PicturePathSplitsIntoAbsoluteFolderAndName) {
         {"pics/lake.pcx", true, "/pics/", "lake.pcx"},
         {"pics/", false, "", ""},
         {"", false, "", ""},
+        {path_300.c_str(), true, dir_300.c_str(), "lake.pcx"},
+        {path_1000.c_str(), true, dir_1000.c_str(), name_255.c_str()},
+        {path_4000.c_str(), true, dir_4000.c_str(), "lake.pcx"},
         {long_name.c_str(), false, "", ""},
         {long_dir.c_str(), false, "", ""},
     };

@@ -451,6 +451,55 @@ TEST_F(RefusalTest, QuitWithStampsNotSavedAsksAndCancelKeepsTheEditor) {
     EXPECT_FALSE(editor.picture.changed);
 }
 
+TEST_F(RefusalTest, TheChangedFlagFollowsThePixelsThroughUndo) {
+    type("Hi");
+    std::strcpy(picture_dir, (tmp + "/").c_str());
+    const Steps undo = click(380, 380) + settle();
+    const Step aim_at_cancel = [] {
+        fake_device::set_buttons(0);
+        int16_t x = 0, y = 0;
+        object_offset(selector_tree, selector_node::cancel, &x, &y);
+        fake_device::set_pointer(x + 4, y + 4);
+    };
+    const Steps cancel_selector = {aim_at_cancel, fake_device::press(1), fake_device::release()};
+    auto stamp_at = [](int x, int y) {
+        return Steps{fake_device::move(x, y)} + settle() + click(x, y) + settle();
+    };
+    auto save_as = [](const std::string& name) {
+        Steps steps = click(560, 360) + Steps{fake_device::key(KEY_ESC, 27)};
+        for (char ch : name) steps.push_back(fake_device::type_char(ch));
+        return steps + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
+    };
+    struct Case {
+        const char* what;
+        Steps steps;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"the only stamp undone", stamp_at(100, 100) + undo, false},
+        {"undone twice", stamp_at(100, 100) + undo + undo, false},
+        {"two stamps, one undone", stamp_at(100, 100) + stamp_at(30, 30) + undo, true},
+        {"stamped, saved, undone", stamp_at(100, 100) + save_as("kept1.pcx") + settle() + undo, true},
+        {"saved, stamped, undone",
+         stamp_at(100, 100) + save_as("kept2.pcx") + settle() + stamp_at(30, 30) + undo, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        picture_changed = false;
+        forget_undo();
+        alerts.clear();
+        // Quit, and Load Picture before it, ask only when the picture differs
+        // from its file; an alert is answered with its Quit.
+        Steps script = c.steps + click(400, 360);
+        if (c.asks) script = script + answer_alert_with_enter() + settle();
+        else script = script + cancel_selector + settle();
+        script = script + quit_press();
+        if (c.asks) script = script + answer_alert_with_first_button();
+        run_editor_on(script);
+        EXPECT_EQ(alerts.size(), c.asks ? 2u : 0u);
+    }
+}
+
 TEST_F(RefusalTest, TheCloseButtonIsQuitAndCancelsAnOpenSelectorFirst) {
     // Nothing to lose: the loop ends at once.
     run_editor_on({fake_device::close_window(), fake_device::ticks(5)});
