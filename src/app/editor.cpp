@@ -96,10 +96,13 @@ void add_picture_extension(PathBuffer& name) {
 // typed; a name with the selector's wildcards in it is such a pattern.
 bool is_pattern(const char* name) { return name[0] == '\0' || std::strpbrk(name, "*?"); }
 
-// Replacing a file other than the picture's own takes the user's word.
+// Replacing a file marked read-only, or one other than the picture's own,
+// takes the user's word.
 bool may_write_over(const Editor& editor, const char* name) {
     struct stat info {};
-    if (stat(name, &info) != 0 || is_picture_file(editor.picture, name)) return true;
+    if (stat(name, &info) != 0) return true;
+    if (!marked_writable(info)) return ask_about_read_only(name);
+    if (is_picture_file(editor.picture, name)) return true;
     return ask_about_file(name, "exists. Replace it?", "Replace");
 }
 

@@ -234,7 +234,14 @@ bool save_picture(Editor& editor) {
         set_display_title(name);
         return true;
     }
-    report_file_problem("Can't save picture!", name, std::strerror(errno));
+    const int error = errno;
+    // Refused for want of permission where the folder is what refuses it:
+    // the user can do nothing about the file itself.
+    const std::string folder = folder_of(name);
+    if ((error == EACCES || error == EPERM || error == EROFS) && folder_refuses_writing(folder))
+        report_folder_problem("Can't save picture!", name, folder.c_str(), std::strerror(error));
+    else
+        report_file_problem("Can't save picture!", name, std::strerror(error));
     return false;
 }
 

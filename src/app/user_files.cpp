@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -34,6 +35,32 @@ File open_user_file(const char* name, const char** reason) {
     return File{file};
 }
 
+bool marked_writable(const struct stat& info) {
+    if (geteuid() == info.st_uid) return info.st_mode & S_IWUSR;
+    bool member = getegid() == info.st_gid;
+    gid_t groups[NGROUPS_MAX];
+    const int count = getgroups(NGROUPS_MAX, groups);
+    for (int i = 0; i < count && !member; ++i) member = groups[i] == info.st_gid;
+    return info.st_mode & (member ? S_IWGRP : S_IWOTH);
+}
+
+std::string folder_of(const char* name) {
+    const std::string path = file_to_replace(name);
+    const size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    if (folder[0] == '/') return folder;
+    // Named from the working directory, as the user knows it.
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return folder;
+    return folder == "." ? std::string(cwd) : std::string(cwd) + "/" + folder;
+}
+
+bool folder_refuses_writing(const std::string& folder) {
+    struct stat info {};
+    return access(folder.c_str(), W_OK) != 0 ||
+           (stat(folder.c_str(), &info) == 0 && !marked_writable(info));
+}
+
 char* alert_line_for(const char* name, char* out, size_t size) {
     // Room for "..." at least.
     if (size < 4) {
@@ -42,7 +69,12 @@ char* alert_line_for(const char* name, char* out, size_t size) {
     }
     const size_t room = std::min(size - 1, ALERT_LINE);
     std::string line = name ? name : "";
-    if (line.size() > room) line = line.substr(0, room - 3) + "...";
+    // A path's start and its end (the file's own name) tell most: the
+    // middle gives way.
+    if (line.size() > room) {
+        const size_t head = (room - 3) / 2, tail = room - 3 - head;
+        line = line.substr(0, head) + "..." + line.substr(line.size() - tail);
+    }
     for (char& c : line)
         if (c == '|' || c == ']' || c == '[') c = '?';
     std::memcpy(out, line.c_str(), line.size() + 1);
@@ -68,6 +100,30 @@ void report_file_problem(const char* what, const char* name, const char* reason)
     }
     spec += "][OK]";
     show_alert(1, spec.c_str());
+}
+
+void report_folder_problem(const char* what, const char* name, const char* folder,
+                           const char* reason) {
+    char name_line[ALERT_LINE + 1], folder_line[ALERT_LINE + 1], reason_line[ALERT_LINE + 1];
+    // The folder's line ends with its ':'.
+    alert_line_for(folder, folder_line, sizeof folder_line - 1);
+    const std::string spec = std::string("[1][") + what + "|" +
+                             alert_line_for(name, name_line, sizeof name_line) +
+                             "|cannot write in|" + folder_line + ":|" +
+                             alert_line_for(reason, reason_line, sizeof reason_line) + "][OK]";
+    show_alert(1, spec.c_str());
+}
+
+bool ask_about_read_only(const char* name) {
+    constexpr const char* READ_ONLY = " is read-only.";
+    char name_line[ALERT_LINE + 1];
+    alert_line_for(name, name_line, sizeof name_line);
+    // "keep.pcx is read-only.|Replace it?", or the name on a line of its own.
+    const bool one_line = std::strlen(name_line) + std::strlen(READ_ONLY) <= ALERT_LINE;
+    const std::string spec = std::string("[2][") + name_line +
+                             (one_line ? " is read-only.|Replace it?" : "|is read-only. Replace it?") +
+                             "][Replace|Cancel]";
+    return show_alert(2, spec.c_str()) == 1;
 }
 
 bool ask_about_file(const char* name, const char* question, const char* yes) {

@@ -258,7 +258,7 @@ TEST_F(RefusalTest, TheHeaderIsKeptAndWrittenBackAsRead) {
     EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 128), header);
 }
 
-TEST(FileNames, AnAlertLineIsCutToFitAndCannotEndItsPart) {
+TEST(FileNames, AnAlertLineIsShortenedInTheMiddleAndCannotEndItsPart) {
     const struct {
         const char* name;
         const char* line;
@@ -267,7 +267,9 @@ TEST(FileNames, AnAlertLineIsCutToFitAndCannotEndItsPart) {
         {"a|b].pcx", "a?b?.pcx"},
         {"[x].pcx", "?x?.pcx"},
         {"exactly_thirty_two_characters.ab", "exactly_thirty_two_characters.ab"},
-        {"a_name_that_is_longer_than_any_alert_line.pcx", "a_name_that_is_longer_than_an..."},
+        {"a_name_that_is_longer_than_any_alert_line.pcx", "a_name_that_is..._alert_line.pcx"},
+        // A path keeps its start and the file's own name.
+        {"/home/user/pictures/holidays/2024/lake.pcx", "/home/user/pic...s/2024/lake.pcx"},
     };
     for (const auto& c : cases) {
         char out[64];
@@ -568,6 +570,34 @@ TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
     EXPECT_FALSE(std::filesystem::exists(tmp + "/fresh"));
     EXPECT_STREQ(fake_device::title(), "caption - fresh.pcx")
         << "the window names the file saved to";
+}
+
+TEST_F(RefusalTest, SavingOverAReadOnlyFileAsksWithCancelTheDefault) {
+    write_file("keep.pcx", {1, 2, 3});
+    ASSERT_EQ(chmod("keep.pcx", 0444), 0);
+    const std::string long_name = std::string(40, 'r') + ".pcx";
+    write_file(long_name, {1, 2, 3});
+    ASSERT_EQ(chmod(long_name.c_str(), 0444), 0);
+    std::strcpy(picture_dir, (tmp + "/").c_str());
+    const auto save_as = [](const std::string& name) {
+        Steps steps = click(560, 360);
+        for (char ch : name) steps.push_back(fake_device::type_char(ch));
+        return steps + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
+    };
+    // Enter is Cancel: nothing written. Then Replace: written, still read-only.
+    run_editor_on(save_as("keep.pcx") + answer_alert_with_enter() + settle() +
+                  save_as(long_name) + answer_alert_with_enter() + settle() +
+                  save_as("keep.pcx") + answer_alert_with_first_button() +
+                  Steps{fake_device::release()} + settle() +
+                  // Now the picture's own file, but still marked read-only: asked again.
+                  save_as("keep.pcx") + answer_alert_with_enter() + settle() + quit_press());
+    ASSERT_EQ(alerts.size(), 4u);
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"keep.pcx is read-only.", "Replace it?"}));
+    EXPECT_EQ(alerts[1], (std::vector<std::string>{"rrrrrrrrrrrrrr...rrrrrrrrrrr.pcx",
+                                                   "is read-only. Replace it?"}));
+    EXPECT_EQ(alerts[3], alerts[0]);
+    EXPECT_GT(read_file("keep.pcx").size(), 128u);
+    EXPECT_EQ(read_file(long_name).size(), 3u);
 }
 
 TEST_F(RefusalTest, SavingWithoutANameSaysSoAndWritesNothing) {

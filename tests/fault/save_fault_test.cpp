@@ -19,6 +19,8 @@
 #include "app/editor.h"
 #include "app/panels.h"
 #include "app/pcx.h"
+#include "app/user_files.h"
+#include "dialog/alert.h"
 #include "resource/resource.h"
 #include "support/fake_device.h"
 #include "support/files.h"
@@ -143,6 +145,22 @@ TEST_F(SaveFaultTest, EveryWriteFailingLeavesEverythingAsItWas) {
             EXPECT_FALSE(save_with_fault("write", nth, error));
             expect_unchanged(error);
         }
+}
+
+TEST_F(SaveFaultTest, AFolderThatRefusesWritingIsNamedAsTheReason) {
+    // The folder marked read-only refuses the temporary file; a folder open
+    // to writing leaves the file's name and the reason, as above.
+    ASSERT_EQ(chmod(scratch.path().c_str(), 0555), 0);
+    EXPECT_FALSE(save_with_fault("create", 1, EACCES));
+    ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
+    expect_unchanged(EACCES);
+    char folder[ALERT_LINE_LENGTH];
+    alert_line_for(scratch.path().c_str(), folder, sizeof folder);
+    EXPECT_NE(shown_alert.find("cannot write in\n" + std::string(folder) + ":\n"), std::string::npos)
+        << shown_alert;
+
+    EXPECT_FALSE(save_with_fault("create", 1, EACCES));
+    EXPECT_EQ(shown_alert.find("cannot write in"), std::string::npos) << shown_alert;
 }
 
 }  // namespace
