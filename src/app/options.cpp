@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "app/pcx.h"
 #include "app/editor.h"
+#include "app/user_files.h"
 #include "gfx/display.h"
 
 #ifndef CAPTION_VERSION
@@ -126,6 +128,12 @@ bool open_named_picture(Editor& editor, const char* path) {
     // The picture cannot be there (its folder cannot be entered, or the
     // names do not fit): loading it as given says why in the usual alert.
     folders.picture_dir[0] = '\0';
+    // A path longer than the system takes is named, never cut to another file's.
+    if (std::strlen(path) >= sizeof folders.picture_name) {
+        report_file_problem("Can't open picture!", path, std::strerror(ENAMETOOLONG));
+        folders.picture_name[0] = '\0';
+        return false;
+    }
     std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s", path);
     return load_picture(editor);
 }

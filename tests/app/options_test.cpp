@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "dialog/alert.h"
 #include "editor_fixture.h"
+#include "tree/tree.h"
 #include "support/fake_device.h"
 
 namespace {
@@ -161,6 +164,51 @@ TEST_F(NamedPictureTest, PictureInAnotherFolderOpensAndItsFolderBecomesThePictur
     EXPECT_EQ(std::string(cwd), folder);
     EXPECT_EQ(editor.picture.pixels, original);
     EXPECT_STREQ(fake_device::title(), "caption - lake.pcx");
+}
+
+TEST_F(NamedPictureTest, PicturesOfAnyPathLengthTheSystemTakesOpenWhole) {
+    // A folder and a neighbour whose name is the picture's own name cut
+    // short: a cut path would open the neighbour.
+    for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{300}, size_t{1000}, size_t{4000}}) {
+        SCOPED_TRACE(length);
+        std::string folder = tmp + "/" + std::to_string(length);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        while (folder.size() + 1 + 200 + 1 + 20 < length) {
+            folder += "/" + std::string(200, 'f');
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        }
+        const std::string path =
+            folder + "/" + std::string(length - folder.size() - 1 - 4, 'p') + ".pcx";
+        ASSERT_EQ(path.size(), length);
+        write_picture_file(path);
+        std::FILE* neighbour = std::fopen(path.substr(0, path.size() - 1).c_str(), "w");
+        if (neighbour) std::fclose(neighbour);
+        picture.fill(0);
+        fake_device::run_script({fake_device::nothing()});
+        ASSERT_TRUE(open_named_picture(path.c_str()));
+        EXPECT_EQ(std::string(picture_dir) + picture_name, path);
+        EXPECT_EQ(picture, original);
+        ASSERT_EQ(chdir(tmp.c_str()), 0);
+    }
+}
+
+TEST_F(NamedPictureTest, APathLongerThanTheSystemTakesIsNamedAndNothingOpened) {
+    const std::string path = tmp + "/" + std::string(PATH_BUFFER_SIZE, 'q') + ".pcx";
+    std::vector<std::string> alert;
+    fake_device::run_script({[&alert] {
+                                 for (int16_t i = 2; i <= 6; ++i)
+                                     if (!(alert_tree[i].flags & flag_hidden))
+                                         alert.emplace_back(alert_tree[i].spec.string);
+                             },
+                             fake_device::key(KEY_ENTER, 13)});
+    EXPECT_FALSE(open_named_picture(path.c_str()));
+    EXPECT_TRUE(fake_device::script_done()) << "no alert was shown";
+    ASSERT_GE(alert.size(), 3u);
+    EXPECT_EQ(alert[1].size(), ALERT_LINE_LENGTH);
+    EXPECT_NE(alert[1].find("..."), std::string::npos);
+    EXPECT_EQ(alert[1].substr(alert[1].size() - 4), ".pcx");
+    EXPECT_EQ(alert[2], std::strerror(ENAMETOOLONG));
+    EXPECT_STREQ(fake_device::title(), "caption");
 }
 
 TEST_F(NamedPictureTest, PictureThatCannotBeOpenedBringsTheAlertAndTheSelectorsFolder) {
