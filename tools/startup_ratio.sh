@@ -57,6 +57,8 @@ export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 
 cd "$work/pictures"
 
+root=$( ((idle)) && xwininfo -root -int | awk '/Window id:/ { print $4 }')
+
 # Processor time (user and system, in clock ticks) a process has used.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
@@ -80,8 +82,15 @@ idle_percent() {
     xdotool mousemove $((160 * scale)) $((100 * scale))
     "$@" >/dev/null 2>&1 &
     pid=$!
+    # The program's window: the only client's, at least 640 pixels wide.
     for ((i = 0; i < 100; i++)); do
-        xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break
+        local id WIDTH=0 HEIGHT=0 X=0 Y=0 SCREEN=0 WINDOW=0 shown=0
+        for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+            [[ "$id" == "$root" ]] && continue
+            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+            ((WIDTH >= 640)) && shown=1
+        done
+        ((shown)) && break
         sleep 0.1
     done
     xdotool mousemove $((160 * scale)) $((100 * scale))

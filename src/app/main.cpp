@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
         const PaletteHold one_palette;
         start_up(1);
     }
+    if (options.scale > display_scale())
+        std::fprintf(stderr, "caption: --scale %d does not fit the desktop; scale %d does
+",
+                     options.scale, display_scale());
     {
         // Gone before shut-down, which does not return.
         const auto editor = std::make_unique<Editor>();

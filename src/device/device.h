@@ -24,12 +24,17 @@ const char* start(void (*tick)());
 // The desktop's size in pixels (get_desktop_resolution), for choosing a
 // scale before the mode is set; false when the system cannot tell. After start.
 bool desktop_size(int& width, int& height);
-// An 8-bit mode for a width x height screen: a normal window of scale times
-// that size (each screen pixel shown as a scale x scale block, drawn by the
-// caller into Allegro's window-sized screen), or with fullscreen today's
-// GFX_AUTODETECT mode at scale 1. From then on the pointer is read and
-// placed in screen pixels, whatever the scale. False on failure.
+// An 8-bit mode for a width x height screen, each screen pixel shown as a
+// scale x scale block (drawn by the caller into Allegro's screen at
+// screen_origin): a normal window of scale times that size, or with
+// fullscreen a full-screen mode of the desktop's size (where the system
+// tells it and the blown-up screen fits) with the screen centred and the
+// pointer kept on it. From then on the pointer is read and placed in screen
+// pixels, whatever the scale. False on failure.
 bool set_mode(int width, int height, int scale, bool fullscreen);
+// Where the screen's top-left pixel lies in Allegro's screen: (0, 0) in a
+// window, the centring margins on a full screen.
+void screen_origin(int& x, int& y);
 // The window's title; before set_mode it names the window that opens.
 void set_title(const char* title);
 // Whether the window's close button was pressed since the last call.

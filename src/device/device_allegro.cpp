@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -42,8 +43,10 @@ std::atomic<bool> sleeping{false};
 std::atomic<int32_t> wake_tick{0};
 unsigned changes_at_poll = 0;
 
-// Screen pixels are pointer_scale window pixels wide and high.
+// Screen pixels are pointer_scale window pixels wide and high; the screen
+// starts at origin_x, origin_y of Allegro's screen.
 int pointer_scale = 1;
+int origin_x = 0, origin_y = 0;
 bool full_screen = false;
 // Allegro's wheel position at the last read.
 int wheel_read = 0;
@@ -128,16 +131,34 @@ bool desktop_size(int& width, int& height) {
 }
 
 bool set_mode(int width, int height, int scale, bool fullscreen) {
-    if (fullscreen || scale < 1) scale = 1;
+    if (scale < 1) scale = 1;
     set_color_depth(8);
+    int mode_w = width * scale, mode_h = height * scale;
+    int desktop_w = 0, desktop_h = 0;
+    // The desktop's own size needs no change of video mode.
+    if (fullscreen && desktop_size(desktop_w, desktop_h) && desktop_w >= mode_w &&
+        desktop_h >= mode_h) {
+        mode_w = desktop_w;
+        mode_h = desktop_h;
+    }
     // The windowed X driver leaves the pointer free to leave the window; the
     // full-screen one keeps it inside.
     const int card = fullscreen ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
-    if (set_gfx_mode(card, width * scale, height * scale, 0, 0) != 0) return false;
+    if (set_gfx_mode(card, mode_w, mode_h, 0, 0) != 0) return false;
     pointer_scale = scale;
+    origin_x = std::max(0, (SCREEN_W - width * scale) / 2);
+    origin_y = std::max(0, (SCREEN_H - height * scale) / 2);
     full_screen = fullscreen;
+    if (fullscreen)
+        set_mouse_range(origin_x, origin_y, origin_x + width * scale - 1,
+                        origin_y + height * scale - 1);
     wheel_read = mouse_z;
     return true;
+}
+
+void screen_origin(int& x, int& y) {
+    x = origin_x;
+    y = origin_y;
 }
 
 void set_title(const char* title) { set_window_title(title); }
@@ -164,18 +185,21 @@ Mouse read_mouse() {
     const int wheel = mouse_z;
     const int turned = wheel - wheel_read;
     wheel_read = wheel;
-    return {mouse_x / pointer_scale, mouse_y / pointer_scale, held | presses, turned};
+    return {(mouse_x - origin_x) / pointer_scale, (mouse_y - origin_y) / pointer_scale,
+            held | presses, turned};
 }
 
-void move_pointer(int x, int y) { position_mouse(x * pointer_scale, y * pointer_scale); }
+void move_pointer(int x, int y) {
+    position_mouse(origin_x + x * pointer_scale, origin_y + y * pointer_scale);
+}
 
 void start_pointer(int& x, int& y) {
     if (full_screen) {
         move_pointer(x, y);
         return;
     }
-    x = mouse_x / pointer_scale;
-    y = mouse_y / pointer_scale;
+    x = (mouse_x - origin_x) / pointer_scale;
+    y = (mouse_y - origin_y) / pointer_scale;
 }
 
 int install_timer_routine(void (*routine)(), int milliseconds) {

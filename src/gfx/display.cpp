@@ -35,10 +35,12 @@ constexpr size_t TITLE_SIZE = 160;
 BITMAP* shadow_buffer = nullptr;
 bool display_open = false;
 
-// The window asked for, and the scale it was opened at.
+// The window asked for, and the scale it was opened at; where the screen
+// lies in Allegro's (centred on a full screen).
 int chosen_scale = 0;
 bool chosen_fullscreen = false;
 int scale = 1;
+int origin_x = 0, origin_y = 0;
 
 // At a scale above 1: the screen-sized bitmap the program draws on, the
 // frame as the window last showed it, and the window-sized image that the
@@ -73,12 +75,15 @@ void release_frame() {
     shown = {};
 }
 
+// A full screen takes the largest whole scale that fits the desktop; a
+// window the asked one, but no larger than fits; else the fitting one.
 int scale_to_ask(int width, int height) {
-    if (chosen_fullscreen) return 1;
-    if (chosen_scale > 0) return chosen_scale;
     int desktop_w = 0, desktop_h = 0;
-    if (!device::desktop_size(desktop_w, desktop_h)) return 1;
-    return fitting_scale(desktop_w, desktop_h, width, height);
+    const bool known = device::desktop_size(desktop_w, desktop_h);
+    if (chosen_fullscreen) return known ? full_screen_scale(desktop_w, desktop_h, width, height) : 1;
+    if (!known) return chosen_scale > 0 ? chosen_scale : 1;
+    const int fits = fitting_scale(desktop_w, desktop_h, width, height);
+    return chosen_scale > 0 ? std::min(chosen_scale, fits) : fits;
 }
 
 const char* window_title() { return title[0] ? title : PROGRAM_NAME; }
@@ -87,16 +92,27 @@ bool set_window_mode() {
     device::set_title(window_title());
     const int wanted = scale_to_ask(screen_width, screen_height);
     if (device::set_mode(screen_width, screen_height, wanted, chosen_fullscreen)) {
-        scale = chosen_fullscreen ? 1 : wanted;
-        return true;
+        scale = wanted;
+    } else {
+        scale = 1;
+        if (wanted == 1 || !device::set_mode(screen_width, screen_height, 1, false)) return false;
     }
-    scale = 1;
-    return wanted > 1 && device::set_mode(screen_width, screen_height, 1, false);
+    device::screen_origin(origin_x, origin_y);
+    return true;
 }
 
-// Allegro's screen starts cleared, and so do the frame and what it showed.
+// The mode's black (set_mode_colours), around a screen centred on a larger one.
+int16_t margin_colour() { return display_mode != 0 ? 1 : 0; }
+
+// Allegro's screen starts cleared, and so do the frame and what it showed;
+// the margins of a centred screen are black.
 bool make_frame() {
-    if (scale == 1) return true;
+    if (scale == 1 && origin_x == 0 && origin_y == 0) return true;
+    if (origin_x != 0 || origin_y != 0) {
+        clear_to_color(screen, margin_colour());
+        rectfill(screen, origin_x, origin_y, origin_x + screen_width * scale - 1,
+                 origin_y + screen_height * scale - 1, 0);
+    }
     frame = create_bitmap(screen_width, screen_height);
     window_image = create_bitmap(screen_width * scale, screen_height * scale);
     if (!frame || !window_image) {
@@ -226,8 +242,8 @@ void present_display() {
     const int x = left * scale, y = top * scale;
     const int w = (right - left + 1) * scale, h = (bottom - top + 1) * scale;
     // Allegro draws the pointer on its screen from another thread.
-    scare_mouse_area(x, y, w, h);
-    blit(window_image, screen, x, y, x, y, w, h);
+    scare_mouse_area(origin_x + x, origin_y + y, w, h);
+    blit(window_image, screen, x, y, origin_x + x, origin_y + y, w, h);
     unscare_mouse();
 }
 
@@ -241,6 +257,11 @@ int fitting_scale(int desktop_w, int desktop_h, int width, int height) {
     const int across = desktop_w / width;
     const int down = (desktop_h - TITLE_BAR_ROOM) / height;
     return std::clamp(std::min(across, down), 1, MAX_DISPLAY_SCALE);
+}
+
+int full_screen_scale(int desktop_w, int desktop_h, int width, int height) {
+    if (width <= 0 || height <= 0) return 1;
+    return std::clamp(std::min(desktop_w / width, desktop_h / height), 1, MAX_DISPLAY_SCALE);
 }
 
 int display_scale() { return scale; }
@@ -272,6 +293,7 @@ void set_clip(int32_t, int32_t on, const Corners* corners) {
 void display_to_start() {
     release_shadow_buffer();
     release_frame();
+    origin_x = origin_y = 0;
     chosen_scale = 0;
     chosen_fullscreen = false;
     scale = 1;

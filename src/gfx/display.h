@@ -31,13 +31,17 @@ constexpr int MAX_DISPLAY_SCALE = 8;
 constexpr int TITLE_BAR_ROOM = 64;
 
 // How the next open_display shows the screen: scale 0 picks the largest
-// whole scale that fits the desktop; fullscreen takes today's full-screen
-// mode at scale 1.
+// whole scale that fits the desktop, a larger one than fits is lowered to
+// it; fullscreen covers the desktop, the screen centred on black at the
+// largest whole scale that fits it (full_screen_scale).
 void choose_window(int scale, bool fullscreen);
 // The largest whole scale at which a width x height screen fits a desktop of
 // desktop_w x desktop_h with TITLE_BAR_ROOM rows to spare; 1 when none
 // does or the desktop is unknown (0 x 0).
 int fitting_scale(int desktop_w, int desktop_h, int width, int height);
+// The largest whole scale at which a width x height screen fits a full
+// desktop of desktop_w x desktop_h; 1 when none does.
+int full_screen_scale(int desktop_w, int desktop_h, int width, int height);
 // The open display's scale (1 before any).
 int display_scale();
 
@@ -53,12 +57,13 @@ bool display_is_open();
 int32_t get_display_mode();
 uint8_t* shadow_pixels();        // screen_width x screen_height, stride screen_width
 BITMAP* target_bitmap(int32_t handle);   // screen or shadow buffer, by the handle rule
-// What drawing on the screen draws on: Allegro's screen at scale 1, the
-// frame at a larger scale; null while the display is closed.
+// What drawing on the screen draws on: Allegro's screen in a window at
+// scale 1, the frame at a larger scale or on a full screen; null while the
+// display is closed.
 BITMAP* screen_bitmap();
 // Shows on the window the part of the frame that changed since the last
-// call; input polling calls it. Nothing to do at scale 1, where drawing
-// reaches the window directly.
+// call; input polling calls it. Nothing to do in a window at scale 1, where
+// drawing reaches the window directly.
 void present_display();
 
 // The window title: "caption", or "caption - NAME" for a picture.

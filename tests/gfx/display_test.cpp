@@ -5,6 +5,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/palette.h"
@@ -306,20 +308,48 @@ TEST_F(ScaledDisplayTest, WindowIsTheScreenAtTheScaleThatFits) {
     EXPECT_EQ(screen_width, 640) << "the program still draws a 640x480 screen";
 }
 
-TEST_F(ScaledDisplayTest, AskedScaleOrFullScreenWinsOverTheDesktop) {
+TEST_F(ScaledDisplayTest, AnAskedScaleNoLargerThanFitsAndAFullScreenCoveringTheDesktop) {
     struct Case {
         int scale;
         bool fullscreen;
         int opened;
+        int mode_w, mode_h;
     };
-    for (Case c : {Case{3, false, 3}, Case{1, false, 1}, Case{0, true, 1}, Case{4, true, 1}}) {
+    // 1920x1080 leaves 1016 rows under a title bar: scale 2 at most for a
+    // window, and for a full screen too (1080 / 480).
+    const Case cases[] = {{3, false, 2, 1280, 960}, {8, false, 2, 1280, 960},
+                          {1, false, 1, 640, 480},  {2, false, 2, 1280, 960},
+                          {0, true, 2, 1920, 1080}, {4, true, 2, 1920, 1080}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.scale) + (c.fullscreen ? " full screen" : ""));
         choose_window(c.scale, c.fullscreen);
         open_display(-1, 1);
         EXPECT_EQ(display_scale(), c.opened);
         EXPECT_EQ(fake_device::mode_fullscreen(), c.fullscreen);
-        EXPECT_EQ(screen->w, 640 * c.opened);
-        EXPECT_EQ(screen_bitmap() == screen, c.opened == 1);
+        EXPECT_EQ(screen->w, c.mode_w);
+        EXPECT_EQ(screen->h, c.mode_h);
+        EXPECT_EQ(screen_bitmap() == screen, c.opened == 1 && !c.fullscreen);
+    }
+}
+
+TEST_F(ScaledDisplayTest, AFullScreenShowsTheScreenCentredOnBlack) {
+    for (auto [desktop_w, desktop_h, scale] : {std::array{1920, 1080, 2}, std::array{1000, 700, 1}}) {
+        SCOPED_TRACE(desktop_w);
+        fake_device::set_desktop(desktop_w, desktop_h);
+        choose_window(0, true);
+        open_display(-1, 1);
+        ASSERT_EQ(display_scale(), scale);
+        const int left = (desktop_w - 640 * scale) / 2, top = (desktop_h - 480 * scale) / 2;
+        set_fill_colour(0, 5);
+        fill_rect(0, Corners{0, 0, 639, 479});
+        poll_input();
+        // The screen blown up in the middle, the mode's black (colour 1) around it.
+        EXPECT_EQ(getpixel(screen, left, top), 5);
+        EXPECT_EQ(getpixel(screen, left + 640 * scale - 1, top + 480 * scale - 1), 5);
+        EXPECT_EQ(getpixel(screen, left - 1, top), 1);
+        EXPECT_EQ(getpixel(screen, left, top - 1), 1);
+        EXPECT_EQ(getpixel(screen, left + 640 * scale, top + 480 * scale), 1);
+        EXPECT_EQ(getpixel(screen, 0, 0), 1);
     }
 }
 

@@ -20,6 +20,7 @@ struct FakeState {
     int wheel = 0;     // notches the next mouse read reports
     bool close = false;   // the close button pressed, not yet read
     int desktop_w = 0, desktop_h = 0;
+    int origin_x = 0, origin_y = 0;
     int scale = 1;
     bool fullscreen = false;
     std::string title;
@@ -121,16 +122,29 @@ bool desktop_size(int& width, int& height) {
     return width > 0 && height > 0;
 }
 
-// The memory screen is the window: scale times the asked size.
+// The memory screen is the window: scale times the asked size; a full
+// screen has the desktop's size, the screen centred on it.
 bool set_mode(int width, int height, int scale, bool fullscreen) {
-    if (fullscreen || scale < 1) scale = 1;
+    if (scale < 1) scale = 1;
     state.scale = scale;
     state.fullscreen = fullscreen;
+    int mode_w = width * scale, mode_h = height * scale;
+    if (fullscreen && state.desktop_w >= mode_w && state.desktop_h >= mode_h) {
+        mode_w = state.desktop_w;
+        mode_h = state.desktop_h;
+    }
+    state.origin_x = (mode_w - width * scale) / 2;
+    state.origin_y = (mode_h - height * scale) / 2;
     if (screen) destroy_bitmap(screen);
-    screen = create_bitmap(width * scale, height * scale);
+    screen = create_bitmap(mode_w, mode_h);
     if (!screen) return false;
     clear_to_color(screen, 0);
     return true;
+}
+
+void screen_origin(int& x, int& y) {
+    x = state.origin_x;
+    y = state.origin_y;
 }
 
 void begin_poll() {
