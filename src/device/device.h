@@ -16,10 +16,11 @@ constexpr int IDLE_PAUSE_MS = 10;
 
 namespace device {
 
-// install_allegro (automatic system), keyboard, mouse, timer, and `tick`
-// every millisecond (through a hook that also ends idle sleeps), in that
-// order. Returns null on success, else a short description of what could
-// not be started.
+// install_allegro (automatic system), keyboard, mouse and timer, in that
+// order; `tick` is then called once for every millisecond that passes, as
+// read off the clock at each begin_poll and at the end of each idle wait
+// (no timer thread wakes for it). Returns null on success, else a short
+// description of what could not be started.
 const char* start(void (*tick)());
 // The desktop's size in pixels (get_desktop_resolution), for choosing a
 // scale before the mode is set; false when the system cannot tell. After start.
@@ -69,8 +70,9 @@ void start_pointer(int& x, int& y);
 int install_timer_routine(void (*routine)(), int milliseconds);
 
 // Gives the processor back until input arrives (a key, a pointer move, a
-// button) or about `milliseconds` have passed. Returns at once for 0 or
-// less, or when input arrived since the last begin_poll.
+// button) or `milliseconds` have passed, the ticks of the time slept given
+// as it ends. Returns at once for 0 or less, or when input arrived since the
+// last begin_poll.
 void idle(int milliseconds);
 
 }  // namespace device

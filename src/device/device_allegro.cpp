@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <xalleg.h>
 #include <poll.h>
+#include <time.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -28,20 +29,38 @@ std::atomic<int> latched_presses{0};
 // Set by Allegro's close-button callback, on its own thread.
 std::atomic<bool> close_button{false};
 
-// Idle waits sleep on wake_fd until input arrives or the tick counter
-// reaches wake_tick. Allegro's input handlers and its timer run on threads of
-// their own: they change their value (input_changes, the counter) and then
-// write to wake_fd if `sleeping` is set. The sleeper sets `sleeping` and then
-// checks those values, and does not sleep when input came since the last poll
-// began or the tick is already reached. With sequentially consistent atomics
-// one side always sees the other, so no wake-up is lost.
+// Idle waits sleep on wake_fd until input arrives or their time is up.
+// Allegro's input handlers run on threads of their own: they count the
+// change (input_changes) and then write to wake_fd if `sleeping` is set. The
+// sleeper sets `sleeping` and then checks the count, and does not sleep when
+// input came since the last poll began. With sequentially consistent
+// atomics one side always sees the other, so no wake-up is lost.
 int wake_fd = -1;
-void (*tick_handler)() = nullptr;
-std::atomic<int32_t> milliseconds_run{0};
 std::atomic<unsigned> input_changes{0};
 std::atomic<bool> sleeping{false};
-std::atomic<int32_t> wake_tick{0};
 unsigned changes_at_poll = 0;
+
+// The millisecond tick is read off the clock rather than counted by a
+// timer thread, which would wake the machine a thousand times a second even
+// while the program waits for the user: each poll, and each idle wait as it
+// ends, gives `tick` one call for every millisecond passed since the last.
+struct Ticks {
+    void (*handler)() = nullptr;
+    int64_t start_ms = 0;
+    int64_t given = 0;
+};
+Ticks ticks;
+
+int64_t clock_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+void catch_up_ticks() {
+    const int64_t due = clock_ms() - ticks.start_ms;
+    for (; ticks.given < due; ++ticks.given) ticks.handler();
+}
 
 // Screen pixels are pointer_scale window pixels wide and high; the screen
 // starts at origin_x, origin_y of Allegro's screen.
@@ -57,23 +76,9 @@ void wake_sleeper() {
     }
 }
 
-// In 32-bit wrapping arithmetic, as the counter runs.
-bool tick_reached() {
-    return static_cast<int32_t>(static_cast<uint32_t>(milliseconds_run.load()) -
-                                static_cast<uint32_t>(wake_tick.load())) >= 0;
-}
-
 void input_arrived() {
     input_changes.fetch_add(1);
     if (sleeping.load()) wake_sleeper();
-}
-
-// The 1 ms timer: the caller's routine, the counter, then the sleeper whose
-// time has come.
-void timer_tick() {
-    tick_handler();
-    milliseconds_run.fetch_add(1);
-    if (sleeping.load() && tick_reached()) wake_sleeper();
 }
 
 void mouse_handler(int flags) {
@@ -106,7 +111,7 @@ void close_handler() {
 namespace device {
 
 const char* start(void (*tick)()) {
-    tick_handler = tick;
+    ticks = {tick, clock_ms(), 0};
     // The X driver makes its window as it starts, with this icon and class;
     // the class is what a desktop matches with caption.desktop.
     allegro_icon = const_cast<char**>(window_icon_xpm);
@@ -116,7 +121,6 @@ const char* start(void (*tick)()) {
     if (install_keyboard() != 0) return "the keyboard could not be installed";
     if (install_mouse() < 0) return "the mouse could not be installed";
     if (install_timer() != 0) return "the timer could not be installed";
-    if (install_int(timer_tick, 1) != 0) return "the millisecond timer could not be installed";
     // Without the descriptor idle sleeps simply run their time.
     wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     mouse_callback = mouse_handler;
@@ -166,6 +170,7 @@ void set_title(const char* title) { set_window_title(title); }
 bool close_pressed() { return close_button.exchange(false); }
 
 void begin_poll() {
+    catch_up_ticks();
     changes_at_poll = input_changes.load();
     if (keyboard_needs_poll()) poll_keyboard();
     if (mouse_needs_poll()) poll_mouse();
@@ -208,19 +213,16 @@ int install_timer_routine(void (*routine)(), int milliseconds) {
 
 void idle(int milliseconds) {
     if (milliseconds <= 0) return;
-    wake_tick.store(static_cast<int32_t>(static_cast<uint32_t>(milliseconds_run.load()) +
-                                         static_cast<uint32_t>(milliseconds)));
     sleeping.store(true);
-    if (input_changes.load() == changes_at_poll && !tick_reached()) {
-        // The timer ends the sleep; the longer time-out only guards against
-        // a timer that has stopped.
+    if (input_changes.load() == changes_at_poll) {
         pollfd wake{wake_fd, POLLIN, 0};
-        poll(&wake, 1, wake_fd >= 0 ? milliseconds + IDLE_PAUSE_MS : milliseconds);
+        poll(&wake, 1, milliseconds);
     }
     sleeping.store(false);
     uint64_t count;
     while (read(wake_fd, &count, sizeof count) > 0) {
     }
+    catch_up_ticks();
 }
 
 }  // namespace device

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "gfx/cursor.h"
@@ -42,12 +43,22 @@ bool chosen_fullscreen = false;
 int scale = 1;
 int origin_x = 0, origin_y = 0;
 
-// At a scale above 1: the screen-sized bitmap the program draws on, the
-// frame as the window last showed it, and the window-sized image that the
-// changed part is blown up into on its way to Allegro's screen.
-BITMAP* frame = nullptr;
-std::vector<uint8_t> shown;
-BITMAP* window_image = nullptr;
+// At a scale above 1 or on a full screen: the screen-sized bitmap the
+// program draws on, the frame as the window last showed it, the window-sized
+// image that the changed parts are blown up into on their way to Allegro's
+// screen (as the window shows it), and whether the bitmap was handed out for
+// drawing since the last time the window was brought up to date: a poll
+// that follows none looks at nothing.
+struct Frame {
+    BITMAP* bitmap = nullptr;
+    std::vector<uint8_t> shown;
+    BITMAP* window_image = nullptr;
+    bool touched = false;
+};
+Frame frame;
+
+// Changed rows closer than this are shown in one blit.
+constexpr int RUN_GAP_ROWS = 8;
 
 // Empty until a picture names the window.
 char title[TITLE_SIZE] = {};
@@ -69,10 +80,9 @@ void release_shadow_buffer() {
 }
 
 void release_frame() {
-    if (frame) destroy_bitmap(frame);
-    if (window_image) destroy_bitmap(window_image);
-    frame = window_image = nullptr;
-    shown = {};
+    if (frame.bitmap) destroy_bitmap(frame.bitmap);
+    if (frame.window_image) destroy_bitmap(frame.window_image);
+    frame = Frame{};
 }
 
 // A full screen takes the largest whole scale that fits the desktop; a
@@ -113,50 +123,58 @@ bool make_frame() {
         rectfill(screen, origin_x, origin_y, origin_x + screen_width * scale - 1,
                  origin_y + screen_height * scale - 1, 0);
     }
-    frame = create_bitmap(screen_width, screen_height);
-    window_image = create_bitmap(screen_width * scale, screen_height * scale);
-    if (!frame || !window_image) {
+    frame.bitmap = create_bitmap(screen_width, screen_height);
+    frame.window_image = create_bitmap(screen_width * scale, screen_height * scale);
+    if (!frame.bitmap || !frame.window_image) {
         release_frame();
         return false;
     }
-    clear_to_color(frame, 0);
-    shown.assign(static_cast<size_t>(screen_width) * static_cast<size_t>(screen_height), 0);
+    clear_to_color(frame.bitmap, 0);
+    clear_to_color(frame.window_image, 0);
+    frame.shown.assign(static_cast<size_t>(screen_width) * static_cast<size_t>(screen_height), 0);
     return true;
 }
 
-// The smallest box holding every frame pixel that differs from what was
-// shown; false when there is none.
-bool changed_box(int& left, int& top, int& right, int& bottom) {
-    const int w = frame->w;
-    top = -1;
-    left = w;
-    right = -1;
-    for (int y = 0; y < frame->h; ++y) {
-        const uint8_t* now = frame->line[y];
-        const uint8_t* was = &shown[static_cast<size_t>(y) * static_cast<size_t>(w)];
-        if (std::memcmp(now, was, static_cast<size_t>(w)) == 0) continue;
-        int l = 0, r = w - 1;
-        while (now[l] == was[l]) ++l;
-        while (now[r] == was[r]) --r;
-        if (top < 0) top = y;
-        bottom = y;
-        left = std::min(left, l);
-        right = std::max(right, r);
-    }
-    return top >= 0;
+// A box of screen pixels, empty while right < left.
+struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool empty() const { return right < left; }
+};
+
+// The columns of frame row y that differ from what was shown; false when
+// none does.
+bool changed_columns(int y, int& left, int& right) {
+    const int w = frame.bitmap->w;
+    const uint8_t* now = frame.bitmap->line[y];
+    const uint8_t* was = &frame.shown[static_cast<size_t>(y) * static_cast<size_t>(w)];
+    if (std::memcmp(now, was, static_cast<size_t>(w)) == 0) return false;
+    left = 0;
+    right = w - 1;
+    while (now[left] == was[left]) ++left;
+    while (now[right] == was[right]) --right;
+    return true;
 }
 
 void blow_up_row(int y, int left, int right) {
-    const uint8_t* from = frame->line[y] + left;
+    const uint8_t* from = frame.bitmap->line[y] + left;
     const int run = right - left + 1;
-    std::memcpy(&shown[static_cast<size_t>(y) * static_cast<size_t>(frame->w) +
-                       static_cast<size_t>(left)],
+    std::memcpy(&frame.shown[static_cast<size_t>(y) * static_cast<size_t>(frame.bitmap->w) +
+                             static_cast<size_t>(left)],
                 from, static_cast<size_t>(run));
-    uint8_t* first = window_image->line[y * scale] + left * scale;
+    BITMAP* image = frame.window_image;
+    uint8_t* first = image->line[y * scale] + left * scale;
     for (int x = 0; x < run; ++x) std::memset(first + x * scale, from[x], static_cast<size_t>(scale));
     for (int k = 1; k < scale; ++k)
-        std::memcpy(window_image->line[y * scale + k] + left * scale, first,
-                    static_cast<size_t>(run * scale));
+        std::memcpy(image->line[y * scale + k] + left * scale, first, static_cast<size_t>(run * scale));
+}
+
+void show_box(const Box& b) {
+    const int x = b.left * scale, y = b.top * scale;
+    const int w = (b.right - b.left + 1) * scale, h = (b.bottom - b.top + 1) * scale;
+    // Allegro draws the pointer on its screen from another thread.
+    scare_mouse_area(origin_x + x, origin_y + y, w, h);
+    blit(frame.window_image, screen, x, y, origin_x + x, origin_y + y, w, h);
+    unscare_mouse();
 }
 
 // Every later drawing call assumes a screen and a shadow buffer; when either
@@ -231,20 +249,33 @@ BITMAP* target_bitmap(int32_t handle) {
 
 BITMAP* screen_bitmap() {
     if (!display_open) return nullptr;
-    return frame ? frame : screen;
+    if (!frame.bitmap) return screen;
+    // Whoever asks for the frame may draw on it.
+    frame.touched = true;
+    return frame.bitmap;
 }
 
 void present_display() {
-    if (!display_open || !frame) return;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (!changed_box(left, top, right, bottom)) return;
-    for (int y = top; y <= bottom; ++y) blow_up_row(y, left, right);
-    const int x = left * scale, y = top * scale;
-    const int w = (right - left + 1) * scale, h = (bottom - top + 1) * scale;
-    // Allegro draws the pointer on its screen from another thread.
-    scare_mouse_area(origin_x + x, origin_y + y, w, h);
-    blit(window_image, screen, x, y, origin_x + x, origin_y + y, w, h);
-    unscare_mouse();
+    if (!display_open || !frame.bitmap || !std::exchange(frame.touched, false)) return;
+    // Each run of changed rows goes to the window on its own: a preview and
+    // the status line far below it are two small blits, not one tall one.
+    Box run;
+    int unchanged = 0;
+    for (int y = 0; y < frame.bitmap->h; ++y) {
+        int left = 0, right = -1;
+        if (!changed_columns(y, left, right)) {
+            if (!run.empty() && ++unchanged >= RUN_GAP_ROWS) {
+                show_box(run);
+                run = Box{};
+            }
+            continue;
+        }
+        blow_up_row(y, left, right);
+        unchanged = 0;
+        if (run.empty()) run = Box{left, y, right, y};
+        run = {std::min(run.left, left), run.top, std::max(run.right, right), y};
+    }
+    if (!run.empty()) show_box(run);
 }
 
 void choose_window(int wanted_scale, bool fullscreen) {

@@ -376,6 +376,16 @@ TEST_F(ScaledDisplayTest, PollShowsWhatWasDrawnBlownUpAndOnlyWhatChanged) {
     EXPECT_EQ(getpixel(screen, 600, 200), 6);
     EXPECT_EQ(getpixel(screen, 639, 219), 6);
     EXPECT_EQ(getpixel(screen, 640, 219), 0);
+
+    // Two changes far apart (a preview and the status line under the
+    // picture): the rows between them are left alone.
+    putpixel(screen, 100, 600, 78);
+    fill_rect(0, Corners{40, 20, 59, 29});
+    fill_rect(0, Corners{40, 400, 59, 409});
+    present_display();
+    EXPECT_EQ(getpixel(screen, 100, 600), 78);
+    EXPECT_EQ(getpixel(screen, 80, 40), 6);
+    EXPECT_EQ(getpixel(screen, 80, 800), 6);
 }
 
 TEST_F(ScaledDisplayTest, PointerIsBlownUpWithItsFocus) {
