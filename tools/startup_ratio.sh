@@ -11,7 +11,8 @@
 # With --idle, the processor time of a program left alone instead: the editor
 # (the sample picture open, at --scale 2) against the bare program (its
 # window at scale 1), each run RUNS times in turn (default 3) for SECONDS
-# (default 10) after it has settled, on one private 1920x1080 Xvfb; once
+# (default 10) after it has settled, on one private 1920x1080 Xvfb, the
+# editor with a caption that follows the pointer over the picture; once
 # with the pointer resting on the picture (at most MAX_IDLE, 1.2, times the
 # bare program's time), once with it gliding over the picture (MAX_MOVING,
 # 1.3). Prints every run, the medians and the ratios; exits 1 above either.
@@ -72,13 +73,15 @@ glide() {
     done
 }
 
-# idle_percent MOVING SCALE PROGRAM [ARG...]: starts the program, waits for
-# its window, lets it settle with the pointer resting on the picture (or
-# gliding over it when MOVING is 1), then prints the percentage of one
-# processor it used over the next `seconds`.
+# idle_percent MOVING SCALE TEXT PROGRAM [ARG...]: starts the program, waits
+# for its window, types TEXT (the editor's caption, which then follows the
+# pointer over the picture; nothing for the bare program, which a key ends),
+# lets it settle with the pointer resting on the picture (or gliding over it
+# when MOVING is 1), then prints the percentage of one processor it used
+# over the next `seconds`.
 idle_percent() {
-    local moving=$1 scale=$2 pid mover="" before after i
-    shift 2
+    local moving=$1 scale=$2 text=$3 pid mover="" before after i
+    shift 3
     xdotool mousemove $((160 * scale)) $((100 * scale))
     "$@" >/dev/null 2>&1 &
     pid=$!
@@ -94,6 +97,7 @@ idle_percent() {
         sleep 0.1
     done
     xdotool mousemove $((160 * scale)) $((100 * scale))
+    [[ -n "$text" ]] && xdotool type "$text"
     if ((moving)); then
         glide "$scale" &
         mover=$!
@@ -116,8 +120,8 @@ if ((idle)); then
         : >"$work/caption.idle"
         : >"$work/bare.idle"
         for ((i = 0; i < runs; i++)); do
-            idle_percent "$moving" 2 "$caption" --scale 2 lake.pcx >>"$work/caption.idle"
-            idle_percent "$moving" 1 "$work/bare" >>"$work/bare.idle"
+            idle_percent "$moving" 2 "Hello" "$caption" --scale 2 lake.pcx >>"$work/caption.idle"
+            idle_percent "$moving" 1 "" "$work/bare" >>"$work/bare.idle"
         done
         what=resting max=${MAX_IDLE:-1.2}
         ((moving)) && what=moving max=${MAX_MOVING:-1.3}
