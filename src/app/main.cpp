@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
         start_up(1);
     }
     if (options.scale > display_scale())
-        std::fprintf(stderr, "caption: --scale %d does not fit the desktop; scale %d does
-",
+        std::fprintf(stderr, "caption: --scale %d does not fit the desktop; scale %d does\n",
                      options.scale, display_scale());
     {
         // Gone before shut-down, which does not return.

@@ -167,8 +167,8 @@ TEST_F(NamedPictureTest, PictureInAnotherFolderOpensAndItsFolderBecomesThePictur
 }
 
 TEST_F(NamedPictureTest, PicturesOfAnyPathLengthTheSystemTakesOpenWhole) {
-    // A folder and a neighbour whose name is the picture's own name cut
-    // short: a cut path would open the neighbour.
+    // Beside each picture, a file named by its path cut one byte short:
+    // a cut path would open that.
     for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{300}, size_t{1000}, size_t{4000}}) {
         SCOPED_TRACE(length);
         std::string folder = tmp + "/" + std::to_string(length);
@@ -183,11 +183,11 @@ TEST_F(NamedPictureTest, PicturesOfAnyPathLengthTheSystemTakesOpenWhole) {
         write_picture_file(path);
         std::FILE* neighbour = std::fopen(path.substr(0, path.size() - 1).c_str(), "w");
         if (neighbour) std::fclose(neighbour);
-        picture.fill(0);
+        editor.picture.pixels.fill(0);
         fake_device::run_script({fake_device::nothing()});
-        ASSERT_TRUE(open_named_picture(path.c_str()));
-        EXPECT_EQ(std::string(picture_dir) + picture_name, path);
-        EXPECT_EQ(picture, original);
+        ASSERT_TRUE(open_named_picture(editor, path.c_str()));
+        EXPECT_EQ(std::string(editor.folders.picture_dir) + editor.folders.picture_name, path);
+        EXPECT_EQ(editor.picture.pixels, original);
         ASSERT_EQ(chdir(tmp.c_str()), 0);
     }
 }
@@ -201,7 +201,7 @@ TEST_F(NamedPictureTest, APathLongerThanTheSystemTakesIsNamedAndNothingOpened) {
                                          alert.emplace_back(alert_tree[i].spec.string);
                              },
                              fake_device::key(KEY_ENTER, 13)});
-    EXPECT_FALSE(open_named_picture(path.c_str()));
+    EXPECT_FALSE(open_named_picture(editor, path.c_str()));
     EXPECT_TRUE(fake_device::script_done()) << "no alert was shown";
     ASSERT_GE(alert.size(), 3u);
     EXPECT_EQ(alert[1].size(), ALERT_LINE_LENGTH);

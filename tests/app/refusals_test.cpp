@@ -455,7 +455,7 @@ TEST_F(RefusalTest, QuitWithStampsNotSavedAsksAndCancelKeepsTheEditor) {
 
 TEST_F(RefusalTest, TheChangedFlagFollowsThePixelsThroughUndo) {
     type("Hi");
-    std::strcpy(picture_dir, (tmp + "/").c_str());
+    std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
     const Steps undo = click(380, 380) + settle();
     const Step aim_at_cancel = [] {
         fake_device::set_buttons(0);
@@ -487,8 +487,8 @@ TEST_F(RefusalTest, TheChangedFlagFollowsThePixelsThroughUndo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        picture_changed = false;
-        forget_undo();
+        editor.picture.changed = false;
+        forget_undo(editor.caption);
         alerts.clear();
         // Quit, and Load Picture before it, ask only when the picture differs
         // from its file; an alert is answered with its Quit.
@@ -578,7 +578,7 @@ TEST_F(RefusalTest, SavingOverAReadOnlyFileAsksWithCancelTheDefault) {
     const std::string long_name = std::string(40, 'r') + ".pcx";
     write_file(long_name, {1, 2, 3});
     ASSERT_EQ(chmod(long_name.c_str(), 0444), 0);
-    std::strcpy(picture_dir, (tmp + "/").c_str());
+    std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
     const auto save_as = [](const std::string& name) {
         Steps steps = click(560, 360);
         for (char ch : name) steps.push_back(fake_device::type_char(ch));
