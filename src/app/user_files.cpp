@@ -120,9 +120,10 @@ bool ask_about_read_only(const char* name) {
     alert_line_for(name, name_line, sizeof name_line);
     // "keep.pcx is read-only.|Replace it?", or the name on a line of its own.
     const bool one_line = std::strlen(name_line) + std::strlen(READ_ONLY) <= ALERT_LINE;
-    const std::string spec = std::string("[2][") + name_line +
-                             (one_line ? " is read-only.|Replace it?" : "|is read-only. Replace it?") +
-                             "][Replace|Cancel]";
+    const std::string spec =
+        std::string("[2][") + name_line +
+        (one_line ? " is read-only.|Replace it?" : "|is read-only. Replace it?") +
+        "][Replace|Cancel]";
     return show_alert(2, spec.c_str()) == 1;
 }
 

@@ -54,10 +54,10 @@ struct Form {
     int16_t max_length = 0;
     int16_t default_object = -1;
     int16_t result = -1;
-    int16_t hovered = 0;       // -1 while the pointer is outside the dialog
+    int16_t hovered = 0;   // -1 while the pointer is outside the dialog
     bool beam = false;
     FormFill fill{};
-    bool filled = false;       // the active field holds the fill: the next character replaces it
+    bool filled = false;   // the active field holds the fill: the next character replaces it
 };
 
 void activate(Form& f, int16_t index) {

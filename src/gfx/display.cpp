@@ -90,7 +90,8 @@ void release_frame() {
 int scale_to_ask(int width, int height) {
     int desktop_w = 0, desktop_h = 0;
     const bool known = device::desktop_size(desktop_w, desktop_h);
-    if (chosen_fullscreen) return known ? full_screen_scale(desktop_w, desktop_h, width, height) : 1;
+    if (chosen_fullscreen)
+        return known ? full_screen_scale(desktop_w, desktop_h, width, height) : 1;
     if (!known) return chosen_scale > 0 ? chosen_scale : 1;
     const int fits = fitting_scale(desktop_w, desktop_h, width, height);
     return chosen_scale > 0 ? std::min(chosen_scale, fits) : fits;
@@ -165,7 +166,8 @@ void blow_up_row(int y, int left, int right) {
     uint8_t* first = image->line[y * scale] + left * scale;
     for (int x = 0; x < run; ++x) std::memset(first + x * scale, from[x], static_cast<size_t>(scale));
     for (int k = 1; k < scale; ++k)
-        std::memcpy(image->line[y * scale + k] + left * scale, first, static_cast<size_t>(run * scale));
+        std::memcpy(image->line[y * scale + k] + left * scale, first,
+                    static_cast<size_t>(run * scale));
 }
 
 void show_box(const Box& b) {

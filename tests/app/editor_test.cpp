@@ -192,21 +192,21 @@ TEST_F(EditorTest, QuitEndsTheLoopAtOnce) {
 
 TEST_F(EditorTest, TheCaptionFollowsThePointerAndAPressStampsItUntilUndone) {
     std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> stamped{};
-    run_editor_on(keys("Hi") + settle() + Steps{fake_device::move(50, 50)} + settle() +
-                  Steps{check([this] {
-                      EXPECT_EQ(cursor_hide_count, 1);
-                      EXPECT_EQ(editor.caption.preview.dest.x1, 50);
-                      EXPECT_EQ(editor.caption.preview.dest.y1, 50);
-                      EXPECT_TRUE(editor.picture.pixels == original);
-                  })} +
-                  click(50, 50) + settle() +
-                  Steps{check([&] { stamped = editor.picture.pixels; }), fake_device::move(400, 300)} + settle() +
-                  Steps{check([this, &stamped] {
-                      EXPECT_EQ(cursor_hide_count, 0);
-                      EXPECT_TRUE(picture_is(stamped));
-                  })} +
-                  // Undoing the only stamp leaves nothing to ask about.
-                  click(400, 380) + settle() + quit());
+    run_editor_on(
+        keys("Hi") + settle() + Steps{fake_device::move(50, 50)} + settle() + Steps{check([this] {
+            EXPECT_EQ(cursor_hide_count, 1);
+            EXPECT_EQ(editor.caption.preview.dest.x1, 50);
+            EXPECT_EQ(editor.caption.preview.dest.y1, 50);
+            EXPECT_TRUE(editor.picture.pixels == original);
+        })} +
+        click(50, 50) + settle() +
+        Steps{check([&] { stamped = editor.picture.pixels; }), fake_device::move(400, 300)} +
+        settle() + Steps{check([this, &stamped] {
+            EXPECT_EQ(cursor_hide_count, 0);
+            EXPECT_TRUE(picture_is(stamped));
+        })} +
+        // Undoing the only stamp leaves nothing to ask about.
+        click(400, 380) + settle() + quit());
     EXPECT_NE(stamped, original);
     EXPECT_TRUE(picture_is(original));
 }
@@ -301,8 +301,9 @@ Step control(int scancode, int character) {
 TEST_F(EditorTest, KeysStandForTheButtonsAndTypeNothing) {
     std::string caption_before;
     auto caption_kept = [this, &caption_before] {
-        return check(
-            [this, &caption_before] { EXPECT_EQ(std::string(editor.caption.text), caption_before); });
+        return check([this, &caption_before] {
+            EXPECT_EQ(std::string(editor.caption.text), caption_before);
+        });
     };
     bool helped = false;
     auto help_open = check([&helped] { helped = save_stack.depth == 0; });

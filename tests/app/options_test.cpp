@@ -92,7 +92,7 @@ TEST(OptionsTest, PicturePathSplitsIntoAbsoluteFolderAndName) {
     const std::string long_name(PATH_BUFFER_SIZE, 'n');
     const std::string long_dir = "/" + std::string(PATH_BUFFER_SIZE, 'd') + "/a.pcx";
     const std::string name_255(255, 'n'), dir_1000 = "/" + std::string(998, 'd') + "/",
-                      dir_4000 = "/" + std::string(3998, 'd') + "/";
+                                          dir_4000 = "/" + std::string(3998, 'd') + "/";
     const std::string dir_300 = "/" + std::string(290, 'p') + "/", path_300 = dir_300 + "lake.pcx";
     const std::string path_4000 = dir_4000 + "lake.pcx";
     const std::string path_1000 = dir_1000 + name_255;
@@ -169,7 +169,8 @@ TEST_F(NamedPictureTest, PictureInAnotherFolderOpensAndItsFolderBecomesThePictur
 TEST_F(NamedPictureTest, PicturesOfAnyPathLengthTheSystemTakesOpenWhole) {
     // Beside each picture, a file named by its path cut one byte short:
     // a cut path would open that.
-    for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{300}, size_t{1000}, size_t{4000}}) {
+    for (size_t length :
+         {size_t{127}, size_t{128}, size_t{255}, size_t{300}, size_t{1000}, size_t{4000}}) {
         SCOPED_TRACE(length);
         std::string folder = tmp + "/" + std::to_string(length);
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);

@@ -481,7 +481,8 @@ TEST_F(RefusalTest, TheChangedFlagFollowsThePixelsThroughUndo) {
         {"the only stamp undone", stamp_at(100, 100) + undo, false},
         {"undone twice", stamp_at(100, 100) + undo + undo, false},
         {"two stamps, one undone", stamp_at(100, 100) + stamp_at(30, 30) + undo, true},
-        {"stamped, saved, undone", stamp_at(100, 100) + save_as("kept1.pcx") + settle() + undo, true},
+        {"stamped, saved, undone", stamp_at(100, 100) + save_as("kept1.pcx") + settle() + undo,
+         true},
         {"saved, stamped, undone",
          stamp_at(100, 100) + save_as("kept2.pcx") + settle() + stamp_at(30, 30) + undo, false},
     };
@@ -493,8 +494,10 @@ TEST_F(RefusalTest, TheChangedFlagFollowsThePixelsThroughUndo) {
         // Quit, and Load Picture before it, ask only when the picture differs
         // from its file; an alert is answered with its Quit.
         Steps script = c.steps + click(400, 360);
-        if (c.asks) script = script + answer_alert_with_enter() + settle();
-        else script = script + cancel_selector + settle();
+        if (c.asks)
+            script = script + answer_alert_with_enter() + settle();
+        else
+            script = script + cancel_selector + settle();
         script = script + quit_press();
         if (c.asks) script = script + answer_alert_with_first_button();
         run_editor_on(script);
@@ -585,10 +588,9 @@ TEST_F(RefusalTest, SavingOverAReadOnlyFileAsksWithCancelTheDefault) {
         return steps + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
     };
     // Enter is Cancel: nothing written. Then Replace: written, still read-only.
-    run_editor_on(save_as("keep.pcx") + answer_alert_with_enter() + settle() +
-                  save_as(long_name) + answer_alert_with_enter() + settle() +
-                  save_as("keep.pcx") + answer_alert_with_first_button() +
-                  Steps{fake_device::release()} + settle() +
+    run_editor_on(save_as("keep.pcx") + answer_alert_with_enter() + settle() + save_as(long_name) +
+                  answer_alert_with_enter() + settle() + save_as("keep.pcx") +
+                  answer_alert_with_first_button() + Steps{fake_device::release()} + settle() +
                   // Now the picture's own file, but still marked read-only: asked again.
                   save_as("keep.pcx") + answer_alert_with_enter() + settle() + quit_press());
     ASSERT_EQ(alerts.size(), 4u);

@@ -304,7 +304,7 @@ TEST_F(DrawTest, AScrollingFieldBeingEditedShowsTheTextAroundItsCursor) {
         {static_cast<int16_t>(path.size()), flag_selected, "x/end_"},
         {4, flag_selected, "e/user"},   // moved back into the head
         {0, flag_selected, "/home/"},
-        {0, 0, "x/end_"},               // not being edited: the end
+        {0, 0, "x/end_"},   // not being edited: the end
     };
     for (const Case& c : cases) {
         fill_screen(BACKGROUND);
@@ -332,11 +332,11 @@ TEST_F(DrawTest, EditCursorStandsOnTheCellOfItsIndex) {
         {type_edit, "Name: ____", "ab", 2, 8},
         {type_edit, "Name: ____", "abcd", 4, 10},
         {type_edit, "Name: ____", "abcd", 1, 7},
-        {type_edit, "Date: __/__", "1/2", 2, 9},     // after the run's closing character
-        {type_scroll_edit, "____", "abcdef", 6, 3},  // on the free last placeholder
+        {type_edit, "Date: __/__", "1/2", 2, 9},      // after the run's closing character
+        {type_scroll_edit, "____", "abcdef", 6, 3},   // on the free last placeholder
         {type_scroll_edit, "____", "abcdef", 4, 1},
-        {type_scroll_edit, "____", "abcdef", 1, 0},  // in the hidden head: the window follows
-        {type_edit, "___", "abcde", 5, 5},           // past the shown text, as the index says
+        {type_scroll_edit, "____", "abcdef", 1, 0},   // in the hidden head: the window follows
+        {type_edit, "___", "abcde", 5, 5},            // past the shown text, as the index says
     };
     for (const Case& c : cases) {
         fill_screen(BACKGROUND);

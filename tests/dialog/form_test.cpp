@@ -282,7 +282,7 @@ TEST_F(FormTest, AFillGivesWayToTheFirstCharacterTyped) {
         {"*.pc", {escape(), type('x')}, "x"},
         {"*.pc", {left(), type('x')}, "*.pxc"},
         {"*.pc", {tab(), tab(), type('x')}, "x"},   // back to it, still holding the fill
-        {"ab", {type('c')}, "abc"},                     // not a fill
+        {"ab", {type('c')}, "abc"},                 // not a fill
     };
     for (const Case& c : cases) {
         Dialog dialog;

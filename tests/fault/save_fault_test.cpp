@@ -156,7 +156,8 @@ TEST_F(SaveFaultTest, AFolderThatRefusesWritingIsNamedAsTheReason) {
     expect_unchanged(EACCES);
     char folder[ALERT_LINE_LENGTH];
     alert_line_for(scratch.path().c_str(), folder, sizeof folder);
-    EXPECT_NE(shown_alert.find("cannot write in\n" + std::string(folder) + ":\n"), std::string::npos)
+    EXPECT_NE(shown_alert.find("cannot write in\n" + std::string(folder) + ":\n"),
+              std::string::npos)
         << shown_alert;
 
     EXPECT_FALSE(save_with_fault("create", 1, EACCES));

@@ -289,7 +289,8 @@ TEST_F(Dialog, TypingOverThePatternStartsAName) {
     const Case cases[] = {
         {typed("lake2"), "lake2", untouched},
         // Backspace edits the pattern itself, which is then a pattern to remember.
-        {std::vector<fd::Step>{fd::key(KEY_BACKSPACE, 8)} + typed("f"), "*.pcf",
+        {std::vector<fd::Step>{fd::key(KEY_BACKSPACE, 8)} + typed("f"),
+         "*.pcf",
          {"pcf", "pcx", "C  ", "H  ", "TXT"}},
         {std::vector<fd::Step>{escape()} + typed("ab"), "ab", untouched},
         // After a pattern button the line holds a pattern again.

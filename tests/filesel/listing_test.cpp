@@ -158,8 +158,10 @@ TEST_F(Listing, CutNamesKeepTheirRealNameForMatchingAndSorting) {
 
 TEST_F(Listing, NamesDifferingOnlyNearTheEndGetDistinctRows) {
     const std::string stem = "CyrAsia-TerminusBold";
-    const std::vector<std::string> files = {stem + "16.psf.gz", stem + "18.psf.gz",
-                                            stem + "20.psf.gz", stem + "16.psf.bz",
+    const std::vector<std::string> files = {stem + "16.psf.gz",
+                                            stem + "18.psf.gz",
+                                            stem + "20.psf.gz",
+                                            stem + "16.psf.bz",
                                             std::string(250, 'w') + "1.pcx",
                                             std::string(250, 'w') + "2.pcx"};
     make_files(files);
@@ -283,7 +285,8 @@ TEST_F(Listing, RelativeDirectoryTextsBecomeAbsolute) {
 }
 
 TEST_F(Listing, AbsoluteFormsOfAnyLengthTheSystemTakesAreNeverCut) {
-    for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000}, size_t{PATH_BUFFER_SIZE - 1}}) {
+    for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000},
+                          size_t{PATH_BUFFER_SIZE - 1}}) {
         SCOPED_TRACE(length);
         // A working directory and a relative text that together make `length` bytes.
         const std::string deep = make_deep_directory(tmp, length - 22);

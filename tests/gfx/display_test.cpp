@@ -333,7 +333,8 @@ TEST_F(ScaledDisplayTest, AnAskedScaleNoLargerThanFitsAndAFullScreenCoveringTheD
 }
 
 TEST_F(ScaledDisplayTest, AFullScreenShowsTheScreenCentredOnBlack) {
-    for (auto [desktop_w, desktop_h, scale] : {std::array{1920, 1080, 2}, std::array{1000, 700, 1}}) {
+    for (auto [desktop_w, desktop_h, scale] :
+         {std::array{1920, 1080, 2}, std::array{1000, 700, 1}}) {
         SCOPED_TRACE(desktop_w);
         fake_device::set_desktop(desktop_w, desktop_h);
         choose_window(0, true);
