@@ -183,6 +183,9 @@ void move_pointer(int x, int y) {
 
 void start_pointer(int& x, int& y) { move_pointer(x, y); }
 
+// The screen fills the bitmap: no margins.
+void screen_origin(int& x, int& y) { x = y = 0; }
+
 int install_timer_routine(void (*)(), int) { return 0; }
 
 // Time passes only by the script's ticks and one tick per idle poll.
