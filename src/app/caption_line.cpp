@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int CAPTION_LIMIT = CAPTION_SIZE - 1;
+// The printable characters are 32-126 and 160-255 (Latin-1's letters).
+constexpr int LAST_ASCII = 126, FIRST_LATIN1 = 160;
 
 // Colour of caption column x in stripes: n stripes of s columns cover the
 // caption, s at least 1, so the colour stays inside the run.
@@ -78,8 +80,9 @@ void caption_key(Editor& editor, int code) {
         shrank = true;
     } else {
         // Cursor and function keys carry no character; control codes (Ctrl
-        // chords, Tab) would be invisible yet stop the drawing.
-        if (code < KC_SPACE || code > 255) return;
+        // chords, Tab, and 128-159 of Latin-1) would be invisible yet stop
+        // the drawing.
+        if (code < KC_SPACE || (code > LAST_ASCII && code < FIRST_LATIN1) || code > 255) return;
         const char one[2] = {static_cast<char>(code), '\0'};
         if (text_width(editor.panels, one) >= CAPTION_LINE_WIDTH - line.width ||
             length >= CAPTION_LIMIT)

@@ -119,18 +119,9 @@ Result<int16_t> add_font_file(Editor& editor, const char* name) {
 
 int16_t text_width(const Panels& panels, const char* text) {
     if (panels.current_font >= font_list_count()) return 0;
-    const Font& font = listed_font(panels.current_font);
-    const int first = font.first_char(), last = font.last_char();
-    int width = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        // Characters the font lacks (codes 128 and up among them, as signed
-        // bytes) are left out of the drawing and count for nothing.
-        const int c = static_cast<signed char>(*p);
-        if (c < first || c > last) continue;
-        width += font.offset(c - first + 1) - font.offset(c - first);
-    }
     // A font's glyphs may be wider in all than a 16-bit width holds.
-    return static_cast<int16_t>(std::min(width, int{INT16_MAX}));
+    return static_cast<int16_t>(
+        std::min(text_line_width(listed_font(panels.current_font), text), int{INT16_MAX}));
 }
 
 void choose_font(Editor& editor, int16_t n) {

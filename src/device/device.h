@@ -46,7 +46,10 @@ void begin_poll();
 bool key_waiting();            // keypressed()
 // readkey(): scancode << 8 | character, with KEY_WITH_CONTROL added for a key
 // pressed while Control was held. That is taken as the key goes into the
-// buffer, so a chord typed ahead of the polls is still known as one.
+// buffer, so a chord typed ahead of the polls is still known as one. The
+// character is the Unicode one typed when it is Latin-1 (0-255) and 0
+// otherwise: readkey() itself would pass on the low byte of any other,
+// typing a different letter.
 int read_key();
 constexpr int KEY_WITH_CONTROL = 1 << 16;
 bool key_down(int scancode);   // key[scancode]

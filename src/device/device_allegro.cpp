@@ -178,9 +178,11 @@ void begin_poll() {
 
 bool key_waiting() { return keypressed(); }
 int read_key() {
-    const int value = readkey();
-    if (!(value & CONTROL_MARK << 8)) return value;
-    return (value & ~(CONTROL_MARK << 8)) | KEY_WITH_CONTROL;
+    int scancode = 0;
+    const int character = ureadkey(&scancode);
+    const int value =
+        (scancode & ~CONTROL_MARK) << 8 | (character >= 0 && character <= 0xFF ? character : 0);
+    return scancode & CONTROL_MARK ? value | KEY_WITH_CONTROL : value;
 }
 bool key_down(int scancode) { return scancode >= 0 && scancode < KEY_MAX && key[scancode]; }
 

@@ -174,12 +174,13 @@ TEST_F(CaptionLineTest, TheCaptionHoldsAtMost127Characters) {
     EXPECT_EQ(editor.caption.width, 254);
 }
 
-// Control codes (Ctrl chords, Tab) as well: invisible, they would stop the
-// drawing of what follows them.
+// Control codes (Ctrl chords, Tab, Latin-1's 128-159) as well: invisible,
+// they would stop the drawing of what follows them.
 TEST_F(CaptionLineTest, ControlCursorAndFunctionKeysAddNothingAndDrawNothing) {
     type("A");
     putpixel(screen, 3, 460, 9);
-    for (int code : {0, 1, int{KC_TAB}, 19, 26, 31, int{KC_LEFT}, int{KC_UP}, int{KC_F1}, int{KC_F12}, 511}) {
+    for (int code : {0, 1, int{KC_TAB}, 19, 26, 31, 129, 0x85, 159, int{KC_LEFT}, int{KC_UP}, int{KC_F1},
+                     int{KC_F12}, 256, 511}) {
         caption_key(editor, code);
         EXPECT_STREQ(editor.caption.text, "A") << code;
         EXPECT_EQ(pixel(3, 460), 9) << code;

@@ -243,6 +243,30 @@ TEST_F(EditorTest, ACaptionEmptiedOverThePictureTakesItsPreviewAwayAndGivesThePo
     EXPECT_STREQ(editor.caption.text, "");
 }
 
+// Latin-1 letters typed on the keyboard reach the caption as their codes and
+// count in its width; C1 control codes add nothing; Backspace takes one
+// character. Every glyph of the font is 2 pixels wide but é, 5.
+TEST_F(EditorTest, TypedLatin1LettersJoinTheCaptionAndCountInItsWidth) {
+    std::vector<int> widths(256 - 32, 2);
+    widths[0xE9 - 32] = 5;
+    std::vector<uint8_t> latin1 = build_font(solid_font(widths, 6, 5));
+    ASSERT_EQ(add_font(current_handle, latin1.data(), latin1.size()), 3);
+    choose_font(editor, 3);
+    run_editor_on(Steps{fake_device::key(KEY_C, 'C'), fake_device::key(KEY_A, 'a'),
+                        fake_device::key(KEY_F, 'f'), fake_device::key(KEY_E, 0xE9),
+                        fake_device::key(KEY_A, 0x85), fake_device::key(0, 0xA0),
+                        fake_device::key(KEY_S, 0xDF), fake_device::key(0, 0xFF)} +
+                  settle() + Steps{check([this] {
+                      EXPECT_STREQ(editor.caption.text, "Caf\xE9\xA0\xDF\xFF");
+                      EXPECT_EQ(editor.caption.width, 2 * 6 + 5);
+                  })} +
+                  Steps{fake_device::key(KEY_BACKSPACE, 8), fake_device::key(KEY_BACKSPACE, 8),
+                        fake_device::key(KEY_BACKSPACE, 8)} +
+                  settle() + quit());
+    EXPECT_STREQ(editor.caption.text, "Caf\xE9");
+    EXPECT_EQ(editor.caption.width, 2 * 3 + 5);
+}
+
 TEST_F(EditorTest, EnterChangesNothing) {
     std::vector<uint8_t> before;
     run_editor_on(keys("A") + settle() + Steps{check([&] { before = whole_screen(); }), enter()} +
