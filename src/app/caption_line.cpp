@@ -57,14 +57,14 @@ void draw_caption(Editor& editor) {
     // than the line: it is cut there, never drawn over the label.
     const Corners line{0, 0, CAPTION_LINE_WIDTH, static_cast<int16_t>(screen_height - 1)};
     set_clip(current_handle, 1, &line);
-    draw_text(current_handle, 0, CAPTION_BASELINE, editor.caption.text);
+    draw_text(current_handle, 0, editor.caption.baseline, editor.caption.text);
     set_clip(current_handle, 0, nullptr);
     if (n > 1) {
         begin_buffered();
         recolour_caption(editor, n);
         end_buffered();
     }
-    draw_font_label();
+    draw_font_label(editor.caption);
 }
 
 void caption_key(Editor& editor, int code) {

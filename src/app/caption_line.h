@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/layout.h"
 #include "gfx/raster.h"
 
 struct Editor;
@@ -21,6 +22,9 @@ struct FreeMemory {
 struct CaptionLine {
     char text[CAPTION_SIZE] = {};
     int16_t width = 0, height = 0;
+    // Where the caption and the label stand: the caption font's cells within
+    // the caption line's rows.
+    int16_t baseline = CAPTION_BASELINE;
     // The caption line's area on the screen, for clearing.
     Corners box;
     int16_t spotted = 0;   // 0 striped, 1 spotted

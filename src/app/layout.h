@@ -29,16 +29,20 @@ constexpr int16_t mark_dx = 4, mark_baseline = 9;
 }   // namespace swatch
 
 // The caption line along the bottom: the caption from x 0, never wider than
-// the picture, then the "Selected Font" label.
+// the picture, then the "Selected Font" label. Its rows lie below the palette
+// and the buttons; the baseline is CAPTION_BASELINE unless the caption font's
+// cells would then leave those rows.
 constexpr int16_t CAPTION_BASELINE = 468;
+constexpr int16_t CAPTION_LINE_TOP = 409, CAPTION_LINE_BOTTOM = 479;
+constexpr int CAPTION_LINE_ROWS = CAPTION_LINE_BOTTOM - CAPTION_LINE_TOP + 1;
 constexpr int16_t CAPTION_LINE_WIDTH = PICTURE_WIDTH;
 constexpr int16_t LABEL_X = PICTURE_WIDTH;
 
 // The font panel right of the picture: a sample line in every listed font.
 constexpr int16_t SAMPLE_X = PICTURE_WIDTH;
 constexpr const char* SAMPLE_TEXT = "Fernhollow Expeditions";
-// The built-in fonts' sample baselines; each loaded font's lies its strike's
-// height below the one before.
+// The built-in fonts' sample baselines; each loaded font's cells begin on the
+// row after the last row of the cells above, descenders included.
 constexpr std::array<int16_t, BUILTIN_FONT_COUNT> BUILTIN_SAMPLE_BASELINES{12, 32, 40};
 
 // Built-in fonts the screen's fixed texts use: the status line and the

@@ -52,6 +52,11 @@ Image read_font_file(const char* name) {
     return {std::move(block), image.size(), nullptr};
 }
 
+// The last screen row of a font's cells on the given baseline.
+int cells_bottom(int baseline, const Font& font) {
+    return baseline - font.top_distance() + font.strike_rows() - 1;
+}
+
 void draw_marker(int16_t colour, const char* mark) {
     draw_text(current_handle, (colour % swatch::columns) * swatch::width + swatch::mark_dx,
               swatch::top + (colour / swatch::columns) * swatch::height + swatch::mark_baseline, mark);
@@ -97,9 +102,19 @@ Result<int16_t> add_font_file(Editor& editor, const char* name) {
     // The font list refuses a malformed image and leaves everything as it was.
     int16_t n = add_font(current_handle, image.bytes.get(), image.size);
     if (n < 0) return refused(NOT_A_FONT);
-    // A sample whose baseline falls below the panel could not be picked.
-    const int baseline = panels.sample_y[panels.font_count - 1] + listed_font(n).strike_rows();
-    if (baseline > FONT_PANEL_ZONE.y2) {
+    const Font& font = listed_font(n);
+    if (font.strike_rows() > CAPTION_LINE_ROWS) {
+        remove_font(current_handle, n);
+        return refused(FONT_TOO_TALL_FOR_CAPTION);
+    }
+    // The sample's cells begin below the last row of the sample above, so
+    // drawing it keeps that sample's descenders; baselines keep their order,
+    // which font_at relies on.
+    const int above = panels.sample_y[panels.font_count - 1];
+    const int baseline = std::max(
+        above + 1, cells_bottom(above, listed_font(panels.font_count - 1)) + 1 + font.top_distance());
+    // A sample reaching below the panel could not be picked whole.
+    if (cells_bottom(baseline, font) > FONT_PANEL_ZONE.y2) {
         remove_font(current_handle, n);
         return refused(FONT_TOO_TALL);
     }
@@ -135,7 +150,13 @@ void choose_font(Editor& editor, int16_t n) {
     select_font(current_handle, n);
     const Font& font = listed_font(current_font_index);
     line.height = font.strike_rows();
-    line.box.y1 = static_cast<int16_t>(CAPTION_BASELINE - font.top_distance());
+    // Fonts taller than the line are refused when loaded; the others are
+    // moved up or down to keep every row of their cells.
+    int baseline = CAPTION_BASELINE;
+    baseline -= std::max(0, cells_bottom(baseline, font) - CAPTION_LINE_BOTTOM);
+    baseline += std::max(0, CAPTION_LINE_TOP - (baseline - font.top_distance()));
+    line.baseline = static_cast<int16_t>(baseline);
+    line.box.y1 = static_cast<int16_t>(baseline - font.top_distance());
     line.box.y2 = static_cast<int16_t>(line.box.y1 + line.height - 1);
 
     set_text_colour(current_handle, panels.first_colour);
@@ -143,12 +164,12 @@ void choose_font(Editor& editor, int16_t n) {
         line.width = text_width(panels, line.text);
         draw_caption(editor);
     } else {
-        draw_font_label();
+        draw_font_label(line);
     }
 }
 
-void draw_font_label() {
-    draw_text(current_handle, LABEL_X, CAPTION_BASELINE, FONT_LABEL);
+void draw_font_label(const CaptionLine& line) {
+    draw_text(current_handle, LABEL_X, line.baseline, FONT_LABEL);
 }
 
 int16_t font_at(const Panels& panels, int16_t y) {
@@ -198,6 +219,6 @@ void pick_colour(Editor& editor, int16_t colour, bool left) {
     if (editor.caption.text[0])
         draw_caption(editor);
     else
-        draw_font_label();
+        draw_font_label(editor.caption);
     set_cursor(CURSOR_SHOW);
 }

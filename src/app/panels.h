@@ -43,6 +43,7 @@ struct Panels {
 constexpr const char* NOT_A_FONT = "not a font";
 constexpr const char* FONT_TOO_LARGE = "too large for a font";
 constexpr const char* FONT_TOO_TALL = "too tall for the room left in the font list";
+constexpr const char* FONT_TOO_TALL_FOR_CAPTION = "too tall for the caption line";
 constexpr const char* FONT_LIST_FULL = "the font list is full";
 constexpr const char* FONT_LIST_FULL_ALERT = "[1][Eight fonts is the most|caption can list.][OK]";
 
@@ -59,7 +60,7 @@ int16_t text_width(const Panels& panels, const char* text);
 void choose_font(Editor& editor, int16_t n);
 // "Selected Font" after the caption line, in the caption font and the run's
 // first colour.
-void draw_font_label();
+void draw_font_label(const CaptionLine& line);
 int16_t font_at(const Panels& panels, int16_t y);
 void draw_swatch(int16_t colour);
 void pick_colour(Editor& editor, int16_t colour, bool left);

@@ -57,7 +57,7 @@ TEST_F(PanelsTest, TextWidthOfALoadedFontCountsOnlyItsCharacters) {
     editor.panels.current_font = 3;
     EXPECT_EQ(text_width(editor.panels, "ABC"), 26);
     EXPECT_EQ(text_width(editor.panels, "CAB x"), 38);
-    // 0x1F lies below the font, 0x7F above, 0xC1 is negative as a signed byte.
+    // 0x1F lies below the font, 0x7F and 0xC1 above.
     EXPECT_EQ(text_width(editor.panels, "\x1F" "A"), 5);
     EXPECT_EQ(text_width(editor.panels, "A\x7F"), 5);
     EXPECT_EQ(text_width(editor.panels, "\xC1" "B"), 9);
@@ -66,15 +66,17 @@ TEST_F(PanelsTest, TextWidthOfALoadedFontCountsOnlyItsCharacters) {
 TEST_F(PanelsTest, LoadedFontsStackTheirSamplesAndShowThem) {
     ASSERT_EQ(load(printable_font(20)), 3);
     EXPECT_EQ(editor.panels.font_count, 4);
-    EXPECT_EQ(editor.panels.sample_y[3], 60);
+    // Its cells begin on row 42, under the 6x6 sample's last row (41).
+    EXPECT_EQ(editor.panels.sample_y[3], 57);
     EXPECT_NE(editor.panels.loaded_fonts[0], nullptr);
     EXPECT_EQ(font_list_count(), 4);
-    // The sample is drawn in colour 1 with its baseline at 60 (cells from 45).
-    EXPECT_GT(count_colour(320, 45, 639, 64, 1), 0);
-    EXPECT_EQ(count_colour(320, 41, 639, 44, 1), 0);
+    // The sample is drawn in colour 1 on rows 42 to 61.
+    EXPECT_GT(count_colour(320, 42, 639, 61, 1), 0);
+    EXPECT_EQ(count_colour(320, 62, 639, 80, 1), 0);
 
+    // Cells from 15 rows above the baseline to 6 above it: they begin on 62.
     ASSERT_EQ(load(printable_font(10)), 4);
-    EXPECT_EQ(editor.panels.sample_y[4], 70);
+    EXPECT_EQ(editor.panels.sample_y[4], 77);
 }
 
 TEST_F(PanelsTest, SampleFontsLoad) {
@@ -82,8 +84,8 @@ TEST_F(PanelsTest, SampleFontsLoad) {
     const std::string examples = std::filesystem::path(__FILE__).parent_path() / "../../examples/";
     ASSERT_EQ(font_number(add_font_file(editor, (examples + "big16.fnt").c_str())), 3);
     ASSERT_EQ(font_number(add_font_file(editor, (examples + "mid12.fnt").c_str())), 4);
-    EXPECT_EQ(editor.panels.sample_y[3], 56);
-    EXPECT_EQ(editor.panels.sample_y[4], 68);
+    EXPECT_EQ(editor.panels.sample_y[3], 54);
+    EXPECT_EQ(editor.panels.sample_y[4], 66);
     editor.panels.current_font = 3;
     EXPECT_EQ(text_width(editor.panels, "Selected Font"), 13 * 16);
     editor.panels.current_font = 4;
@@ -91,11 +93,66 @@ TEST_F(PanelsTest, SampleFontsLoad) {
     EXPECT_EQ(listed_font(4).top_distance(), 8);
 }
 
+// Every row of every sample stays on the screen when the next is drawn,
+// however the descents of neighbours differ: solid fonts show every row
+// of their cells in colour 1 under the sample's first letter.
+TEST_F(PanelsTest, ASampleKeepsTheDescendersOfTheSampleAbove) {
+    const struct {
+        int rows, top;
+    } fonts[] = {{20, 15}, {10, 9}, {24, 12}, {8, 7}, {14, 13}};
+    for (const auto& f : fonts)
+        ASSERT_GE(load(solid_font(std::vector<int>(95, 6), f.rows, f.top)), 0);
+    for (int n = BUILTIN_FONT_COUNT; n < editor.panels.font_count; ++n) {
+        SCOPED_TRACE(n);
+        const auto& f = fonts[n - BUILTIN_FONT_COUNT];
+        const int top = editor.panels.sample_y[n] - f.top;
+        for (int y = top; y < top + f.rows; ++y)
+            EXPECT_EQ(pixel(SAMPLE_X + 1, y), 1) << "row " << y;
+        EXPECT_GT(editor.panels.sample_y[n], editor.panels.sample_y[n - 1]);
+    }
+}
+
+// Samples that would reach below the panel are refused, whatever their
+// baseline.
+TEST_F(PanelsTest, ASampleThatWouldReachBelowThePanelIsRefused) {
+    const TestFont tall = solid_font(std::vector<int>(95, 6), 71, 10);
+    for (int n = 0; n < 4; ++n) ASSERT_EQ(load(tall), BUILTIN_FONT_COUNT + n);
+    // Cells 42 + 4 * 71 = 326 onward: 23 rows are left.
+    write_file("deep.fnt", build_font(solid_font(std::vector<int>(95, 6), 24, 1)));
+    const Result<int16_t> added = add_font_file(editor, "deep.fnt");
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.problem().why, FONT_TOO_TALL);
+    EXPECT_EQ(load(solid_font(std::vector<int>(95, 6), 23, 1)), 7);
+}
+
+// The caption and its label keep every row of the caption font's cells
+// within the caption line's rows, 409 to 479: a deep descent lifts the
+// baseline, a tall ascent lowers it.
+TEST_F(PanelsTest, TheCaptionLineKeepsEveryRowOfTheCaptionFont) {
+    const struct {
+        int rows, top, baseline;
+    } cases[] = {{20, 15, 468}, {30, 14, 464}, {71, 70, 479}, {71, 5, 414}, {12, 11, 468}};
+    std::strcpy(editor.caption.text, "W");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows * 100 + c.top);
+        const int16_t n = load(solid_font(std::vector<int>(95, 6), c.rows, c.top));
+        ASSERT_GE(n, 0);
+        choose_font(editor, n);
+        EXPECT_EQ(editor.caption.baseline, c.baseline);
+        EXPECT_EQ(editor.caption.box.y1, c.baseline - c.top);
+        EXPECT_EQ(editor.caption.box.y2, c.baseline - c.top + c.rows - 1);
+        for (int y = c.baseline - c.top; y < c.baseline - c.top + c.rows; ++y) {
+            EXPECT_EQ(pixel(0, y), editor.panels.first_colour) << "caption row " << y;
+            EXPECT_EQ(pixel(LABEL_X, y), editor.panels.first_colour) << "label row " << y;
+        }
+    }
+}
+
 TEST_F(PanelsTest, FontPanelZones) {
     ASSERT_EQ(load(), 3);
     const std::pair<int16_t, int16_t> cases[] = {
         {0, 0}, {12, 0}, {13, 1}, {32, 1}, {33, 2}, {40, 2},
-        {41, 3}, {60, 3}, {61, 4}, {348, 4}, {-5, 0},
+        {41, 3}, {57, 3}, {58, 4}, {348, 4}, {-5, 0},
     };
     for (auto [y, font] : cases) EXPECT_EQ(font_at(editor.panels, y), font) << "y " << y;
 }
@@ -123,7 +180,7 @@ TEST_F(PanelsTest, MotorolaOrderFontIsConverted) {
     EXPECT_EQ(loaded.last_char(), 126);
     EXPECT_EQ(loaded.top_distance(), 15);
     EXPECT_EQ(loaded.offset('C' - 32), 6 * 33 + 14);
-    EXPECT_EQ(editor.panels.sample_y[3], 60);
+    EXPECT_EQ(editor.panels.sample_y[3], 57);
 }
 
 TEST_F(PanelsTest, BadFontFilesChangeNothing) {
@@ -193,8 +250,7 @@ TEST_F(PanelsTest, DamagedFontFilesNeverReachOutsideTheImage) {
             ++accepted;
             EXPECT_EQ(n, 3);
             EXPECT_EQ(editor.panels.font_count, 4);
-            EXPECT_EQ(editor.panels.sample_y[3],
-                      editor.panels.sample_y[2] + listed_font(3).strike_rows());
+            EXPECT_GT(editor.panels.sample_y[3], editor.panels.sample_y[2]);
             editor.panels.current_font = n;
             text_width(editor.panels, every_code.c_str());
             choose_font(editor, n);

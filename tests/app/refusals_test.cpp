@@ -294,9 +294,9 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
         {"short.fnt", [](const std::string& p) { write_file(p, Bytes(60, 1)); }, NOT_A_FONT},
         {"scrambled.fnt", [&](const std::string& p) { write_file(p, scrambled); }, NOT_A_FONT},
         {"huge.fnt", [&](const std::string& p) { write_file(p, huge); }, FONT_TOO_LARGE},
-        // Its sample's baseline would lie below the font panel, out of reach.
-        {"tall.fnt", [](const std::string& p) { write_file(p, block_font(4, 320, 300)); },
-         FONT_TOO_TALL},
+        // Its cells would not fit on the caption line's 71 rows.
+        {"tall.fnt", [](const std::string& p) { write_file(p, block_font(4, 72, 60)); },
+         FONT_TOO_TALL_FOR_CAPTION},
         {"folder.fnt", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); },
          NOT_A_REGULAR_FILE},
         {"fifo.fnt", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },

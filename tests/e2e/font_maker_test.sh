@@ -14,7 +14,7 @@ SOURCE_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
 # File selector and editor layout on the 640x480 screen.
 BOX_X=160 BOX_Y=140
 LOAD_FONT_X=580 LOAD_FONT_Y=380 QUIT_X=480 QUIT_Y=400
-SAMPLE_X=320 LAST_BUILTIN_SAMPLE_Y=40
+SAMPLE_X=320 LAST_BUILTIN_SAMPLE_BOTTOM=41   # the 6x6 sample's last row
 LABEL_X=320 LABEL_BASELINE=468    # "Selected Font" on the caption line
 SAMPLE="Fernhollow Expeditions"
 MARGIN=4                 # around the preview's line
@@ -35,7 +35,8 @@ preview label_preview "Selected Font"
 header_word() { od -An -tu2 -j "$2" -N2 --endian=little "$1" | tr -d ' '; }
 top=$(header_word "$work/made-18.fnt" 40)
 rows=$(header_word "$work/made-18.fnt" 82)
-sample_baseline=$((LAST_BUILTIN_SAMPLE_Y + rows))
+# The sample's cells begin on the row under the built-in samples.
+sample_baseline=$((LAST_BUILTIN_SAMPLE_BOTTOM + 1 + top))
 e2e_log "font: $rows rows, baseline row $top"
 
 selector_open() { [[ $(e2e_pixel "$1" $BOX_X $BOX_Y) == "0 0 0" ]]; }
