@@ -40,6 +40,9 @@ caption_shown() {
         (($(e2e_count_colour "$1" $((8 * i)) 455 8 16 255 255 255) < 8 * 16 - 4)) || return 1
     done
 }
+cell_inked() { (($(e2e_count_colour "$1" $((8 * $2)) 455 8 16 255 255 255) < 8 * 16)); }
+latin1_typed() { cell_inked "$1" 5 && cell_inked "$1" 6; }
+latin1_gone() { ! cell_inked "$1" 5 && ! cell_inked "$1" 6; }
 # Markers in black on white: "B" on the swatch of colour 52, "E" on 92.
 first_marked() { (($(e2e_count_colour "$1" 84 248 8 12 255 255 255) > 10)); }
 last_marked() { (($(e2e_count_colour "$1" 244 272 8 12 255 255 255) > 10)); }
@@ -99,6 +102,13 @@ loaded=$E2E_SHOT
 # press on the first swatch, right press on the last).
 e2e_type "$CAPTION"
 e2e_wait_screen caption_shown 10
+# A Latin-1 letter joins the caption; a character beyond Latin-1 adds
+# nothing, so the x after it takes the next cell; Backspace takes one each.
+e2e_type "é€x"
+e2e_wait_shot latin1 latin1_typed 10
+cell_inked "$E2E_SHOT" 7 && e2e_fail "a character beyond Latin-1 was typed"
+e2e_key BackSpace BackSpace
+e2e_wait_screen latin1_gone 10
 e2e_click 90 254
 e2e_wait_screen first_marked 10
 e2e_click 250 278 3
