@@ -111,8 +111,9 @@ Result<int16_t> add_font_file(Editor& editor, const char* name) {
     // drawing it keeps that sample's descenders; baselines keep their order,
     // which font_at relies on.
     const int above = panels.sample_y[panels.font_count - 1];
-    const int baseline = std::max(
-        above + 1, cells_bottom(above, listed_font(panels.font_count - 1)) + 1 + font.top_distance());
+    const int baseline =
+        std::max(above + 1,
+                 cells_bottom(above, listed_font(panels.font_count - 1)) + 1 + font.top_distance());
     // A sample reaching below the panel could not be picked whole.
     if (cells_bottom(baseline, font) > FONT_PANEL_ZONE.y2) {
         remove_font(current_handle, n);

@@ -179,8 +179,8 @@ TEST_F(CaptionLineTest, TheCaptionHoldsAtMost127Characters) {
 TEST_F(CaptionLineTest, ControlCursorAndFunctionKeysAddNothingAndDrawNothing) {
     type("A");
     putpixel(screen, 3, 460, 9);
-    for (int code : {0, 1, int{KC_TAB}, 19, 26, 31, 129, 0x85, 159, int{KC_LEFT}, int{KC_UP}, int{KC_F1},
-                     int{KC_F12}, 256, 511}) {
+    for (int code : {0, 1, int{KC_TAB}, 19, 26, 31, 129, 0x85, 159, int{KC_LEFT}, int{KC_UP},
+                     int{KC_F1}, int{KC_F12}, 256, 511}) {
         caption_key(editor, code);
         EXPECT_STREQ(editor.caption.text, "A") << code;
         EXPECT_EQ(pixel(3, 460), 9) << code;

@@ -97,9 +97,7 @@ TEST_F(PanelsTest, SampleFontsLoad) {
 // however the descents of neighbours differ: solid fonts show every row
 // of their cells in colour 1 under the sample's first letter.
 TEST_F(PanelsTest, ASampleKeepsTheDescendersOfTheSampleAbove) {
-    const struct {
-        int rows, top;
-    } fonts[] = {{20, 15}, {10, 9}, {24, 12}, {8, 7}, {14, 13}};
+    const struct { int rows, top; } fonts[] = {{20, 15}, {10, 9}, {24, 12}, {8, 7}, {14, 13}};
     for (const auto& f : fonts)
         ASSERT_GE(load(solid_font(std::vector<int>(95, 6), f.rows, f.top)), 0);
     for (int n = BUILTIN_FONT_COUNT; n < editor.panels.font_count; ++n) {
