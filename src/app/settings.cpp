@@ -19,9 +19,11 @@ constexpr const char* LOCK_SUFFIX = ".lock";
 // A settings file larger than this is not ours: it is not read, and so not
 // written over either.
 constexpr size_t LARGEST_FILE = 64 * 1024;
-// How long an add waits for another program's add to finish: far longer
-// than one takes, short enough that a stuck program does not hold up Load Font.
-constexpr std::chrono::milliseconds LOCK_WAIT{2000};
+// How long an add waits for other programs' adds to finish: one takes
+// milliseconds (two fsyncs), and a waiter may lose the race for the lock a few
+// times on a busy machine (half a second seen with two programs adding in a
+// loop beside a build); a stuck program holds up Load Font no longer than this.
+constexpr std::chrono::milliseconds LOCK_WAIT{5000};
 
 bool is_font_line(std::string_view line) {
     return line.starts_with(FONT_KEY) && line.size() > FONT_KEY.size() &&

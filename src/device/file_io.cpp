@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -15,7 +18,6 @@
 #include <ctime>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -333,13 +335,26 @@ Result<FileLock> lock_file(const std::string& path, std::chrono::milliseconds wa
     struct stat info {};
     if (fstat(fd.get(), &info) != 0) return refused(system_reason(errno));
     if (!S_ISREG(info.st_mode)) return refused(NOT_A_REGULAR_FILE);
+    // A holder lets go by closing the file: the watch wakes the waiter then,
+    // before the holder can take the lock again. Without a watch (or for a
+    // holder that unlocks without closing) the lock is tried every LOCK_RETRY.
+    Descriptor watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (watch.get() >= 0 && inotify_add_watch(watch.get(), path.c_str(), IN_CLOSE) < 0)
+        watch = Descriptor();
     const auto give_up = std::chrono::steady_clock::now() + wait;
     while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) return refused(system_reason(errno));
-        if (std::chrono::steady_clock::now() >= give_up)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            give_up - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
             return refused("another program has held it for " + std::to_string(wait.count()) +
                            " ms");
-        std::this_thread::sleep_for(LOCK_RETRY);
+        const int pause = static_cast<int>(std::min(left, LOCK_RETRY).count());
+        pollfd woken{watch.get(), POLLIN, 0};
+        if (poll(&woken, 1, pause) > 0) {
+            std::array<char, 4096> events{};
+            while (read(watch.get(), events.data(), events.size()) > 0) {}
+        }
     }
     return FileLock(fd.release());
 }
