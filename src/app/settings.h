@@ -1,10 +1,10 @@
 // Settings kept between runs, in a small text file: the fonts added with
 // Load Font, which come back at the next start. The file is
 // $XDG_CONFIG_HOME/caption/settings (~/.config/caption/settings when the
-// variable is unset), one "font=PATH" line a font, PATH absolute, and "#"
-// comments; any other line is dropped when the file is next written. Two
-// programs adding fonts at once take turns: each reads, changes and writes
-// the file holding a lock on "settings.lock" beside it.
+// variable is unset), one "font=PATH" line a font, PATH absolute, "#"
+// comments and blank lines; any other line is dropped when the file is next
+// written. Two programs adding fonts at once take turns: each reads, changes
+// and writes the file holding a lock on "settings.lock" beside it.
 #pragma once
 #include <cstdint>
 #include <functional>
