@@ -281,6 +281,34 @@ TEST_F(FileWriterTest, AFailedWriteKeepsTheOldFile) {
     }
 }
 
+TEST_F(FileWriterTest, TheFolderWrittenIsWhereLinksLeadAndErrnoTellsTheError) {
+    fs::create_directories("kept/deeper");
+    fs::create_symlink("kept/deeper/file", "link");
+    fs::create_symlink("/dev/null", "device");
+    ASSERT_EQ(mkfifo("kept/fifo", 0600), 0);
+    EXPECT_EQ(folder_written("plain"), ".");
+    EXPECT_EQ(folder_written("kept/new"), "kept");
+    EXPECT_EQ(folder_written("link"), "kept/deeper");
+    EXPECT_EQ(folder_written("device"), ".") << "refused: the name's own folder";
+
+    // errno: the system's error for a failed step, 0 for the writer's own refusals.
+    EXPECT_FALSE(write_new("missing/file"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(write_new("kept/fifo"));
+    EXPECT_EQ(errno, 0);
+    EXPECT_FALSE(write_file("kept/new", [](std::FILE*) -> Result<void> {
+        errno = EIO;
+        return Problem{"", "", "no"};
+    }));
+    EXPECT_EQ(errno, 0);
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod("kept", 0555), 0);
+        EXPECT_FALSE(write_new("kept/new"));
+        EXPECT_EQ(errno, EACCES);
+        ASSERT_EQ(chmod("kept", 0755), 0);
+    }
+}
+
 TEST_F(FileWriterTest, StreamsAreWrittenStraightAndTheirFailuresNamed) {
     std::FILE* stream = std::tmpfile();
     ASSERT_TRUE(stream);
