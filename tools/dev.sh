@@ -20,7 +20,7 @@ run_packages=(build-essential cmake pkg-config liballegro4-dev
 # The font maker's tests also read DejaVu's extra faces (ExtraLight,
 # Oblique, Italic) and the X11 bitmap fonts in other character sets.
 packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-utils desktop-file-utils dpkg-dev lintian
+          xvfb xdotool imagemagick x11-utils desktop-file-utils dpkg-dev lintian file
           clang libclang-rt-14-dev fonts-dejavu-extra xfonts-base)
 
 install_packages() {   # install_packages NAME...

@@ -90,7 +90,12 @@ void load_font(Editor& editor) {
         report_file_problem("Can't load font!", folders.font_name, added.problem().why.c_str());
         return;
     }
-    remember_font(folders.font_name);
+    const Result<void> remembered = remember_font(folders.font_name);
+    if (!remembered && !editor.told_fonts_forgotten) {
+        editor.told_fonts_forgotten = true;
+        report_file_problem("Fonts will not be remembered:", remembered.problem().file.c_str(),
+                            remembered.problem().why.c_str());
+    }
 }
 
 Result<int16_t> add_font_file(Editor& editor, const char* name) {

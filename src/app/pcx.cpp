@@ -19,6 +19,7 @@
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/text.h"
+#include "device/file_io.h"
 #include "device/files.h"
 
 namespace {
@@ -57,55 +58,15 @@ void show_picture(Editor& editor) {
     set_cursor(CURSOR_SHOW);
 }
 
-// Mode for a new picture file: the old file's when there is one, else what
-// fopen would give.
-mode_t mode_for(const char* path) {
-    struct stat old {};
-    if (stat(path, &old) == 0) return old.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes the picture into a fresh file beside the target and renames it over
-// the target only once every byte is on the disk, so a failed save never
-// leaves a cut-off picture where a good one was. errno tells why it failed.
-bool write_picture_file(const Picture& picture, const char* name) {
-    const std::string path = file_to_replace(name);
-    const char* target = path.c_str();
-    size_t slash = path.rfind('/');
-    size_t base = slash == std::string::npos ? 0 : slash + 1;
-    std::string temp = path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";
-
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, mode_for(target)) == 0;
-    std::FILE* file = ok ? fdopen(fd, "wb") : nullptr;
-    if (!file) {
-        const int error = errno;
-        close(fd);
-        unlink(temp.c_str());
-        errno = error;
-        return false;
-    }
-    write_picture(picture, file);
-    int error = 0;
-    ok = !std::ferror(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    if (!ok) error = errno;
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temp.c_str(), target) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        // A write error seen by ferror alone leaves errno as the failed call set it.
-        errno = error ? error : EIO;
-    }
-    return ok;
+// Writes the picture through the file module's writer: into a fresh file
+// beside the target, renamed over it only once every byte is on the disk,
+// so a failed save never leaves a cut-off picture where a good one was.
+// errno tells which error failed it.
+Result<void> write_picture_file(const Picture& picture, const char* name) {
+    return write_file(name, [&picture](std::FILE* file) {
+        write_picture(picture, file);
+        return Result<void>{};
+    });
 }
 
 // A read error as a Problem: the system's reason.
@@ -226,7 +187,8 @@ bool load_picture(Editor& editor) {
 bool save_picture(Editor& editor) {
     const char* name = editor.folders.picture_name;
     Picture& picture = editor.picture;
-    if (write_picture_file(picture, name)) {
+    const Result<void> written = write_picture_file(picture, name);
+    if (written) {
         struct stat info {};
         picture.file = stat(name, &info) == 0 ? identity_of(info) : FileIdentity{};
         picture.changed = false;
@@ -241,7 +203,7 @@ bool save_picture(Editor& editor) {
     if ((error == EACCES || error == EPERM || error == EROFS) && folder_refuses_writing(folder))
         report_folder_problem("Can't save picture!", name, folder.c_str(), std::strerror(error));
     else
-        report_file_problem("Can't save picture!", name, std::strerror(error));
+        report_file_problem("Can't save picture!", name, written.problem().why.c_str());
     return false;
 }
 

@@ -1,76 +1,69 @@
 #include "app/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string_view>
 
-#include "app/user_files.h"
+#include "device/file_io.h"
 
 namespace {
 
 constexpr std::string_view FONT_KEY = "font=";
 constexpr const char* FILE_HEADER = "# caption settings: the fonts added with Load Font, oldest first";
+constexpr const char* LOCK_SUFFIX = ".lock";
 
 // A settings file larger than this is not ours: it is not read, and so not
 // written over either.
-constexpr off_t LARGEST_FILE = 64 * 1024;
+constexpr size_t LARGEST_FILE = 64 * 1024;
+// How long an add waits for other programs' adds to finish: one takes
+// milliseconds (two fsyncs), and a waiter may lose the race for the lock a few
+// times on a busy machine (half a second seen with two programs adding in a
+// loop beside a build); a stuck program holds up Load Font no longer than this.
+constexpr std::chrono::milliseconds LOCK_WAIT{5000};
 
-// The file's lines, none when there is no file yet; no list at all when
-// something is there that cannot be read whole. Only a regular file is read,
-// so that nothing at the path can make the program wait.
-std::optional<std::vector<std::string>> read_lines(const std::string& path) {
+bool is_font_line(std::string_view line) {
+    return line.starts_with(FONT_KEY) && line.size() > FONT_KEY.size() &&
+           line[FONT_KEY.size()] == '/';
+}
+
+// The lines the program understands: comments, blank lines and font lines.
+bool is_understood(std::string_view line) {
+    return line.empty() || line.starts_with('#') || is_font_line(line);
+}
+
+// The file's understood lines, none when there is no file yet; a Problem
+// when something is there that cannot be read whole.
+Result<std::vector<std::string>> read_lines(const std::string& path) {
     std::vector<std::string> lines;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    Result<std::vector<uint8_t>> bytes = read_file(path, LARGEST_FILE);
+    if (!bytes) {
         if (errno == ENOENT) return lines;
-        return std::nullopt;
+        return std::move(bytes).problem();
     }
-    struct stat info {};
-    std::string text;
-    bool whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= LARGEST_FILE;
-    if (whole) {
-        text.resize(static_cast<size_t>(info.st_size));
-        whole = read(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    }
-    close(fd);
-    if (!whole) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        if (is_understood(line)) lines.emplace_back(line);
         start = end + 1;
     }
     return lines;
 }
 
-bool is_font_line(const std::string& line) { return line.starts_with(FONT_KEY); }
-
-// Written beside the file and renamed over it, so that a failed write
-// leaves the old file whole. A link at the path stays a link.
-bool write_lines(const std::string& path, const std::vector<std::string>& lines) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(fs::path(path).parent_path(), error);
-    const std::string target = file_to_replace(path.c_str());
-    const std::string temporary = target + ".new";
-    std::ofstream out(temporary, std::ios::trunc);
-    for (const std::string& line : lines) out << line << '\n';
-    out.close();
-    if (!out || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+Result<void> write_lines(const std::string& path, const std::vector<std::string>& lines) {
+    return write_file(path, [&](std::FILE* file) {
+        for (const std::string& line : lines) {
+            std::fputs(line.c_str(), file);
+            std::fputc('\n', file);
+        }
+        return Result<void>{};
+    });
 }
 
 }  // namespace
@@ -91,22 +84,30 @@ std::string settings_path() {
 
 std::vector<std::string> read_remembered_fonts(const std::string& path) {
     std::vector<std::string> fonts;
-    for (const std::string& line : read_lines(path).value_or(std::vector<std::string>{}))
-        if (is_font_line(line) && line.size() > FONT_KEY.size())
-            fonts.push_back(line.substr(FONT_KEY.size()));
+    Result<std::vector<std::string>> lines = read_lines(path);
+    if (!lines) return fonts;
+    for (const std::string& line : *lines)
+        if (is_font_line(line)) fonts.push_back(line.substr(FONT_KEY.size()));
     return fonts;
 }
 
-bool add_remembered_font(const std::string& path, const std::string& font) {
+Result<void> add_remembered_font(const std::string& path, const std::string& font) {
     // A name with a line break in it could not be read back.
-    if (font.find('\n') != std::string::npos) return false;
-    std::optional<std::vector<std::string>> read = read_lines(path);
-    if (!read) return false;
+    if (font.find('\n') != std::string::npos)
+        return Problem{"cannot remember", font, "its name holds a line break"};
+    if (!font.starts_with('/')) return Problem{"cannot remember", font, "not an absolute path"};
+    std::error_code ignored;   // a folder that cannot be made fails the lock below
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    // Held from the read to the rename, so that no other program's add is lost.
+    Result<FileLock> lock = lock_file(path + LOCK_SUFFIX, LOCK_WAIT);
+    if (!lock) return std::move(lock).problem();
+    Result<std::vector<std::string>> read = read_lines(path);
+    if (!read) return std::move(read).problem();
     std::vector<std::string>& lines = *read;
     const std::string entry = std::string(FONT_KEY) + font;
     size_t listed = 0;
     for (const std::string& line : lines) {
-        if (line == entry) return true;
+        if (line == entry) return {};
         if (is_font_line(line)) ++listed;
     }
     if (lines.empty()) lines.push_back(FILE_HEADER);
@@ -122,11 +123,13 @@ bool add_remembered_font(const std::string& path, const std::string& font) {
     return write_lines(path, lines);
 }
 
-void remember_font(const char* name) {
+Result<void> remember_font(const char* name) {
     const std::string path = settings_path();
+    if (path.empty())
+        return Problem{"cannot remember", name, "neither XDG_CONFIG_HOME nor HOME is set"};
     char full[PATH_MAX];
-    if (path.empty() || !realpath(name, full)) return;
-    [[maybe_unused]] const bool written = add_remembered_font(path, full);
+    if (!realpath(name, full)) return Problem{"cannot remember", name, std::strerror(errno)};
+    return add_remembered_font(path, full);
 }
 
 int restore_remembered_fonts(const FontAdder& add) {

@@ -15,24 +15,12 @@
 constexpr size_t ALERT_LINE = ALERT_LINE_LENGTH;
 
 File open_user_file(const char* name, const char** reason) {
-    // Without O_NONBLOCK opening a FIFO waits for a writer, for good.
-    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *reason = std::strerror(errno);
-        return nullptr;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *reason = NOT_A_REGULAR_FILE;
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        *reason = std::strerror(errno);
-        close(fd);
-    }
-    return File{file};
+    // The readers bound what they read themselves.
+    Result<File> opened = open_for_reading(name, ANY_SIZE);
+    if (opened) return std::move(opened).value();
+    // The reason outlives the Problem: the system's lasting text, or the module's own.
+    *reason = errno ? std::strerror(errno) : NOT_A_REGULAR_FILE;
+    return nullptr;
 }
 
 bool marked_writable(const struct stat& info) {
@@ -45,9 +33,7 @@ bool marked_writable(const struct stat& info) {
 }
 
 std::string folder_of(const char* name) {
-    const std::string path = file_to_replace(name);
-    const size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string folder = folder_written(name);
     if (folder[0] == '/') return folder;
     // Named from the working directory, as the user knows it.
     char cwd[PATH_MAX];

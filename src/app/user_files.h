@@ -7,9 +7,7 @@
 
 #include <string>
 
-#include "device/files.h"
-
-constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
+#include "device/file_io.h"
 
 // Opens name (in the working directory) for reading. On failure returns null
 // and points *reason at the system's reason ("Permission denied") or at

@@ -13,7 +13,10 @@
 //     the replaced file's mode (and owner where it can), is synced with its
 //     folder, and is renamed over the target once whole; a failed step
 //     removes the temporary file and keeps the old file byte for byte.
+//     The one step after the rename, syncing the folder, cannot give the old
+//     file back: its failure is reported with the new file in place.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,22 +27,57 @@
 #include "device/files.h"
 #include "device/problem.h"
 
+// The reason given for a target or a file to read that is not a regular file.
+constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
+// For readers that bound what they read themselves (a picture is read from
+// its start and its end, however long it is).
+constexpr size_t ANY_SIZE = SIZE_MAX;
+
 // Opens path for reading when it is a regular file of at most limit bytes.
-// Problems: what "cannot open", the path, and the system's reason, "not a
-// regular file" or "too large" (the caller may name its own limit).
+// Problems: what "cannot open", the path, and the system's reason,
+// NOT_A_REGULAR_FILE or "too large: more than LIMIT bytes". errno holds the
+// system's error number after a refusal by the system, 0 after the module's
+// own, for callers that hand the reason on as std::strerror's lasting text.
 Result<File> open_for_reading(const std::string& path, size_t limit);
 
-// The whole file, as open_for_reading refuses or reads it.
+// The whole file, as open_for_reading refuses (errno as it leaves it) or
+// reads it ("cannot read" when reading fails, or when the file grew past
+// limit meanwhile).
 Result<std::vector<uint8_t>> read_file(const std::string& path, size_t limit);
 
 // Fills the temporary file; a Problem it returns (or a stream error) fails
-// the write.
+// the write. A Problem without a `what` is completed as the writer's own.
 using FileWriter = std::function<Result<void>(std::FILE*)>;
 
 // Writes path anew through write, atomically, as promised above. Problems:
-// what "cannot write", the path as given, and the reason.
+// what "cannot write", the path as given, and the reason. errno then holds
+// the failed step's error number, 0 for the writer's own refusals (a target
+// that is not a regular file, a Problem of write's).
 Result<void> write_file(const std::string& path, const FileWriter& write);
 
+// The folder write_file writes path in: that of the file a link leads to,
+// or path's own when the writer would refuse it. Relative where path is.
+std::string folder_written(const std::string& path);
+
 // Writes through write straight to an open stream (standard output for a
-// "-" operand), flushing it; no temporary file, nothing to rename.
+// "-" operand), flushing it; no temporary file, nothing to rename. name
+// stands for the stream in a Problem.
 Result<void> write_stream(std::FILE* stream, const std::string& name, const FileWriter& write);
+
+// An advisory lock (flock) on a lock file, held while the object lives.
+class FileLock {
+public:
+    explicit FileLock(int fd) : fd_(fd) {}
+    FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FileLock& operator=(FileLock&&) = delete;
+    ~FileLock();
+
+private:
+    int fd_;
+};
+
+// Takes the lock on the lock file path (made when missing; anything but a
+// regular file is refused), waiting at most `wait` for another holder to let
+// go, so that a stuck holder cannot make the caller hang. Problems: what
+// "cannot lock", the path, and the reason.
+Result<FileLock> lock_file(const std::string& path, std::chrono::milliseconds wait);

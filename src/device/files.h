@@ -1,15 +1,10 @@
 // Stored data below every layer: little-endian words and long words in byte
-// images (resource files, font images, picture headers), a FILE that is
-// closed when it goes out of scope, and the file a save replaces.
+// images (resource files, font images, picture headers), and a FILE that is
+// closed when it goes out of scope.
 #pragma once
-#include <sys/stat.h>
-
-#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 constexpr uint16_t read_le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -31,12 +26,3 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// The file that writing name anew replaces: the one a symbolic link at name
-// leads to, so that the link stays a link; name itself otherwise.
-inline std::string file_to_replace(const char* name) {
-    char target[PATH_MAX];
-    struct stat link {};
-    if (lstat(name, &link) == 0 && S_ISLNK(link.st_mode) && realpath(name, target)) return target;
-    return name;
-}

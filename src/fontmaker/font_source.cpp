@@ -23,7 +23,7 @@
 #include <span>
 #include <utility>
 
-#include "fontmaker/files.h"
+#include "device/file_io.h"
 
 struct FreeTypeHandles {
     std::shared_ptr<const std::vector<uint8_t>> bytes;
@@ -78,11 +78,15 @@ std::string zlib_reason(const char* message) {
 
 // The file's bytes, unpacked when gzip'd (zlib reads plain files as they are).
 std::string read_input(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::string opened;
-    const int fd = open_input(path, opened);
-    if (fd < 0) return opened;
+    // Packed, an input larger than what it may unpack to is no font either.
+    Result<File> opened = open_for_reading(path, LARGEST_INPUT);
+    if (!opened) return opened.problem().message();
     struct stat info {};
-    const size_t packed = fstat(fd, &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
+    const size_t packed =
+        fstat(fileno(opened->get()), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
+    // zlib closes the descriptor it reads from: one of its own.
+    const int fd = dup(fileno(opened->get()));
+    if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
     gzFile file = gzdopen(fd, "rb");
     if (!file) {
         close(fd);

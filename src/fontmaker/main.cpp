@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "fontmaker/convert.h"
-#include "fontmaker/files.h"
+#include "fontmaker/output.h"
 #include "fontmaker/preview.h"
 
 namespace {
 
 constexpr int EXIT_FAILED = 1;   // a font could not be made or drawn
 constexpr int EXIT_USAGE = 2;    // the command line is wrong
+// The name in the header of a font written to standard output without --name.
+constexpr const char* STREAM_FONT_NAME = "font";
 
 constexpr const char* USAGE =
     "usage: caption-font [--size PIXELS] [--first CODE] [--last CODE] [--name NAME]\n"
@@ -34,7 +36,7 @@ constexpr const char* HELP =
     "  --last CODE    last character code (default 126); codes are Latin-1,\n"
     "                 0 to 255, decimal or 0x hexadecimal\n"
     "  --name NAME    the font's name, at most 31 characters (default: OUTPUT's\n"
-    "                 name without .fnt)\n"
+    "                 name without .fnt, or \"font\" for standard output)\n"
     "  --face N       the face of a file that holds several (.ttc, .fon); by\n"
     "                 default the first, or the one with the strike nearest --size\n"
     "  --hinting H    how outlines meet the pixel grid: auto, font, light or none\n"
@@ -46,6 +48,9 @@ constexpr const char* HELP =
     "                 panel's sample line) in a GEM font as the editor does,\n"
     "                 into a PNG picture\n"
     "  --gallery      draws every FONT's name and a sample line into one picture\n"
+    "\n"
+    "An output of - is standard output. Any other output must be a regular file\n"
+    "or a new name; it is replaced whole or not at all.\n"
     "\n"
     "Example: caption-font --size 20 /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "
     "serif-20.fnt\n";
@@ -171,10 +176,10 @@ std::string name_from(const std::string& output) {
     return name.substr(0, GEM_NAME_LENGTH);
 }
 
-std::string write_font(const std::string& path, const std::vector<uint8_t>& bytes) {
-    return write_output(path, [&](std::FILE* file) {
+Result<void> write_font(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return write_operand(path, [&](std::FILE* file) {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
-        return std::string{};
+        return Result<void>{};
     });
 }
 
@@ -188,15 +193,17 @@ int make_font(CommandLine& line) {
                            " to " + std::to_string(GEM_HIGHEST_CODE) + ", --first not above --last");
     if (options.name.size() > GEM_NAME_LENGTH)
         return usage_error("--name takes at most " + std::to_string(GEM_NAME_LENGTH) + " characters");
-    if (options.name.empty()) options.name = name_from(output);
+    const bool to_stream = output == STANDARD_OUTPUT;
+    if (options.name.empty()) options.name = to_stream ? STREAM_FONT_NAME : name_from(output);
 
     const ConvertResult result = convert_font(options);
     if (!result.error.empty()) return failure(result.error);
     for (const std::string& warning : result.warnings)
         std::fprintf(stderr, "caption-font: warning: %s\n", warning.c_str());
-    const std::string error = write_font(output, result.font);
-    if (!error.empty()) return failure(error);
-    std::printf("%s: %s\n", output.c_str(), result.summary.c_str());
+    const Result<void> written = write_font(output, result.font);
+    if (!written) return failure(written.problem().message());
+    // The summary keeps out of the font's way.
+    std::fprintf(to_stream ? stderr : stdout, "%s: %s\n", output.c_str(), result.summary.c_str());
     return 0;
 }
 

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fontmaker/files.h"
+#include "fontmaker/output.h"
 #include "fontmaker/gem_font.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -60,32 +60,26 @@ struct FontFile {
 
 FontFile read_font_file(const std::string& path) {
     FontFile font;
-    const int fd = open_input(path, font.error);
-    if (fd < 0) return font;
+    // Any size is opened, so that a file too large is told with its size.
+    Result<File> opened = open_for_reading(path, ANY_SIZE);
+    if (!opened) {
+        font.error = opened.problem().message();
+        return font;
+    }
+    std::FILE* file = opened->get();
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
+    if (fstat(fileno(file), &info) != 0) {
         font.error = "cannot read " + path + ": " + std::strerror(errno);
-        close(fd);
         return font;
     }
     font.size = static_cast<size_t>(info.st_size);
-    if (font.size > LARGEST_FONT_FILE) {
-        close(fd);
-        return font;
-    }
-    FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        close(fd);
-        font.error = "cannot open " + path + ": " + std::strerror(errno);
-        return font;
-    }
+    if (font.size > LARGEST_FONT_FILE) return font;
     std::vector<uint8_t> chunk(4096);
     size_t got = 0;
     while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0 &&
            font.bytes.size() <= LARGEST_FONT_FILE)
         font.bytes.insert(font.bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
     if (std::ferror(file) != 0) font.error = "cannot read " + path;
-    std::fclose(file);
     font.size = std::max(font.size, font.bytes.size());
     return font;
 }
@@ -146,11 +140,11 @@ std::string write_png(const Picture& picture, const std::string& path) {
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGB;
-    return write_output(path, [&](std::FILE* file) {
-        if (png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), 0, nullptr))
-            return std::string{};
-        return std::string(image.message);
+    const Result<void> written = write_operand(path, [&](std::FILE* file) -> Result<void> {
+        if (png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), 0, nullptr)) return {};
+        return Problem{"", "", image.message};
     });
+    return written ? std::string{} : written.problem().message();
 }
 
 // Lists a font file as the editor's Load Font would; returns its index.

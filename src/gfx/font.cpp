@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "device/file_io.h"
 #include "device/files.h"
 
 namespace {
@@ -18,8 +19,6 @@ std::array<Font, FONT_LIST_SIZE> font_list;   // slots at and above the count st
 int16_t listed_count = 0;
 const Font* current = &font_list[0];
 
-// Font files of this size or more are refused.
-constexpr long FONT_FILE_LIMIT = 32768;
 // Bit 2 of the flag word read big-endian, that is bit 10 read little-endian.
 constexpr int MOTOROLA_FLAG = 0x0400;
 
@@ -138,18 +137,13 @@ std::vector<uint8_t> font_image_from_file(std::span<const uint8_t> file) {
 
 int16_t load_font_file(int32_t handle, const char* path) {
     if (listed_count >= FONT_LIST_SIZE) return -1;
-    File file(std::fopen(path, "rb"));
-    if (!file) return -1;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return -1;
-    const long length = std::ftell(file.get());
-    if (length < FONT_HEADER_SIZE || length >= FONT_FILE_LIMIT) return -1;
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0) return -1;
-    std::unique_ptr<uint8_t, MemoryFree> block(static_cast<uint8_t*>(std::malloc(length)));
+    const Result<std::vector<uint8_t>> bytes = read_file(path, LARGEST_FONT_IMAGE);
+    if (!bytes || bytes->size() < static_cast<size_t>(FONT_HEADER_SIZE)) return -1;
+    // The list frees what it loaded with free().
+    std::unique_ptr<uint8_t, MemoryFree> block(static_cast<uint8_t*>(std::malloc(bytes->size())));
     if (!block) return -1;
-    const size_t size = static_cast<size_t>(length);
-    if (std::fread(block.get(), 1, size, file.get()) != size) return -1;
-    file.reset();
-    const int16_t n = add_font(handle, block.get(), size);
+    std::copy(bytes->begin(), bytes->end(), block.get());
+    const int16_t n = add_font(handle, block.get(), bytes->size());
     if (n < 0) return -1;
     font_list[n].heap_owned = true;
     block.release();

@@ -25,11 +25,16 @@ constexpr int FONT_HEADER_SIZE = 88;
 constexpr int FONT_LIST_SIZE = 8;
 constexpr int BUILTIN_FONT_COUNT = 3;   // fonts 0 to 2 of the list
 
+// A font image's size is a signed 16-bit count. load_font_file takes a file
+// as the image itself, so a file of at most this size.
+constexpr size_t LARGEST_FONT_IMAGE = INT16_MAX;
 // Font files as the editor loads them: the 88-byte header, or an 84-byte one
 // without next_font, told by a top_distance of 0. The editor keeps a file's
-// length + 4 bytes in a signed 16-bit count, so larger files are refused.
+// length + 4 bytes (room for the longer header) in that count, so larger
+// files are refused.
 constexpr size_t SHORT_FONT_HEADER_SIZE = 84;
-constexpr size_t LARGEST_FONT_FILE = 32767 - (FONT_HEADER_SIZE - SHORT_FONT_HEADER_SIZE);
+constexpr size_t LARGEST_FONT_FILE =
+    LARGEST_FONT_IMAGE - (FONT_HEADER_SIZE - SHORT_FONT_HEADER_SIZE);
 
 // The image a font file's bytes make: a short header gains the missing field,
 // its top_distance takes the ascent's value and bottom_distance the rows

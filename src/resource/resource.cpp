@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tree/tree.h"
+#include "device/file_io.h"
 #include "device/files.h"
 
 ObjectNode* selector_tree = nullptr;
@@ -242,11 +243,12 @@ int use_builtin_resource(uint8_t* image) {
 }
 
 int load_resource_file(const char* path) {
-    File file(std::fopen(path, "rb"));
-    if (!file) {
+    Result<File> opened = open_for_reading(path, LARGEST_RESOURCE_FILE);
+    if (!opened) {
         if (open_failure_handler) open_failure_handler(path);
         return 0;
     }
+    File file = std::move(opened).value();
     uint8_t stored_header[RESOURCE_HEADER_SIZE];
     if (std::fread(stored_header, 1, sizeof stored_header, file.get()) != sizeof stored_header)
         return 0;

@@ -21,6 +21,9 @@ struct ResourceHeader {
     int16_t tree_count = 0;
 };
 constexpr int RESOURCE_HEADER_SIZE = 14;
+// A resource file holds the header and a body of at most 65535 bytes (its
+// size is a 16-bit word); a larger file is not one.
+constexpr size_t LARGEST_RESOURCE_FILE = RESOURCE_HEADER_SIZE + UINT16_MAX;
 constexpr int STORED_NODE_SIZE = 24;
 constexpr int STORED_TEXT_INFO_SIZE = 12;
 constexpr int STORED_TREE_ENTRY_SIZE = 4;   // the body offset of the tree's root node
@@ -61,7 +64,8 @@ extern ObjectNode* input_tree;
 int use_builtin_resource(uint8_t* image);
 // Reads and installs a resource file. Returns 1, or 0 with nothing installed
 // when the file is short or malformed, or its body cannot be allocated. A file
-// that cannot be opened is handed to the open-failure handler first.
+// that cannot be opened (or is not a regular file, or is larger than
+// LARGEST_RESOURCE_FILE) is handed to the open-failure handler first.
 int load_resource_file(const char* path);
 // Called with the path of a resource file that cannot be opened. Start-up
 // points it at an alert; none is called while it is null.

@@ -290,7 +290,7 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
         std::function<void(const std::string&)> make;
         const char* reason;
     } cases[] = {
-        {"empty.fnt", [](const std::string& p) { write_file(p, {}); }, NOT_A_FONT},
+        {"empty.fnt", [](const std::string& p) { write_file(p, Bytes{}); }, NOT_A_FONT},
         {"short.fnt", [](const std::string& p) { write_file(p, Bytes(60, 1)); }, NOT_A_FONT},
         {"scrambled.fnt", [&](const std::string& p) { write_file(p, scrambled); }, NOT_A_FONT},
         {"huge.fnt", [&](const std::string& p) { write_file(p, huge); }, FONT_TOO_LARGE},
@@ -324,7 +324,7 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
 }
 
 TEST_F(RefusalTest, LoadFontNamesTheRefusedFileAndAFullListSaysEightIsTheMost) {
-    write_file("empty.fnt", {});
+    write_file("empty.fnt", Bytes{});
     std::strcpy(editor.folders.font_dir, (tmp + "/").c_str());
     // The selector, given the name, then the alert.
     Steps choose = {fake_device::key(KEY_ESC, 27)};
@@ -352,6 +352,32 @@ TEST_F(RefusalTest, LoadFontNamesTheRefusedFileAndAFullListSaysEightIsTheMost) {
 }
 
 // ---- keys and the caption line ----
+
+TEST_F(RefusalTest, FontsThatCannotBeRememberedAreToldOnceARun) {
+    // A file where the settings folder would be: no settings can be written.
+    const char* kept = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = kept ? kept : "";
+    write_file("config", Bytes{});
+    setenv("XDG_CONFIG_HOME", (tmp + "/config").c_str(), 1);
+    const Bytes font = block_font(4, 8, 6);
+    std::strcpy(editor.folders.font_dir, (tmp + "/").c_str());
+    for (const char* name : {"one.fnt", "two.fnt"}) {
+        write_file(name, font);
+        Steps choose = {fake_device::key(KEY_ESC, 27)};
+        for (char ch : std::string(name)) choose.push_back(fake_device::type_char(ch));
+        choose = choose + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
+        fake_device::run_script(choose + answer_alert_with_enter());
+        load_font(editor);
+    }
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(editor.panels.font_count, BUILTIN_FONT_COUNT + 2) << "the fonts are loaded all the same";
+    ASSERT_EQ(alerts.size(), 1u) << "told once";
+    ASSERT_GE(alerts[0].size(), 3u);
+    EXPECT_EQ(alerts[0].front(), "Fonts will not be remembered:");
+    EXPECT_EQ(alerts[0].back(), std::strerror(ENOTDIR));
+    EXPECT_FALSE(fake_device::script_done()) << "the second load showed no alert to answer";
+    fake_device::run_script({});
+}
 
 TEST_F(RefusalTest, ControlCodesAddNothingToTheCaption) {
     for (int code = 1; code < 32; ++code) {

@@ -3,14 +3,22 @@
 #include "app/settings.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "device/file_io.h"
 
 #include "app/panels.h"
 #include "editor_fixture.h"
@@ -77,15 +85,19 @@ TEST(SettingsTest, FontsWrittenAreReadBackOnceEachOldestFirst) {
     ASSERT_TRUE(add_remembered_font(path, "/f/b.fnt"));
     ASSERT_TRUE(add_remembered_font(path, "/f/a.fnt"));
     EXPECT_EQ(read_remembered_fonts(path), (Fonts{"/f/a.fnt", "/f/b.fnt"}));
-    EXPECT_FALSE(add_remembered_font(path, "/f/two\nlines.fnt"));
+    const Result<void> broken = add_remembered_font(path, "/f/two\nlines.fnt");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.problem().why, "its name holds a line break");
     EXPECT_EQ(read_remembered_fonts(path).size(), 2u);
 }
 
-TEST(SettingsTest, OtherLinesStayAndTheOldestFontMakesRoom) {
+TEST(SettingsTest, CommentsStayLinesNotUnderstoodGoAndTheOldestFontMakesRoom) {
     ScratchDirectory scratch("settings");
     const std::string path = scratch / "settings";
-    const std::string own = "# mine\nx=1\n";
+    const std::string comments = "# mine\n\n# more\n";
+    const std::string own = "# mine\n\nx=1\nfont=relative.fnt\nfont=\nfo\n# more\n";
     write_file(path, std::vector<uint8_t>(own.begin(), own.end()));
+    EXPECT_EQ(read_remembered_fonts(path), Fonts{}) << "no line names a font";
     Fonts expected;
     for (size_t i = 0; i < REMEMBERED_FONTS + 2; ++i) {
         const std::string font = "/f/" + std::to_string(i) + ".fnt";
@@ -94,8 +106,10 @@ TEST(SettingsTest, OtherLinesStayAndTheOldestFontMakesRoom) {
     }
     expected.erase(expected.begin(), expected.begin() + 2);
     EXPECT_EQ(read_remembered_fonts(path), expected);
-    const std::string text = text_of(path);
-    EXPECT_EQ(text.rfind(own, 0), 0u) << text;
+    std::string fonts;
+    for (const std::string& font : expected) fonts += "font=" + font + "\n";
+    EXPECT_EQ(text_of(path), comments + fonts);
+    EXPECT_FALSE(add_remembered_font(path, "relative.fnt"));
 }
 
 TEST(SettingsTest, FileThatIsNotARegularFileIsNotRead) {
@@ -126,6 +140,116 @@ TEST(SettingsTest, WhatCannotBeReadWholeIsNotWrittenOver) {
     EXPECT_TRUE(stat(fifo.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
     EXPECT_TRUE(stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
     EXPECT_EQ(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+}
+
+TEST(SettingsTest, ALeftoverTemporaryFolderDoesNotBlockAndAHeldLockIsReportedInTime) {
+    ScratchDirectory scratch("settings");
+    const std::string path = scratch / "settings";
+    // Where an earlier writer put its temporary file.
+    ASSERT_EQ(mkdir((path + ".new").c_str(), 0700), 0);
+    ASSERT_TRUE(add_remembered_font(path, "/f/a.fnt"));
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(add_remembered_font(path, "/f/b.fnt"));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the file's mode is kept";
+
+    // Another program that holds the lock and never lets go.
+    const Result<FileLock> held = lock_file(path + ".lock", std::chrono::milliseconds(0));
+    ASSERT_TRUE(held);
+    const std::string before = text_of(path);
+    const Result<void> added = add_remembered_font(path, "/f/c.fnt");
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.problem().file, path + ".lock");
+    EXPECT_NE(added.problem().why.find("another program has held it"), std::string::npos);
+    EXPECT_EQ(text_of(path), before);
+}
+
+// The lines of a settings file, each one checked to be one the program writes.
+::testing::AssertionResult well_formed(const std::string& text) {
+    static const std::regex line("(# caption settings: .*|font=/[ab]/[0-9]+\\.fnt)");
+    if (!text.empty() && text.back() != '\n')
+        return ::testing::AssertionFailure() << "cut off: " << text;
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);)
+        if (!std::regex_match(l, line))
+            return ::testing::AssertionFailure() << "malformed line: " << l;
+    return ::testing::AssertionSuccess();
+}
+
+// Adds ADDS fonts "/WHO/N.fnt" one after another while another program
+// does the same, and after each add reads the file back. An add is lost when
+// a writer works from a list read before the other's write: then a font
+// leaves the list out of turn (the list is first in, first out), or the
+// font just added is missing though the other program cannot have pushed
+// it out. Returns what went wrong, or "".
+std::string add_alongside_another(const std::string& path, char who, int adds) {
+    const char other = who == 'a' ? 'b' : 'a';
+    Fonts previous;
+    for (int i = 0; i < adds; ++i) {
+        const std::string font = std::string("/") + who + "/" + std::to_string(i) + ".fnt";
+        const Result<void> added = add_remembered_font(path, font);
+        if (!added) return font + ": " + added.problem().message();
+        // One reading, both checked for its lines and read for its fonts.
+        const std::string text = text_of(path);
+        if (const auto formed = well_formed(text); !formed) return formed.message();
+        Fonts now;
+        std::istringstream lines(text);
+        for (std::string l; std::getline(lines, l);)
+            if (l.starts_with("font=")) now.push_back(l.substr(5));
+        const bool listed = std::find(now.begin(), now.end(), font) != now.end();
+        const bool pushed_out = now.size() == REMEMBERED_FONTS &&
+                                std::all_of(now.begin(), now.end(),
+                                            [&](const std::string& f) { return f[1] == other; });
+        if (!listed && !pushed_out) return font + " is lost:\n" + text;
+        // now is the newest of what previous held and what came since.
+        Fonts since = previous;
+        for (const std::string& f : now)
+            if (std::find(previous.begin(), previous.end(), f) == previous.end())
+                since.push_back(f);
+        const size_t kept = std::min(since.size(), REMEMBERED_FONTS);
+        if (!std::equal(now.begin(), now.end(), since.end() - static_cast<long>(kept),
+                        since.end()) ||
+            now.size() != kept)
+            return "a font left out of turn before " + font + ":\n" + text;
+        previous = now;
+    }
+    return {};
+}
+
+// Two programs adding fonts at once, each in a process of its own.
+TEST(SettingsTest, TwoProgramsAddingAtOnceLoseNoFontAndWriteNoMalformedLine) {
+    ScratchDirectory scratch("settings");
+    const std::string path = scratch / "caption/settings";
+    constexpr int ADDS = 200;
+    struct Adder {
+        pid_t pid = -1;
+        std::string report;
+    };
+    std::array<Adder, 2> adders;
+    for (size_t n = 0; n < adders.size(); ++n) {
+        const std::string report = scratch / ("report" + std::to_string(n));
+        adders[n].report = report;
+        adders[n].pid = fork();
+        ASSERT_GE(adders[n].pid, 0);
+        if (adders[n].pid == 0) {
+            const std::string failure = add_alongside_another(path, n == 0 ? 'a' : 'b', ADDS);
+            std::ofstream(report) << failure;
+            _exit(failure.empty() ? 0 : 1);
+        }
+    }
+    for (const Adder& adder : adders) {
+        int status = 0;
+        ASSERT_EQ(waitpid(adder.pid, &status, 0), adder.pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text_of(adder.report);
+    }
+    const Fonts last = read_remembered_fonts(path);
+    EXPECT_EQ(last.size(), REMEMBERED_FONTS);
+    EXPECT_TRUE(well_formed(text_of(path)));
+    // The last add of all is the newest font.
+    const std::string last_number = "/" + std::to_string(ADDS - 1) + ".fnt";
+    EXPECT_TRUE(last.back() == "/a" + last_number || last.back() == "/b" + last_number)
+        << last.back();
 }
 
 TEST(SettingsTest, ALinkedFileIsWrittenWhereTheLinkLeads) {
@@ -165,7 +289,7 @@ protected:
 TEST_F(RememberedFontsTest, FontsComeBackAndOnesThatHaveGoneOrNoLongerLoadAreSkipped) {
     for (const char* name : {"wide.fnt", "gone.fnt", "spoilt.fnt", "narrow.fnt"}) {
         write_font(name, 4);
-        remember_font(name);
+        ASSERT_TRUE(remember_font(name));
     }
     EXPECT_NE(text_of(tmp + "/config/caption/settings").find("font=" + tmp + "/wide.fnt\n"),
               std::string::npos)

@@ -1,8 +1,11 @@
-// Preloaded into the save fault test: fails one step of a save with a chosen
-// error while CAPTION_SAVE_FAULT is set ("step:n:errno", n counting the
-// step's calls from 1 within one save). The steps: create (mkstemp), mode
-// (fchmod), write (the n-th write(2) stdio makes on the temporary file),
-// flush (fflush), sync (fsync), close (fclose), rename. Every other call goes
+// Preloaded into the write fault tests: fails one step of the file module's
+// writer with a chosen error while CAPTION_SAVE_FAULT is set ("step:n:errno",
+// n counting the step's calls from 1 since the process began or since the
+// test last called caption_fault_reset). The steps, in the writer's order:
+// folder (opening the target's folder), create (the temporary file), owner
+// (fchown), mode (fchmod), write (the n-th write(2) stdio makes on the
+// temporary file), flush (fflush), sync (fsync of the file), close (fclose),
+// rename (renameat), foldersync (fsync of the folder). Every other call goes
 // through untouched.
 //
 // stdio writes through internal calls that a preload cannot replace, so the
@@ -10,6 +13,8 @@
 // shim's write function sees each of stdio's writes.
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -36,10 +41,12 @@ Fault configured() {
     return f;
 }
 
-int temp_fd = -1;          // the save's temporary file
-FILE* temp_file = nullptr;  // its stream
-int calls = 0;             // calls of the configured step in this save
-int injected = 0;          // faults injected since the process began
+bool armed() { return !configured().step.empty(); }
+
+int temp_fd = -1;            // the writer's temporary file
+FILE* temp_file = nullptr;   // its stream
+int calls = 0;               // calls of the configured step since the last reset
+int injected = 0;            // faults injected since the process began
 
 // True when this call of `step` is the one to fail; errno is then set.
 bool fails(const char* step) {
@@ -74,25 +81,72 @@ int cookie_close(void* cookie) {
     return close(fd);
 }
 
-int make_temp(const char* name, char* templ) {
-    if (configured().step.empty()) return next<int (*)(char*)>(name)(templ);
-    calls = 0;
-    temp_fd = -1;
-    temp_file = nullptr;
-    if (fails("create")) return -1;
-    temp_fd = next<int (*)(char*)>(name)(templ);
-    return temp_fd;
+mode_t mode_argument(int flags, va_list args) {
+    return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
-}  // namespace
+int open_file(const char* name, const char* path, int flags, mode_t mode) {
+    if ((flags & O_DIRECTORY) && armed() && fails("folder")) return -1;
+    return next<int (*)(const char*, int, ...)>(name)(path, flags, mode);
+}
+
+int open_at(const char* name, int dir, const char* path, int flags, mode_t mode) {
+    const bool temporary = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && armed();
+    if (temporary && fails("create")) return -1;
+    const int fd = next<int (*)(int, const char*, int, ...)>(name)(dir, path, flags, mode);
+    if (temporary) {
+        temp_fd = fd;
+        temp_file = nullptr;
+    }
+    return fd;
+}
+
+}   // namespace
 
 extern "C" {
 
 // Faults injected so far; the test looks it up to know the shim is loaded.
 int caption_faults_injected() { return injected; }
+// Counts the configured step's calls from 1 again, for the next write.
+void caption_fault_reset() {
+    calls = 0;
+    temp_fd = -1;
+    temp_file = nullptr;
+}
 
-int mkstemp(char* templ) { return make_temp("mkstemp", templ); }
-int mkstemp64(char* templ) { return make_temp("mkstemp64", templ); }
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_argument(flags, args);
+    va_end(args);
+    return open_file("open", path, flags, mode);
+}
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_argument(flags, args);
+    va_end(args);
+    return open_file("open64", path, flags, mode);
+}
+int openat(int dir, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_argument(flags, args);
+    va_end(args);
+    return open_at("openat", dir, path, flags, mode);
+}
+int openat64(int dir, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_argument(flags, args);
+    va_end(args);
+    return open_at("openat64", dir, path, flags, mode);
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+    if (fd == temp_fd && fails("owner")) return -1;
+    return next<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
+}
 
 int fchmod(int fd, mode_t mode) {
     if (fd == temp_fd && fails("mode")) return -1;
@@ -100,18 +154,12 @@ int fchmod(int fd, mode_t mode) {
 }
 
 FILE* fdopen(int fd, const char* mode) {
-    if (fd != temp_fd || configured().step.empty())
-        return next<FILE* (*)(int, const char*)>("fdopen")(fd, mode);
+    if (fd != temp_fd || !armed()) return next<FILE* (*)(int, const char*)>("fdopen")(fd, mode);
     cookie_io_functions_t io{};
     io.write = cookie_write;
     io.close = cookie_close;
     temp_file = fopencookie(new int(fd), mode, io);
     return temp_file;
-}
-
-int fileno(FILE* file) {
-    if (file && file == temp_file) return temp_fd;
-    return next<int (*)(FILE*)>("fileno")(file);
 }
 
 int fflush(FILE* file) {
@@ -120,7 +168,7 @@ int fflush(FILE* file) {
 }
 
 int fsync(int fd) {
-    if (fd == temp_fd && fails("sync")) return -1;
+    if (armed() && fails(fd == temp_fd ? "sync" : "foldersync")) return -1;
     return next<int (*)(int)>("fsync")(fd);
 }
 
@@ -133,9 +181,10 @@ int fclose(FILE* file) {
     return result;
 }
 
-int rename(const char* from, const char* to) {
-    if (!configured().step.empty() && fails("rename")) return -1;
-    return next<int (*)(const char*, const char*)>("rename")(from, to);
+int renameat(int from_dir, const char* from, int to_dir, const char* to) {
+    if (armed() && fails("rename")) return -1;
+    return next<int (*)(int, const char*, int, const char*)>("renameat")(from_dir, from, to_dir,
+                                                                         to);
 }
 
-}  // extern "C"
+}   // extern "C"

@@ -1,17 +1,26 @@
-// A save that fails at any one of its steps, with any of the errors a full,
-// read-only, over-quota or failing disk gives, leaves everything as it was:
-// the old picture file byte for byte, no temporary file beside it, the
-// editor's picture and state; and the alert names the system's reason.
+// The file module's writer failing at any one of its steps, with any of the
+// errors a full, read-only, over-quota or failing disk gives, through each
+// of its users: the picture save, the settings file and caption-font's
+// outputs. Each time the user is told the system's reason and the file's
+// name, no temporary file is left, and the old file is there byte for byte
+// (but after the last step, syncing the folder, which comes after the new
+// file took the old one's place: then the new file is whole).
 // Run with save_fault_shim preloaded (see CMakeLists.txt), which injects
 // the faults.
 #include <allegro.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +28,10 @@
 #include "app/editor.h"
 #include "app/panels.h"
 #include "app/pcx.h"
+#include "app/settings.h"
 #include "app/user_files.h"
 #include "dialog/alert.h"
+#include "fontmaker/fixtures.h"
 #include "resource/resource.h"
 #include "support/fake_device.h"
 #include "support/files.h"
@@ -30,13 +41,23 @@
 namespace {
 
 const int errors[] = {EIO, ENOSPC, EACCES, EDQUOT};
-// Steps called once in a save; writes are counted separately.
-const char* const single_steps[] = {"create", "mode", "flush", "sync", "close", "rename"};
+// Steps called once in a write, in the writer's order; writes are counted separately.
+const char* const single_steps[] = {"folder", "create", "owner",  "mode",      "flush",
+                                    "sync",   "close",  "rename", "foldersync"};
 
 int faults_injected() {
     using Count = int (*)();
     auto count = reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "caption_faults_injected"));
     return count ? count() : -1;
+}
+
+void reset_fault_counts() {
+    using Reset = void (*)();
+    if (auto reset = reinterpret_cast<Reset>(dlsym(RTLD_DEFAULT, "caption_fault_reset"))) reset();
+}
+
+std::string fault(const std::string& step, int nth, int error) {
+    return step + ":" + std::to_string(nth) + ":" + std::to_string(error);
 }
 
 // The strings of the alert tree's objects, joined by newlines, while an alert is up.
@@ -51,27 +72,35 @@ std::string alert_text() {
     return text;
 }
 
-class SaveFaultTest : public StartedTest {
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A write through one user of the writer: whether it reported success, and
+// what the user was told.
+struct Attempt {
+    bool ok = false;
+    std::string told;
+};
+
+// One user of the writer: the file it writes (in the scratch directory),
+// how the old file is made, and a write with a fault ("" for none).
+struct User {
+    std::string target;
+    std::function<void()> make_old;
+    std::function<Attempt(const std::string& fault)> write;
+};
+
+class WriteFaultTest : public StartedTest {
 protected:
     void SetUp() override {
         StartedTest::SetUp();
         ASSERT_GE(faults_injected(), 0) << "run with save_fault_shim preloaded";
         choose_font(editor, 1);
         ASSERT_EQ(chdir(scratch.path().c_str()), 0);
-        std::snprintf(editor.folders.picture_name, sizeof editor.folders.picture_name, "%s",
-                      "old.pcx");
-        // The file on disk: a picture saved earlier.
-        for (size_t i = 0; i < editor.picture.pixels.size(); ++i)
-            editor.picture.pixels[i] = static_cast<uint8_t>(16 + i % 200);
-        ASSERT_TRUE(save_picture(editor));
-        old_file = read_file("old.pcx");
-        // The picture in the editor since then.
-        for (size_t i = 0; i < editor.picture.pixels.size(); ++i)
-            editor.picture.pixels[i] = static_cast<uint8_t>(16 + i * 7 % 240);
-        editor.picture.palette[5] = 42;
-        editor.picture.changed = true;
-        editor_picture = editor.picture.pixels;
-        editor_palette = editor.picture.palette;
     }
     void TearDown() override {
         unsetenv("CAPTION_SAVE_FAULT");
@@ -79,89 +108,188 @@ protected:
         StartedTest::TearDown();
     }
 
-    // Saves with the fault; returns whether the save reported success.
-    bool save_with_fault(const std::string& step, int nth, int error) {
-        const std::string spec = step + ":" + std::to_string(nth) + ":" + std::to_string(error);
-        setenv("CAPTION_SAVE_FAULT", spec.c_str(), 1);
-        // The alert, if one comes, is read while it is up (its lines live in
-        // the alert's own buffers only until it closes), then closed with Return.
-        shown_alert.clear();
-        fake_device::run_script({[this] { shown_alert = alert_text(); }, fake_device::key(KEY_ENTER, 13)});
-        const bool saved = save_picture(editor);
-        unsetenv("CAPTION_SAVE_FAULT");
-        return saved;
-    }
-
-    // Everything the failed save must have left alone, and the alert it showed.
-    void expect_unchanged(int error) {
-        EXPECT_EQ(read_file("old.pcx"), old_file);
+    std::vector<std::string> listing() {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
             names.push_back(entry.path().filename());
-        EXPECT_EQ(names, std::vector<std::string>{"old.pcx"}) << "a temporary file is left";
-        EXPECT_EQ(editor.picture.pixels, editor_picture);
-        EXPECT_EQ(editor.picture.palette, editor_palette);
-        EXPECT_TRUE(editor.picture.changed);
-        EXPECT_STREQ(editor.folders.picture_name, "old.pcx");
-        EXPECT_NE(shown_alert.find(std::strerror(error)), std::string::npos)
-            << "alert:\n" << shown_alert << "expected: " << std::strerror(error);
-        EXPECT_NE(shown_alert.find("old.pcx"), std::string::npos);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Every step failing with every error, then every write(2) of the
+    // temporary file failing in turn.
+    void expect_every_fault_handled(const User& user) {
+        user.make_old();
+        const std::vector<uint8_t> old_file = read_file(user.target);
+        ASSERT_FALSE(old_file.empty());
+        const std::vector<std::string> names = listing();
+        auto expect_handled = [&](const std::string& step, int nth, int error) {
+            SCOPED_TRACE(step + " " + std::to_string(nth) + " failing with " +
+                         std::strerror(error));
+            const Attempt attempt = user.write(fault(step, nth, error));
+            EXPECT_FALSE(attempt.ok);
+            EXPECT_NE(attempt.told.find(std::strerror(error)), std::string::npos) << attempt.told;
+            EXPECT_NE(attempt.told.find(user.target), std::string::npos) << attempt.told;
+            EXPECT_EQ(listing(), names) << "a temporary file is left";
+            if (step == "foldersync") {
+                const std::vector<uint8_t> now = read_file(user.target);
+                EXPECT_NE(now, old_file) << "the new file took the old one's place";
+                EXPECT_FALSE(now.empty());
+                write_file(user.target, old_file);
+            } else {
+                EXPECT_EQ(read_file(user.target), old_file);
+            }
+        };
+        for (const char* step : single_steps)
+            for (int error : errors) expect_handled(step, 1, error);
+
+        int writes = 0;
+        for (int nth = 1;; ++nth) {
+            if (user.write(fault("write", nth, EIO)).ok) break;
+            writes = nth;
+            ASSERT_LT(nth, 1000) << "the write keeps writing";
+        }
+        ASSERT_GE(writes, 1);
+        // The write above went through; the old file back for the rest.
+        write_file(user.target, old_file);
+        for (int nth = 1; nth <= writes; ++nth)
+            for (int error : errors) expect_handled("write", nth, error);
+    }
+
+    // Saves the picture with the fault; the alert, if one comes, is read
+    // while it is up (its lines live in the alert's own buffers only until
+    // it closes), then closed with Return.
+    Attempt save_with_fault(const std::string& fault) {
+        setenv("CAPTION_SAVE_FAULT", fault.c_str(), 1);
+        reset_fault_counts();
+        Attempt attempt;
+        fake_device::run_script(
+            {[&] { attempt.told = alert_text(); }, fake_device::key(KEY_ENTER, 13)});
+        attempt.ok = save_picture(editor);
+        unsetenv("CAPTION_SAVE_FAULT");
+        fake_device::run_script({});
+        return attempt;
+    }
+
+    // caption-font with the arguments, the fault set for it alone.
+    Attempt run_caption_font(const std::string& fault, const std::string& arguments) {
+#ifdef CAPTION_FONT
+        const std::string command = "cd '" + scratch.path() + "' && CAPTION_SAVE_FAULT='" + fault +
+                                    "' '" CAPTION_FONT "' " + arguments + " >/dev/null 2>err.txt";
+        const int status = std::system(command.c_str());
+        Attempt attempt{WIFEXITED(status) && WEXITSTATUS(status) == 0, slurp(scratch / "err.txt")};
+        std::filesystem::remove(scratch / "err.txt");
+        return attempt;
+#else
+        ADD_FAILURE() << "built without caption-font " << fault << arguments;
+        return {};
+#endif
     }
 
     Editor editor;
     ScratchDirectory scratch{"save_fault"};
-    std::vector<uint8_t> old_file;
-    std::string shown_alert;
-    std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> editor_picture{};
-    std::array<uint8_t, 768> editor_palette{};
 };
 
-TEST_F(SaveFaultTest, EachSingleStepFailingLeavesEverythingAsItWas) {
-    for (const char* step : single_steps)
-        for (int error : errors) {
-            SCOPED_TRACE(std::string(step) + " failing with " + std::strerror(error));
-            const int before = faults_injected();
-            EXPECT_FALSE(save_with_fault(step, 1, error));
-            EXPECT_EQ(faults_injected(), before + 1) << "the step was never reached";
-            expect_unchanged(error);
-        }
-}
-
-TEST_F(SaveFaultTest, EveryWriteFailingLeavesEverythingAsItWas) {
-    int writes = 0;
-    for (int nth = 1;; ++nth) {
+TEST_F(WriteFaultTest, PictureSave) {
+    Picture& picture = editor.picture;
+    std::snprintf(editor.folders.picture_name, sizeof editor.folders.picture_name, "%s", "old.pcx");
+    std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> editor_picture{};
+    std::array<uint8_t, PCX_PALETTE_SIZE> editor_palette{};
+    User user;
+    user.target = "old.pcx";
+    user.make_old = [&] {
+        // The file on disk: a picture saved earlier.
+        for (size_t i = 0; i < picture.pixels.size(); ++i)
+            picture.pixels[i] = static_cast<uint8_t>(16 + i % 200);
+        ASSERT_TRUE(save_picture(editor));
+        // The picture in the editor since then.
+        for (size_t i = 0; i < picture.pixels.size(); ++i)
+            picture.pixels[i] = static_cast<uint8_t>(16 + i * 7 % 240);
+        picture.palette[5] = 42;
+        picture.changed = true;
+        editor_picture = picture.pixels;
+        editor_palette = picture.palette;
+    };
+    user.write = [&](const std::string& fault) {
         const int before = faults_injected();
-        if (save_with_fault("write", nth, EIO) && faults_injected() == before) break;
-        writes = nth;
-        ASSERT_LT(nth, 1000) << "the save keeps writing";
-    }
-    ASSERT_GE(writes, 2) << "a picture takes more than one write";
-    // The save above wrote the editor.picture.pixels; put the old file back for the rest.
-    write_file("old.pcx", old_file);
-    editor.picture.changed = true;
-    for (int nth = 1; nth <= writes; ++nth)
-        for (int error : errors) {
-            SCOPED_TRACE("write " + std::to_string(nth) + " failing with " + std::strerror(error));
-            EXPECT_FALSE(save_with_fault("write", nth, error));
-            expect_unchanged(error);
+        const Attempt attempt = save_with_fault(fault);
+        if (!attempt.ok) {
+            EXPECT_EQ(faults_injected(), before + 1);
+            // The editor is as it was: the picture still unsaved.
+            EXPECT_EQ(picture.pixels, editor_picture);
+            EXPECT_EQ(picture.palette, editor_palette);
+            EXPECT_TRUE(picture.changed);
+            EXPECT_STREQ(editor.folders.picture_name, "old.pcx");
         }
+        picture.changed = true;
+        return attempt;
+    };
+    expect_every_fault_handled(user);
 }
 
-TEST_F(SaveFaultTest, AFolderThatRefusesWritingIsNamedAsTheReason) {
+TEST_F(WriteFaultTest, AFolderThatRefusesWritingIsNamedAsTheReason) {
+    std::snprintf(editor.folders.picture_name, sizeof editor.folders.picture_name, "%s", "old.pcx");
+    ASSERT_TRUE(save_picture(editor));
     // The folder marked read-only refuses the temporary file; a folder open
-    // to writing leaves the file's name and the reason, as above.
+    // to writing leaves the file's name and the reason.
     ASSERT_EQ(chmod(scratch.path().c_str(), 0555), 0);
-    EXPECT_FALSE(save_with_fault("create", 1, EACCES));
+    const Attempt refused = save_with_fault(fault("create", 1, EACCES));
     ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
-    expect_unchanged(EACCES);
+    EXPECT_FALSE(refused.ok);
     char folder[ALERT_LINE_LENGTH];
     alert_line_for(scratch.path().c_str(), folder, sizeof folder);
-    EXPECT_NE(shown_alert.find("cannot write in\n" + std::string(folder) + ":\n"),
+    EXPECT_NE(refused.told.find("cannot write in\n" + std::string(folder) + ":\n"),
               std::string::npos)
-        << shown_alert;
+        << refused.told;
+    EXPECT_NE(refused.told.find(std::strerror(EACCES)), std::string::npos) << refused.told;
 
-    EXPECT_FALSE(save_with_fault("create", 1, EACCES));
-    EXPECT_EQ(shown_alert.find("cannot write in"), std::string::npos) << shown_alert;
+    const Attempt failed = save_with_fault(fault("create", 1, EACCES));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.told.find("cannot write in"), std::string::npos) << failed.told;
 }
 
-}  // namespace
+TEST_F(WriteFaultTest, SettingsFile) {
+    const std::string path = scratch / "settings";
+    User user;
+    user.target = "settings";
+    user.make_old = [&] { ASSERT_TRUE(add_remembered_font(path, "/f/old.fnt")); };
+    user.write = [&](const std::string& fault) {
+        setenv("CAPTION_SAVE_FAULT", fault.c_str(), 1);
+        reset_fault_counts();
+        const Result<void> added = add_remembered_font(path, "/f/new.fnt");
+        unsetenv("CAPTION_SAVE_FAULT");
+        return added ? Attempt{true, ""} : Attempt{false, added.problem().message()};
+    };
+    expect_every_fault_handled(user);
+}
+
+TEST_F(WriteFaultTest, FontMakerFont) {
+#ifndef CAPTION_FONT
+    GTEST_SKIP() << "caption-font is not built";
+#endif
+    fixtures::write(scratch / "source.bdf", fixtures::bdf_text());
+    User user;
+    user.target = "old.fnt";
+    user.make_old = [&] { ASSERT_TRUE(run_caption_font("", "source.bdf old.fnt").ok); };
+    user.write = [&](const std::string& fault) {
+        return run_caption_font(fault, "--last 90 source.bdf old.fnt");
+    };
+    expect_every_fault_handled(user);
+}
+
+TEST_F(WriteFaultTest, FontMakerPreview) {
+#ifndef CAPTION_FONT
+    GTEST_SKIP() << "caption-font is not built";
+#endif
+    fixtures::write(scratch / "source.bdf", fixtures::bdf_text());
+    ASSERT_TRUE(run_caption_font("", "source.bdf font.fnt").ok);
+    User user;
+    user.target = "old.png";
+    user.make_old = [&] { ASSERT_TRUE(run_caption_font("", "--preview font.fnt old.png").ok); };
+    user.write = [&](const std::string& fault) {
+        return run_caption_font(fault, "--preview font.fnt old.png 'Another line'");
+    };
+    expect_every_fault_handled(user);
+}
+
+}   // namespace

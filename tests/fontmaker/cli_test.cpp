@@ -2,8 +2,10 @@
 // which files it leaves.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -239,6 +241,75 @@ TEST_F(CaptionFont, OutputsReplaceWholeFilesAndKeepLinks) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"err.txt", "fixture.bdf", "kept", "link.fnt",
                                                "out.txt", "taken.fnt"}));
+}
+
+// The outputs refuse what is not a regular file or a new name, and leave it
+// as it was; "-" is standard output.
+TEST_F(CaptionFont, OutputsThatAreNotFilesAreRefusedAndLeftAsTheyWere) {
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    ASSERT_EQ(run({"fixture.bdf", "a.fnt"}).status, 0);
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir / "fifo", dir / "fifo-link");
+    fs::create_symlink("/dev/null", dir / "null-link");
+    std::vector<std::string> targets{"fifo", "fifo-link", "null-link"};
+    // Root makes a device node of its own, so a wrong writer replaces only that.
+    if (geteuid() == 0 && mknod((dir / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets.push_back("device");
+    auto type_of = [](const std::string& path) {
+        struct stat info {};
+        return lstat(path.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+    };
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> names = listing();
+    auto expect_refused = [&](const std::string& target, const std::string& path) {
+        const unsigned type = type_of(path);
+        for (const auto& args :
+             std::vector<std::vector<std::string>>{{"fixture.bdf", target},
+                                                   {"--preview", "a.fnt", target},
+                                                   {"--gallery", target, "a.fnt"}}) {
+            std::string shown;
+            for (const std::string& a : args) shown += a + " ";
+            SCOPED_TRACE(shown);
+            const Outcome r = run(args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("caption-font: cannot write " + target + ": not a regular file"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(type_of(path), type) << "the node was changed";
+            EXPECT_EQ(listing(), names);
+        }
+    };
+    for (const std::string& target : targets) expect_refused(target, dir / target);
+    EXPECT_EQ(type_of("/dev/null"), static_cast<unsigned>(S_IFCHR));
+    // /dev/null itself, once the link to it is known to be refused.
+    if (!HasFailure()) expect_refused("/dev/null", "/dev/null");
+    EXPECT_EQ(type_of("/dev/null"), static_cast<unsigned>(S_IFCHR));
+}
+
+TEST_F(CaptionFont, DashIsStandardOutput) {
+    if (std::system("command -v file >/dev/null") != 0) GTEST_SKIP() << "no file(1): install file";
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    // Piped as a user pipes it; the summary goes to standard error, out of the font's way.
+    const Outcome font = run({"fixture.bdf", "-"});
+    ASSERT_EQ(font.status, 0) << font.err;
+    EXPECT_NE(font.err.find("-: 95 characters"), std::string::npos) << font.err;
+    ASSERT_EQ(run({"--name", "font", "fixture.bdf", "a.fnt"}).status, 0);
+    EXPECT_EQ(font.out, slurp(dir / "a.fnt"))
+        << "the same font as written to a file, named \"font\"";
+    auto piped_to_file = [&](const std::string& arguments) {
+        const std::string command =
+            "cd '" + dir.path() + "' && '" CAPTION_FONT "' " + arguments + " | file - >piped.txt";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return slurp(dir / "piped.txt");
+    };
+    EXPECT_NE(piped_to_file("--preview a.fnt -").find("PNG image data"), std::string::npos);
+    EXPECT_NE(piped_to_file("--gallery - a.fnt").find("PNG image data"), std::string::npos);
 }
 
 // What the size limit message offers does fit, and one step more does not.

@@ -45,6 +45,7 @@ ScratchDirectory::~ScratchDirectory() {
     std::error_code error;
     for (const auto& entry :
          fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, error))
-        if (entry.is_directory() && !entry.is_symlink()) chmod(entry.path().c_str(), 0755);
+        if (entry.is_directory(error) && !entry.is_symlink(error))
+            chmod(entry.path().c_str(), 0755);
     fs::remove_all(path_, error);
 }

@@ -1,0 +1,360 @@
+#include "device/file_io.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Links followed from the name given to the file written: as many as the
+// kernel follows in one path.
+constexpr int MOST_LINKS = 40;
+// The temporary name: "." + the target's name (cut to fit) + "." + letters.
+constexpr std::string_view TEMPORARY_LETTERS =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t RANDOM_LETTERS = 6;
+constexpr size_t TEMPORARY_EXTRA = 2 + RANDOM_LETTERS;   // the two dots and the letters
+// Names tried before giving up when every one is taken.
+constexpr int TEMPORARY_TRIES = 100;
+constexpr size_t READ_CHUNK = 64 * 1024;
+// How often a lock held by another is tried again.
+constexpr std::chrono::milliseconds LOCK_RETRY{10};
+
+std::string system_reason(int error) { return std::strerror(error); }
+
+// A failed step's Problem, errno left at its error (0 for the writer's own
+// refusals), for callers that tell errors apart by number.
+Problem step_failed(int error, std::string why) {
+    errno = error;
+    return Problem{"", "", std::move(why)};
+}
+Problem step_failed(int error) { return step_failed(error, system_reason(error)); }
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// What a node that is not a regular file is, for the reason it is refused.
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
+// Where a write goes: a name in an open folder, and the regular file it
+// replaces, if any.
+struct Target {
+    Descriptor folder;
+    std::string folder_path;   // as reached from the path given
+    std::string name;
+    std::optional<struct stat> replaced;
+};
+
+struct Split {
+    std::string folder, name;
+};
+Split split(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Follows links from path to the name a write replaces or creates, each
+// step looked at through its open folder; refuses what may not be written.
+Result<Target> find_target(const std::string& path) {
+    auto refused = [&](std::string why, int error) {
+        errno = error;
+        return Problem{"cannot write", path, std::move(why)};
+    };
+    if (path.empty()) return refused(system_reason(ENOENT), ENOENT);
+    std::string current = path;
+    for (int links = 0;; ++links) {
+        Split step = split(current);
+        if (step.name.empty() || step.name == "." || step.name == "..")
+            return refused(std::string(NOT_A_REGULAR_FILE) + " (a folder)", 0);
+        // The folder is opened for reading so that it can be synced.
+        Descriptor folder(open(step.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.get() < 0) {
+            if (links > 0 && (errno == ENOENT || errno == ENOTDIR))
+                return refused("the link leads into a missing folder: " + step.folder, errno);
+            return refused(system_reason(errno), errno);
+        }
+        struct stat node {};
+        if (fstatat(folder.get(), step.name.c_str(), &node, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return refused(system_reason(errno), errno);
+            return Target{std::move(folder), step.folder, step.name, std::nullopt};
+        }
+        if (S_ISREG(node.st_mode)) return Target{std::move(folder), step.folder, step.name, node};
+        if (!S_ISLNK(node.st_mode))
+            return refused(std::string(NOT_A_REGULAR_FILE) + " (" + (links ? "a link to " : "") +
+                               kind_of(node.st_mode) + ")",
+                           0);
+        // The links under /proc name what a process has open (a terminal, a
+        // pipe, a file by a name it may no longer have): not a place for a file.
+        struct statfs mounted {};
+        if (fstatfs(folder.get(), &mounted) == 0 && mounted.f_type == PROC_SUPER_MAGIC)
+            return refused(std::string(NOT_A_REGULAR_FILE) + " (a /proc link to an open file)", 0);
+        if (links == MOST_LINKS) return refused(system_reason(ELOOP), ELOOP);
+        std::array<char, PATH_MAX> text{};
+        const ssize_t length =
+            readlinkat(folder.get(), step.name.c_str(), text.data(), text.size());
+        if (length < 0) return refused(system_reason(errno), errno);
+        if (static_cast<size_t>(length) == text.size())
+            return refused(system_reason(ENAMETOOLONG), ENAMETOOLONG);
+        const std::string leads_to(text.data(), static_cast<size_t>(length));
+        // A relative link is read from the folder it lies in.
+        const bool as_is = leads_to[0] == '/' || step.folder == ".";
+        current = as_is ? leads_to : step.folder + "/" + leads_to;
+    }
+}
+
+// A name for the temporary file that no file has yet and that fits in the
+// folder's longest name: "." + the target's name, cut short enough, + "." + letters.
+std::string temporary_name(const std::string& name, long longest, int attempt) {
+    std::array<uint8_t, RANDOM_LETTERS> random{};
+    if (getrandom(random.data(), random.size(), GRND_NONBLOCK) !=
+        static_cast<ssize_t>(random.size())) {
+        // Without the kernel's random bytes the clock and the attempt make do: a
+        // taken name is only tried again.
+        const auto seed = static_cast<uint64_t>(std::time(nullptr)) ^
+                          static_cast<uint64_t>(getpid()) << 16 ^
+                          static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15u;
+        for (size_t i = 0; i < random.size(); ++i)
+            random[i] = static_cast<uint8_t>(seed >> (8 * i));
+    }
+    const size_t room = longest > static_cast<long>(TEMPORARY_EXTRA)
+                            ? static_cast<size_t>(longest) - TEMPORARY_EXTRA
+                            : NAME_MAX - TEMPORARY_EXTRA;
+    std::string temporary = "." + name.substr(0, room) + ".";
+    for (uint8_t byte : random) temporary += TEMPORARY_LETTERS[byte % TEMPORARY_LETTERS.size()];
+    return temporary;
+}
+
+// Makes the temporary file beside the target, owned by nobody else.
+Result<std::pair<Descriptor, std::string>> create_temporary(const Target& target) {
+    long longest = fpathconf(target.folder.get(), _PC_NAME_MAX);
+    if (longest <= 0) longest = NAME_MAX;
+    // A new file gets what any program's new file gets (the umask, a
+    // folder's default ACL); one that replaces a file gets that file's mode
+    // once it is made, and stays private until then.
+    const mode_t mode = target.replaced ? S_IRUSR | S_IWUSR : 0666;
+    for (int attempt = 0; attempt < TEMPORARY_TRIES; ++attempt) {
+        std::string name = temporary_name(target.name, longest, attempt);
+        const int fd = openat(target.folder.get(), name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) return std::pair{Descriptor(fd), std::move(name)};
+        if (errno != EEXIST) return step_failed(errno);
+    }
+    return step_failed(EEXIST);
+}
+
+// The replaced file's owner (where the system lets this process give it)
+// and mode.
+Result<void> take_owner_and_mode(int fd, const struct stat& replaced) {
+    if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        if (errno != EPERM) return step_failed(errno);
+        // Not allowed to give the file away: its group, if this process may.
+        if (fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0 && errno != EPERM)
+            return step_failed(errno);
+    }
+    if (fchmod(fd, replaced.st_mode & 07777) != 0) return step_failed(errno);
+    return {};
+}
+
+// Fills, flushes, syncs and closes the temporary file.
+Result<void> fill(Descriptor fd, const FileWriter& write) {
+    const int raw = fd.get();
+    std::FILE* file = fdopen(raw, "wb");
+    if (!file) return step_failed(errno);
+    fd.release();
+    errno = 0;
+    Result<void> filled = write(file);
+    if (!filled) errno = 0;   // the caller's own Problem
+    // A write error seen by ferror alone leaves errno as the failed call set it.
+    if (filled && std::ferror(file)) filled = step_failed(errno ? errno : EIO);
+    if (filled && std::fflush(file) != 0) filled = step_failed(errno);
+    if (filled && fsync(raw) != 0) filled = step_failed(errno);
+    const int error = errno;
+    if (std::fclose(file) != 0 && filled) return step_failed(errno);
+    errno = error;
+    return filled;
+}
+
+// True while the target's name still holds what it held when it was chosen
+// (the same file, or nothing), so that the rename replaces only that.
+bool unchanged(const Target& target) {
+    struct stat now {};
+    if (fstatat(target.folder.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT && !target.replaced;
+    return target.replaced && S_ISREG(now.st_mode) && now.st_dev == target.replaced->st_dev &&
+           now.st_ino == target.replaced->st_ino;
+}
+
+// The steps after the target is found, up to the rename; a Problem leaves
+// no temporary file.
+Result<void> replace(const Target& target, const FileWriter& write) {
+    Result<std::pair<Descriptor, std::string>> created = create_temporary(target);
+    if (!created) return std::move(created).problem();
+    auto [fd, temporary] = std::move(created).value();
+    Result<void> done =
+        target.replaced ? take_owner_and_mode(fd.get(), *target.replaced) : Result<void>{};
+    if (done) done = fill(std::move(fd), write);
+    if (done && !unchanged(target))
+        done = step_failed(0, "it was changed by another program while being written");
+    if (done && renameat(target.folder.get(), temporary.c_str(), target.folder.get(),
+                         target.name.c_str()) != 0)
+        done = step_failed(errno);
+    if (!done) {
+        const int error = errno;
+        unlinkat(target.folder.get(), temporary.c_str(), 0);
+        errno = error;
+    }
+    return done;
+}
+
+// A Problem from a writer's step, or from the caller's own writer, as the
+// writer reports it.
+Problem as_written(Problem problem, const std::string& path) {
+    if (problem.what.empty()) {
+        problem.what = "cannot write";
+        problem.file = path;
+    }
+    return problem;
+}
+
+}   // namespace
+
+Result<File> open_for_reading(const std::string& path, size_t limit) {
+    auto refused = [&](std::string why, int error) {
+        errno = error;
+        return Problem{"cannot open", path, std::move(why)};
+    };
+    // Without O_NONBLOCK opening a FIFO waits for a writer, for good.
+    Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) return refused(system_reason(errno), errno);
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0) return refused(system_reason(errno), errno);
+    if (!S_ISREG(info.st_mode)) return refused(NOT_A_REGULAR_FILE, 0);
+    if (static_cast<uintmax_t>(info.st_size) > limit)
+        return refused("too large: more than " + std::to_string(limit) + " bytes", 0);
+    std::FILE* file = fdopen(fd.get(), "rb");
+    if (!file) return refused(system_reason(errno), errno);
+    fd.release();
+    return File(file);
+}
+
+Result<std::vector<uint8_t>> read_file(const std::string& path, size_t limit) {
+    Result<File> opened = open_for_reading(path, limit);
+    if (!opened) return std::move(opened).problem();
+    std::FILE* file = opened->get();
+    std::vector<uint8_t> bytes;
+    // One byte past the limit tells a file that grew since it was opened.
+    while (bytes.size() <= limit && !std::feof(file)) {
+        const size_t before = bytes.size();
+        const size_t room = limit - before + 1;
+        bytes.resize(before + (room < READ_CHUNK ? room : READ_CHUNK));
+        const size_t got = std::fread(bytes.data() + before, 1, bytes.size() - before, file);
+        bytes.resize(before + got);
+        if (std::ferror(file)) return Problem{"cannot read", path, system_reason(errno)};
+        if (got == 0) break;
+    }
+    if (bytes.size() > limit)
+        return Problem{"cannot read", path,
+                       "too large: more than " + std::to_string(limit) + " bytes"};
+    return bytes;
+}
+
+Result<void> write_file(const std::string& path, const FileWriter& write) {
+    Result<Target> target = find_target(path);
+    if (!target) return std::move(target).problem();
+    Result<void> replaced = replace(*target, write);
+    if (!replaced) return as_written(std::move(replaced).problem(), path);
+    // The rename is on the disk once the folder is; a folder that cannot be
+    // synced (some file systems cannot) costs nothing more.
+    if (fsync(target->folder.get()) != 0 && errno != EINVAL)
+        return as_written(step_failed(errno, system_reason(errno) + " syncing its folder"), path);
+    return {};
+}
+
+std::string folder_written(const std::string& path) {
+    const Result<Target> target = find_target(path);
+    return target ? target->folder_path : split(path).folder;
+}
+
+Result<void> write_stream(std::FILE* stream, const std::string& name, const FileWriter& write) {
+    errno = 0;
+    Result<void> written = write(stream);
+    if (written && std::ferror(stream)) written = step_failed(errno ? errno : EIO);
+    if (written && std::fflush(stream) != 0) written = step_failed(errno);
+    if (!written) return as_written(std::move(written).problem(), name);
+    return {};
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) close(fd_);   // closing lets go of the lock
+}
+
+Result<FileLock> lock_file(const std::string& path, std::chrono::milliseconds wait) {
+    auto refused = [&](std::string why) { return Problem{"cannot lock", path, std::move(why)}; };
+    // A FIFO in the way must not block the open; a link is not followed.
+    Descriptor fd(open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return refused(system_reason(errno));
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0) return refused(system_reason(errno));
+    if (!S_ISREG(info.st_mode)) return refused(NOT_A_REGULAR_FILE);
+    // A holder lets go by closing the file: the watch wakes the waiter then,
+    // before the holder can take the lock again. Without a watch (or for a
+    // holder that unlocks without closing) the lock is tried every LOCK_RETRY.
+    Descriptor watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (watch.get() >= 0 && inotify_add_watch(watch.get(), path.c_str(), IN_CLOSE) < 0)
+        watch = Descriptor();
+    const auto give_up = std::chrono::steady_clock::now() + wait;
+    while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return refused(system_reason(errno));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            give_up - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return refused("another program has held it for " + std::to_string(wait.count()) +
+                           " ms");
+        const int pause = static_cast<int>(std::min(left, LOCK_RETRY).count());
+        pollfd woken{watch.get(), POLLIN, 0};
+        if (poll(&woken, 1, pause) > 0) {
+            std::array<char, 4096> events{};
+            while (read(watch.get(), events.data(), events.size()) > 0) {}
+        }
+    }
+    return FileLock(fd.release());
+}
