@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         const PaletteHold one_palette;
         start_up(1);
     }
+    const FileSelector selector;
     if (options.scale > display_scale())
         std::fprintf(stderr, "caption: --scale %d does not fit the desktop; scale %d does\n",
                      options.scale, display_scale());

@@ -305,7 +305,9 @@ int set_file_extension(const char* ext) {
     return remember_extension();
 }
 
-void reset_file_selector() {
+namespace {
+
+void selector_to_start() {
     dir_entries = {};
     entry_count = dir_count = 0;
     visible = {};
@@ -318,3 +320,9 @@ void reset_file_selector() {
         std::memcpy(node_text(static_cast<int16_t>(selector_node::first_extension + i)),
                     INITIAL_HISTORY[i], HISTORY_TEXT_SIZE);
 }
+
+}  // namespace
+
+FileSelector::FileSelector() { selector_to_start(); }
+
+FileSelector::~FileSelector() { selector_to_start(); }

@@ -69,5 +69,16 @@ int remember_extension();
 int update_extension_buttons();
 int set_file_extension(const char* ext);
 
-// Tests: empty table and history back to "C  ", "H  ", "TXT", "DOC", "PCX".
-void reset_file_selector();
+// The owner of the selector's state (the listing of the last folder read,
+// the rows shown, the pattern, the extension history kept in the selector
+// tree's buttons): made, the listing is empty and the history holds the
+// built-in patterns; gone, the same. The trees must have been looked up
+// first. The program keeps one from start-up to shut-down; each test makes
+// a fresh one.
+class FileSelector {
+public:
+    FileSelector();
+    ~FileSelector();
+    FileSelector(const FileSelector&) = delete;
+    FileSelector& operator=(const FileSelector&) = delete;
+};

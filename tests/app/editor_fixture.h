@@ -57,7 +57,7 @@ class EditorFixture : public StartedTest {
 protected:
     void SetUp() override {
         StartedTest::SetUp();
-        reset_file_selector();
+        selector.emplace();
         for (int y = 0; y < PICTURE_HEIGHT; ++y)
             for (int x = 0; x < PICTURE_WIDTH; ++x)
                 editor.picture.pixels[y * PICTURE_WIDTH + x] = picture_pattern(x, y);
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override {
         clear_font_list();
-        reset_file_selector();
+        selector.reset();
         StartedTest::TearDown();
     }
 
@@ -92,7 +92,8 @@ protected:
         return true;
     }
 
-    // Made fresh for every test, as the program makes it once at start.
+    // Made fresh for every test, as the program makes them once at start.
+    std::optional<FileSelector> selector;
     Editor editor;
     std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> original{};
     std::vector<uint8_t> block;

@@ -297,7 +297,7 @@ TEST_F(Dialog, TypingOverThePatternStartsAName) {
         {typed("q") + click(selector_node::all_files) + typed("lake2"), "lake2", untouched},
     };
     for (const Case& c : cases) {
-        reset_file_selector();
+        selector.emplace();
         std::strcpy(name, "*.pcx");
         int16_t ok = run(c.keys + enter() + fd::nothing() + click(selector_node::cancel));
         EXPECT_EQ(ok, 0);

@@ -22,14 +22,17 @@ class SelectorTest : public StartedTest {
 protected:
     void SetUp() override {
         StartedTest::SetUp();
-        reset_file_selector();
+        selector.emplace();
         dir[0] = name[0] = 0;
     }
 
     void TearDown() override {
-        reset_file_selector();
+        selector.reset();
         StartedTest::TearDown();
     }
+
+    // Fresh for every test, and again where a case starts over.
+    std::optional<FileSelector> selector;
 
     std::string path(const std::string& rel) const { return tmp + "/" + rel; }
 

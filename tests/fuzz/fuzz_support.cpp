@@ -27,6 +27,7 @@ namespace {
 std::optional<Workstation>& workstation = *new std::optional<Workstation>;
 std::optional<Dialogs>& dialogs = *new std::optional<Dialogs>;
 std::optional<Resources>& resources = *new std::optional<Resources>;
+std::optional<FileSelector>& selector = *new std::optional<FileSelector>;
 
 }  // namespace
 
@@ -58,7 +59,8 @@ void fuzz_begin() {
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         FUZZ_CHECK(add_font(current_handle, builtin_font_image(n), builtin_font_size(n)) == n);
     select_font(current_handle, 0);
-    reset_file_selector();
+    selector.reset();
+    selector.emplace();
 }
 
 void abandon_dialogs() { dialogs.emplace(); }
