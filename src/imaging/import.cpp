@@ -9,6 +9,7 @@
 
 #include "imaging/colour_reduction.h"
 #include "imaging/magick_functions.h"
+#include "imaging/png_reader.h"
 
 namespace {
 
@@ -89,6 +90,37 @@ void set_entry(IndexedPicture& picture, int entry, const PixelPacket& p) {
     picture.palette[3 * entry + 2] = to_byte(p.blue);
 }
 
+Rgb to_rgb(const PixelPacket& p) { return {to_byte(p.red), to_byte(p.green), to_byte(p.blue)}; }
+
+// The picture of a palette whose used entries (at most 240 of them) are
+// marked in used: entries below 240 stay where they are, the others move
+// to the free entries in order.
+template <class Index, class ColourOf>
+IndexedPicture keep_entries(std::vector<bool> used, size_t entries, const Index* indexes,
+                            ColourOf colour_of) {
+    std::vector<int> entry_of(entries, -1);
+    for (size_t e = 0; e < std::min<size_t>(entries, INDEXED_COLOURS); ++e)
+        if (used[e]) entry_of[e] = static_cast<int>(e);
+    used.resize(std::max<size_t>(entries, INDEXED_COLOURS));
+    int free_entry = 0;
+    for (size_t e = INDEXED_COLOURS; e < entries; ++e) {
+        if (!used[e]) continue;
+        while (used[static_cast<size_t>(free_entry)]) ++free_entry;
+        used[static_cast<size_t>(free_entry)] = true;
+        entry_of[e] = free_entry;
+    }
+    IndexedPicture picture;
+    for (size_t e = 0; e < entries; ++e)
+        if (entry_of[e] >= 0) {
+            const Rgb colour = colour_of(e);
+            std::copy(colour.begin(), colour.end(), picture.palette.begin() + 3 * entry_of[e]);
+            picture.colours = std::max(picture.colours, entry_of[e] + 1);
+        }
+    for (size_t i = 0; i < INDEXED_PIXELS; ++i)
+        picture.pixels[i] = static_cast<uint8_t>(entry_of[indexes[i]]);
+    return picture;
+}
+
 // Looks at every pixel: the facts, and the picture itself when it opens as
 // it is. A palette picture keeps its entries below 240 where they are.
 struct Survey {
@@ -130,25 +162,8 @@ Result<Survey> survey(const MagickFunctions& gm, const std::string& name, const 
         const bool fits = facts.width == INDEXED_WIDTH && facts.height == INDEXED_HEIGHT &&
                           !facts.transparent && all_exact && facts.colours <= INDEXED_COLOURS;
         if (!fits) return result;
-        // Entries below 240 stay; the others move to the free entries in order.
-        std::vector<int> entry_of(image.colors, -1);
-        int free_entry = 0;
-        IndexedPicture& picture = result.lossless.emplace();
-        for (size_t e = 0; e < image.colors; ++e)
-            if (used[e] && e < INDEXED_COLOURS) entry_of[e] = static_cast<int>(e);
-        for (size_t e = INDEXED_COLOURS; e < image.colors; ++e) {
-            if (!used[e]) continue;
-            while (used[static_cast<size_t>(free_entry)]) ++free_entry;
-            used[static_cast<size_t>(free_entry)] = true;
-            entry_of[e] = free_entry;
-        }
-        for (size_t e = 0; e < image.colors; ++e)
-            if (entry_of[e] >= 0) {
-                set_entry(picture, entry_of[e], image.colormap[e]);
-                picture.colours = std::max(picture.colours, entry_of[e] + 1);
-            }
-        for (size_t i = 0; i < count; ++i)
-            picture.pixels[i] = static_cast<uint8_t>(entry_of[indexes[i]]);
+        result.lossless = keep_entries(std::move(used), image.colors, indexes,
+                                       [&](size_t e) { return to_rgb(image.colormap[e]); });
         return result;
     }
     // Colours stored as such: a palette in the order they first appear,
@@ -213,6 +228,15 @@ Result<OpenedPicture> open_picture(GraphicsLibrary& library, const std::string& 
         identify_picture(bytes.first(std::min(bytes.size(), PICTURE_SIGNATURE_BYTES)));
     if (!kind) return cannot_open(name, "not a picture of a kind this program opens");
     if (bytes.size() > picture_limits::MAX_FILE_BYTES) return cannot_open(name, "too large");
+    if (*kind == PictureKind::png)
+        if (auto plain = read_plain_indexed_png(bytes)) {
+            const auto entries = static_cast<size_t>(plain->entries);
+            std::vector<bool> used(entries, false);
+            for (uint8_t i : plain->indexes) used[i] = true;
+            if (std::count(used.begin(), used.end(), true) <= INDEXED_COLOURS)
+                return OpenedPicture{keep_entries(std::move(used), entries, plain->indexes.data(),
+                                                  [&](size_t e) { return plain->palette[e]; })};
+        }
     auto functions = library.functions();
     if (!functions) return cannot_open(name, functions.problem().message());
     const MagickFunctions& gm = **functions;
