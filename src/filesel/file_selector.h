@@ -69,5 +69,5 @@ int remember_extension();
 int update_extension_buttons();
 int set_file_extension(const char* ext);
 
-// Tests: empty table and history back to "C  ", "H  ", "TXT", "DOC", "PCX".
+// Tests: empty table and history back to "pcx", "png", "gif", "bmp", "jpg".
 void reset_file_selector();
