@@ -19,10 +19,7 @@ constexpr unsigned LIBRARY_OPTIONS = MAGICK_OPT_NO_SIGNAL_HANDER;
 
 GraphicsLibrary::GraphicsLibrary(std::string soname) : soname_(std::move(soname)) {}
 
-GraphicsLibrary::~GraphicsLibrary() {
-    if (functions_) functions_->DestroyMagick();
-    if (handle_) dlclose(handle_);
-}
+GraphicsLibrary::~GraphicsLibrary() = default;
 
 std::string GraphicsLibrary::default_soname() { return CAPTION_GRAPHICSMAGICK_SONAME; }
 
@@ -61,6 +58,10 @@ Result<const MagickFunctions*> GraphicsLibrary::functions() {
     found->SetMagickResourceLimit(DiskResource, 0);
     found->SetMagickResourceLimit(MapResource, 0);
     found->SetMagickResourceLimit(ReadResource, static_cast<int64_t>(MAX_FILE_BYTES));
+    // One thread: the work is small once a JPEG is decoded at a reduced
+    // scale, and worker threads that wait by spinning cost more than they
+    // save on a busy machine.
+    found->SetMagickResourceLimit(ThreadsResource, 1);
     functions_ = std::move(found);
     return functions_.get();
 }

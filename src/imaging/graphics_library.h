@@ -1,8 +1,11 @@
 // The picture library (GraphicsMagick), opened the first time a picture
 // needs it: linked at start, its forty-odd libraries would add a tenth of a
-// second and several megabytes to every start-up. The object owns the loaded
-// library and sets its limits once; its functions are reached through
-// magick_functions.h by the imaging code alone.
+// second and several megabytes to every start-up. The object opens the
+// library, starts it and sets its limits; its functions are reached through
+// magick_functions.h by the imaging code alone. Once opened, the library
+// stays for the rest of the process: its state is the process's own (a
+// second object finds it started), and unloading it from under the worker
+// threads it starts is not safe.
 #pragma once
 #include <cstdint>
 #include <memory>

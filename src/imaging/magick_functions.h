@@ -7,7 +7,6 @@
 // Each function the imaging code calls, with the type its header declares.
 #define CAPTION_MAGICK_FUNCTIONS(X) \
     X(InitializeMagickEx)           \
-    X(DestroyMagick)                \
     X(SetMagickResourceLimit)       \
     X(GetExceptionInfo)             \
     X(DestroyExceptionInfo)         \

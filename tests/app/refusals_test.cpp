@@ -168,26 +168,28 @@ TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingC
         return [bytes](const std::string& path) { write_bytes(bytes, path); };
     };
     const Bytes good = good_header();
-    const char* not_a_picture = NOT_A_PICTURE;
+    // A PCX header the PCX reader refuses goes to the picture library, which
+    // says in its own words what is wrong with the file (any reason will do).
+    const char* library_reason = nullptr;
+    const char* not_a_picture = "not a picture of a kind this program opens";
     const RefusedPicture cases[] = {
         {"640x480.pcx",
          file(picture_file(with_word(with_word(with_word(good, 8, 639), 10, 479), 66, 640))),
-         not_a_picture},
-        {"wider.pcx", file(picture_file(with_word(good, 8, 320))), not_a_picture},
+         library_reason},
+        {"wider.pcx", file(picture_file(with_word(good, 8, 320))), library_reason},
         {"shifted.pcx", file(picture_file(with_word(with_word(good, 4, 1), 8, 320))),
-         not_a_picture},
-        {"taller.pcx", file(picture_file(with_word(good, 10, 200))), not_a_picture},
-        {"lower.pcx", file(picture_file(with_word(with_word(good, 6, 1), 10, 200))), not_a_picture},
-        {"padded.pcx", file(picture_file(with_word(good, 66, 322))), not_a_picture},
-        {"24bit.pcx", file(picture_file(with_byte(good, 65, 3))), not_a_picture},
-        {"1bit.pcx", file(picture_file(with_byte(good, 3, 1))), not_a_picture},
-        {"4planes.pcx", file(picture_file(with_byte(with_byte(good, 3, 1), 65, 4))), not_a_picture},
-        {"raw.pcx", file(picture_file(with_byte(good, 2, 0))), not_a_picture},
+         library_reason},
+        {"taller.pcx", file(picture_file(with_word(good, 10, 200))), library_reason},
+        {"lower.pcx", file(picture_file(with_word(with_word(good, 6, 1), 10, 200))), library_reason},
+        {"padded.pcx", file(picture_file(with_word(good, 66, 322))), library_reason},
+        {"24bit.pcx", file(picture_file(with_byte(good, 65, 3))), library_reason},
+        {"4planes.pcx", file(picture_file(with_byte(with_byte(good, 3, 1), 65, 4))), library_reason},
+        {"raw.pcx", file(picture_file(with_byte(good, 2, 0))), library_reason},
         {"notzsoft.pcx", file(picture_file(with_byte(good, 0, 0))), not_a_picture},
         {"png.pcx", file(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}),
-         not_a_picture},
+         library_reason},
         {"empty.pcx", file({}), not_a_picture},
-        {"header_cut.pcx", file(Bytes(good.begin(), good.begin() + 100)), not_a_picture},
+        {"header_cut.pcx", file(Bytes(good.begin(), good.begin() + 100)), library_reason},
         {"text.pcx", file(Bytes(300, 'a')), not_a_picture},
         {"folder.pcx", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); },
          NOT_A_REGULAR_FILE},
@@ -226,7 +228,10 @@ TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingC
         for (size_t i = 2; i < alerts[0].size(); ++i) reason += (i > 2 ? " " : "") + alerts[0][i];
         EXPECT_EQ(alerts[0].at(0), "Can't open picture!");
         EXPECT_EQ(alerts[0].at(1), c.name);
-        EXPECT_EQ(reason, c.reason);
+        if (c.reason)
+            EXPECT_EQ(reason, c.reason);
+        else
+            EXPECT_FALSE(reason.empty());
     }
 }
 

@@ -304,6 +304,15 @@ TEST(PictureKinds, AreToldByTheirFirstBytes) {
         EXPECT_EQ(identify_picture(h.head), h.kind) << testing::PrintToString(h.head);
 }
 
+// The library's state is the process's: a second owner finds it started.
+TEST_F(Pictures, ASecondLibraryObjectOpensPicturesToo) {
+    GraphicsLibrary second;
+    const std::vector<uint8_t> bytes = read_file(path("small.gif"));
+    auto opened = open_picture(second, "small.gif", bytes);
+    ASSERT_TRUE(opened) << opened.problem().message();
+    EXPECT_TRUE(bring_in(second, std::get<ForeignPicture>(*opened), Framing::fit));
+}
+
 TEST(PictureLibrary, AMissingLibraryIsAProblemEveryTime) {
     GraphicsLibrary missing("libno-such-picture-library.so.9");
     for (int i = 0; i < 2; ++i) {
