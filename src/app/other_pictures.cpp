@@ -22,29 +22,33 @@ constexpr int DOTS_PER_INCH = 72;
 // longer than a line.
 std::string description_lines(const std::string& facts) {
     const std::string text = "is " + facts + ".";
-    const size_t cut = text.size() > ALERT_LINE_LENGTH ? text.rfind(", ", ALERT_LINE_LENGTH - 1) : std::string::npos;
+    const size_t cut = text.size() > ALERT_LINE_LENGTH ? text.rfind(", ", ALERT_LINE_LENGTH - 1)
+                                                       : std::string::npos;
     if (cut == std::string::npos) return text;
     return text.substr(0, cut + 1) + "|" + text.substr(cut + 2);
 }
 
-}  // namespace
+}   // namespace
 
 Result<std::optional<OtherPicture>> open_other_picture(Editor& editor, const char* name,
                                                        std::span<const uint8_t> bytes) {
     auto opened = open_picture(editor.pictures, name, bytes);
     if (!opened) return std::move(opened).problem();
-    const std::optional<PictureKind> kind = identify_picture(bytes.first(std::min(bytes.size(), PICTURE_SIGNATURE_BYTES)));
+    const std::optional<PictureKind> kind =
+        identify_picture(bytes.first(std::min(bytes.size(), PICTURE_SIGNATURE_BYTES)));
     if (auto* as_it_is = std::get_if<IndexedPicture>(&*opened))
         return std::optional<OtherPicture>{OtherPicture{*as_it_is, *kind, false}};
 
     const auto& foreign = std::get<ForeignPicture>(*opened);
     char shown_name[ALERT_LINE_LENGTH + 1];
     alert_line_for(name, shown_name, sizeof shown_name);
-    const std::string spec = std::string("[2][") + shown_name + "|" + description_lines(describe_picture(foreign.facts())) +
+    const std::string spec = std::string("[2][") + shown_name + "|" +
+                             description_lines(describe_picture(foreign.facts())) +
                              "|It is brought to 320x200|and 240 colours.][Fit|Fill|Cancel]";
     const int chosen = show_alert(FIT_BUTTON, spec.c_str());
     if (chosen != FIT_BUTTON && chosen != FILL_BUTTON) return std::optional<OtherPicture>{};
-    auto brought = bring_in(editor.pictures, foreign, chosen == FIT_BUTTON ? Framing::fit : Framing::fill);
+    auto brought =
+        bring_in(editor.pictures, foreign, chosen == FIT_BUTTON ? Framing::fit : Framing::fill);
     if (!brought) return std::move(brought).problem();
     return std::optional<OtherPicture>{OtherPicture{*brought, *kind, true}};
 }

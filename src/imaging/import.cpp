@@ -33,7 +33,8 @@ struct Exception {
     bool failed() const { return info.severity >= ErrorException; }
     std::string why(const char* otherwise) const {
         std::string text = info.reason ? info.reason : otherwise;
-        if (info.description && *info.description) text += std::string(" (") + info.description + ")";
+        if (info.description && *info.description)
+            text += std::string(" (") + info.description + ")";
         return text;
     }
 };

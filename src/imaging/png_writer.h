@@ -1,6 +1,6 @@
-// The picture as a PNG file: 8-bit palette indices into its 240 colours,
-// the same entries the editor's palette holds, so every reader shows the
-// colour the editor shows at every pixel.
+// The picture as a PNG file: 8-bit palette indices into its 240 colours
+// (and 16 black entries after them), the same entries the editor's palette
+// holds, so every reader shows the colour the editor shows at every pixel.
 #pragma once
 #include <cstdio>
 
