@@ -110,13 +110,15 @@ protected:
     }
     // A step that notes the alert, then presses its first button; the alert
     // ends as the button goes down.
-    Steps answer_alert_with_first_button() {
-        Step aim = [this] {
+    Steps answer_alert_with_first_button() { return answer_alert_with_button(7); }
+    // The same with the button at node (7, 8 or 9 for the first to the third).
+    Steps answer_alert_with_button(int16_t node) {
+        Step aim = [this, node] {
             fake_device::set_buttons(0);
             alerts.push_back(alert_lines());
             int16_t x = 0, y = 0;
-            object_offset(alert_tree, 7, &x, &y);
-            fake_device::set_pointer(x + alert_tree[7].w / 2, y + alert_tree[7].h / 2);
+            object_offset(alert_tree, node, &x, &y);
+            fake_device::set_pointer(x + alert_tree[node].w / 2, y + alert_tree[node].h / 2);
         };
         return {aim, fake_device::press(1)};
     }
@@ -233,6 +235,49 @@ TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingC
         else
             EXPECT_FALSE(reason.empty());
     }
+}
+
+// A 320x200 PCX whose pixels use all 256 palette entries, 16 of which the
+// screen keeps for itself: it must be brought in, never opened silently.
+Bytes all_entries_picture() {
+    Bytes bytes = good_header();
+    for (int y = 0; y < PICTURE_HEIGHT; ++y)
+        for (int x = 0; x < PICTURE_WIDTH; ++x) {
+            const auto entry = static_cast<uint8_t>((x + y) % 256);
+            if (entry >= 192) bytes.push_back(193);
+            bytes.push_back(entry);
+        }
+    bytes.push_back(12);
+    for (int i = 0; i < 768; ++i) bytes.push_back(static_cast<uint8_t>(i * 7));
+    return bytes;
+}
+
+TEST_F(RefusalTest, APictureThatMustBeBroughtInAsksAndCancelChangesNothing) {
+    write_file("good.pcx", picture_file(good_header()));
+    std::strcpy(editor.folders.picture_name, "good.pcx");
+    ASSERT_TRUE(load_picture(editor));
+    write_file("all.pcx", all_entries_picture());
+    std::strcpy(editor.folders.picture_name, "all.pcx");
+    const EditorState before = state();
+
+    fake_device::run_script(answer_alert_with_button(9));
+    EXPECT_FALSE(load_picture(editor));
+    EXPECT_TRUE(fake_device::script_done());
+    EXPECT_TRUE(state() == before) << "Cancel changed the editor";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"all.pcx", "is 256 colours.", "It is brought to 320x200",
+                                                   "and 240 colours."}));
+
+    // Fit: the picture is brought in, counts as changed, and is no longer
+    // its file's own, so that a save over that file asks first.
+    fake_device::run_script(answer_alert_with_enter());
+    ASSERT_TRUE(load_picture(editor));
+    EXPECT_TRUE(fake_device::script_done());
+    EXPECT_TRUE(editor.picture.changed);
+    EXPECT_FALSE(is_picture_file(editor.picture, "all.pcx"));
+    EXPECT_TRUE(std::all_of(editor.picture.pixels.begin(), editor.picture.pixels.end(),
+                            [](uint8_t p) { return p >= FIRST_PICTURE_COLOUR; }));
+    EXPECT_FALSE(state() == before);
 }
 
 TEST_F(RefusalTest, AGoodHeaderWithRowsEndingEarlyStillLoadsWithFifteens) {
