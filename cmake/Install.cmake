@@ -80,16 +80,21 @@ set(CPACK_PACKAGE_VENDOR "The caption developers")
 set(CPACK_PACKAGE_CONTACT "${CAPTION_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "caption puts one line of text on a 320x200 256-colour PCX picture, in a\n"
-       "font and colours of the user's choosing, and saves the picture again. It\n"
+       "caption puts one line of text on a 320x200 256-colour picture, in a\n"
+       "font and colours of the user's choosing, and saves the picture as PCX or\n"
+       "PNG. It opens PCX, PNG, GIF, BMP, JPEG, TIFF and WebP pictures, bringing\n"
+       "any other size or more colours to 320x200 and 240 colours. It\n"
        "comes with caption-font, which makes the GEM bitmap fonts it uses from the\n"
        "machine's fonts.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# The libraries the programs link (Allegro 4, and FreeType, libpng and zlib
-# for the font maker) become the package's dependencies.
+# The libraries the programs link (Allegro 4, libpng and zlib, and FreeType
+# for the font maker) become the package's dependencies; GraphicsMagick,
+# which the program opens only when a picture of another kind needs it, is
+# named here as the link does not show it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgraphicsmagick-q16-3")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -14,13 +14,16 @@ cd "$(dirname "$0")/.."
 # What building and running the program takes; the rest is for the tests,
 # the font maker, the fuzz targets and the package.
 # The ready fonts of examples/fonts are made by the font maker from
-# Debian's font packages.
+# Debian's font packages. GraphicsMagick opens pictures of other kinds.
 run_packages=(build-essential cmake pkg-config liballegro4-dev
-              libfreetype-dev zlib1g-dev libpng-dev fonts-dejavu-core xfonts-terminus console-setup-linux)
+              libfreetype-dev zlib1g-dev libpng-dev libgraphicsmagick1-dev
+              fonts-dejavu-core xfonts-terminus console-setup-linux)
 # The font maker's tests also read DejaVu's extra faces (ExtraLight,
-# Oblique, Italic) and the X11 bitmap fonts in other character sets.
+# Oblique, Italic) and the X11 bitmap fonts in other character sets. Pillow
+# writes the imaging tests' pictures and reads back the PNG files the
+# program writes.
 packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev
-          xvfb xdotool imagemagick x11-utils desktop-file-utils dpkg-dev lintian file
+          xvfb xdotool imagemagick python3-pil x11-utils desktop-file-utils dpkg-dev lintian file
           clang libclang-rt-14-dev fonts-dejavu-extra xfonts-base)
 
 install_packages() {   # install_packages NAME...

@@ -49,6 +49,7 @@ resource | psf) max_len=70000 ;;
 font_source) max_len=100000 ;;
 font) max_len=40000 ;;
 pcx) max_len=140000 ;;
+picture) max_len=65536 ;;
 *) max_len=8192 ;;
 esac
 extra=()

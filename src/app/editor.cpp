@@ -1,5 +1,6 @@
 #include "app/editor.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include "app/caption_line.h"
 #include "app/layout.h"
 #include "app/options.h"
+#include "app/other_pictures.h"
 #include "app/panels.h"
 #include "app/pcx.h"
 #include "app/settings.h"
@@ -31,6 +33,16 @@ constexpr char mode_labels[16] = "Striped\0Spotted";
 
 constexpr const char* PICTURE_PATTERN = "*.pcx";
 constexpr const char* PICTURE_EXTENSION = ".pcx";
+// The pictures a picture selector lists: every kind the editor opens, by the
+// extensions such files have.
+constexpr const char* OPEN_PATTERN = "*.@(pcx|png|gif|bmp|jp*g|tif*|webp|PCX|PNG|GIF|BMP|JP*G|TIF*|WEBP)";
+static_assert(std::char_traits<char>::length(OPEN_PATTERN) < PATH_BUFFER_SIZE);
+
+// A save writes a PCX or, for a name ending in .png, a PNG file.
+bool is_saved_kind(const char* name) {
+    const char* dot = std::strrchr(name, '.');
+    return dot && (strcasecmp(dot, PICTURE_EXTENSION) == 0 || is_png_name(name));
+}
 
 const char* mode_label(const Editor& editor) { return mode_labels + 8 * editor.caption.spotted; }
 
@@ -109,7 +121,7 @@ bool may_write_over(const Editor& editor, const char* name) {
 void load_other_picture(Editor& editor) {
     if (!may_drop_changes(editor, "Load")) return;
     Folders& folders = editor.folders;
-    std::strcpy(folders.picture_name, PICTURE_PATTERN);
+    std::strcpy(folders.picture_name, OPEN_PATTERN);
     int16_t ok = 0;
     select_file(folders.picture_dir, folders.picture_name, &ok, "Pick a PCX");
     // A directory that cannot be entered would make the name refer to another file.
@@ -126,6 +138,8 @@ void save_current_picture(Editor& editor) {
     add_picture_extension(folders.picture_name);
     if (is_pattern(folders.picture_name)) {
         report_file_problem("Can't save picture!", folders.picture_name, "type a name to save it as");
+    } else if (!is_saved_kind(folders.picture_name)) {
+        report_file_problem("Can't save picture!", folders.picture_name, "save as .pcx or .png");
     } else if (chdir(folders.save_dir) != 0) {
         report_file_problem("Can't save picture!", folders.save_dir, std::strerror(errno));
     } else if (may_write_over(editor, folders.picture_name) && save_picture(editor)) {
@@ -273,7 +287,7 @@ void run_session(Editor& editor, const char* first_picture) {
     if (!getcwd(folders.start_dir, sizeof folders.start_dir)) folders.start_dir[0] = '\0';
     const bool opened = first_picture && open_named_picture(editor, first_picture);
     while (!opened) {
-        std::strcpy(folders.picture_name, PICTURE_PATTERN);
+        std::strcpy(folders.picture_name, OPEN_PATTERN);
         int16_t ok = 0;
         select_file(folders.picture_dir, folders.picture_name, &ok, "Pick a Pcx");
         if (!ok) return;

@@ -8,6 +8,7 @@
 #include "app/panels.h"
 #include "app/pcx.h"
 #include "filesel/file_selector.h"
+#include "imaging/graphics_library.h"
 
 // The folders and names the editor's selectors and files work with.
 struct Folders {
@@ -27,6 +28,8 @@ struct Editor {
     CaptionLine caption;
     Panels panels;
     Folders folders;
+    // Opens pictures of other kinds; loaded when the first one needs it.
+    GraphicsLibrary pictures;
     // The pointer and buttons as the last event wait reported them.
     int16_t x = 0, y = 0, buttons = 0;
     // True while the preview stands in for the pointer over the picture:

@@ -8,12 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/caption_line.h"
 #include "app/editor.h"
+#include "app/other_pictures.h"
 #include "app/panels.h"
 #include "app/user_files.h"
+#include "imaging/png_writer.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -60,10 +64,11 @@ void show_picture(Editor& editor) {
 
 // Writes the picture through the file module's writer: into a fresh file
 // beside the target, renamed over it only once every byte is on the disk,
-// so a failed save never leaves a cut-off picture where a good one was.
-// errno tells which error failed it.
+// so a failed save never leaves a cut-off picture where a good one was. A
+// name ending in .png gets a PNG file, any other a PCX file.
 Result<void> write_picture_file(const Picture& picture, const char* name) {
-    return write_file(name, [&picture](std::FILE* file) {
+    return write_file(name, [&picture, png = is_png_name(name)](std::FILE* file) {
+        if (png) return write_png(file, indexed_of(picture));
         write_picture(picture, file);
         return Result<void>{};
     });
@@ -71,6 +76,29 @@ Result<void> write_picture_file(const Picture& picture, const char* name) {
 
 // A read error as a Problem: the system's reason.
 Problem read_error() { return {"", "", std::strerror(errno)}; }
+
+// The whole of an open picture file, up to the largest the picture library takes.
+Result<std::vector<uint8_t>> read_whole(std::FILE* file) {
+    std::vector<uint8_t> bytes;
+    std::array<uint8_t, 65536> block;
+    while (size_t got = std::fread(block.data(), 1, block.size(), file)) {
+        if (bytes.size() + got > picture_limits::MAX_FILE_BYTES) return Problem{"", "", "too large"};
+        bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(got));
+    }
+    if (std::ferror(file)) return read_error();
+    return bytes;
+}
+
+// True when a PCX file's pixels use its palette entries 240 to 255, which
+// the screen keeps for the system's colours: such a picture is brought in.
+// A file cut short reads its missing pixels as entry 255, and has no
+// palette at its end to give that entry a colour.
+bool uses_system_entries(const Picture& read, const std::vector<uint8_t>& bytes) {
+    const bool has_palette = bytes.size() >= PCX_HEADER_SIZE + PALETTE_BYTES + 1 &&
+                             bytes[bytes.size() - PALETTE_BYTES - 1] == PALETTE_MARK;
+    return has_palette && std::any_of(read.pixels.begin(), read.pixels.end(),
+                                      [](uint8_t p) { return p < FIRST_PICTURE_COLOUR; });
+}
 
 }  // namespace
 
@@ -167,14 +195,46 @@ bool load_picture(Editor& editor) {
         report_file_problem("Can't open picture!", name, reason);
         return false;
     }
-    if (Result<void> read = read_picture(picture, file.get()); !read) {
-        report_file_problem("Can't open picture!", name, read.problem().why.c_str());
+    Result<std::vector<uint8_t>> bytes = read_whole(file.get());
+    if (!bytes) {
+        report_file_problem("Can't open picture!", name, bytes.problem().why.c_str());
         return false;
     }
     struct stat info {};
-    picture.file = fstat(fileno(file.get()), &info) == 0 ? identity_of(info) : FileIdentity{};
-    picture.changed = false;
+    const FileIdentity source = fstat(fileno(file.get()), &info) == 0 ? identity_of(info) : FileIdentity{};
     file.reset();
+
+    // Read aside, so that a picture that is not taken changes nothing.
+    auto read = std::make_unique<Picture>();
+    read->palette = picture.palette;
+    bool read_as_pcx = false;
+    if (!bytes->empty()) {
+        std::FILE* memory = fmemopen(bytes->data(), bytes->size(), "rb");
+        read_as_pcx = memory && read_picture(*read, memory);
+        if (memory) std::fclose(memory);
+    }
+    // Its own file stays the picture's file only when a save over it keeps
+    // every pixel: a PCX or PNG opened as it is.
+    bool keeps_source = read_as_pcx, changed = false;
+    if (!read_as_pcx || uses_system_entries(*read, *bytes)) {
+        auto other = open_other_picture(editor, name, *bytes);
+        if (!other && !read_as_pcx) {
+            report_file_problem("Can't open picture!", name, other.problem().why.c_str());
+            return false;
+        }
+        // A PCX file the picture library cannot read stays as the PCX reader read it.
+        if (other && !*other) return false;
+        if (other) {
+            take_picture(*read, (*other)->picture);
+            changed = (*other)->brought_in;
+            keeps_source = !changed && ((*other)->kind == PictureKind::pcx || (*other)->kind == PictureKind::png);
+        }
+    }
+    picture.header = read->header;
+    picture.pixels = read->pixels;
+    picture.palette = read->palette;
+    picture.file = keeps_source ? source : FileIdentity{};
+    picture.changed = changed;
 
     editor.panels.first_colour = editor.panels.last_colour = FIRST_PICTURE_COLOUR;
     forget_undo(editor.caption);

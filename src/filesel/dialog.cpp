@@ -24,7 +24,7 @@ namespace {
 
 constexpr int HISTORY_SIZE = 5;
 constexpr int HISTORY_TEXT_SIZE = 4;   // three characters and the terminator
-constexpr const char* INITIAL_HISTORY[HISTORY_SIZE] = {"C  ", "H  ", "TXT", "DOC", "PCX"};
+constexpr const char* INITIAL_HISTORY[HISTORY_SIZE] = {"pcx", "png", "gif", "bmp", "jpg"};
 
 char* node_text(int16_t node) { return selector_tree[node].spec.string; }
 
@@ -270,7 +270,8 @@ int remember_extension() {
     const char* dot = std::strrchr(file_pattern, '.');
     if (!dot) return 0;
     const char* e = dot + 1;
-    if (e[0] == '*') return 0;
+    // A list of alternatives is no one extension to remember.
+    if (e[0] == '*' || std::strchr(e, '(')) return 0;
     char key[HISTORY_TEXT_SIZE] = {};
     if (std::strlen(e) < HISTORY_TEXT_SIZE)
         std::strcpy(key, e);

@@ -86,13 +86,14 @@ void sort_entries() {
 
 // An empty pattern shows every file; one without a '.' is matched against
 // the whole name; otherwise its part after the last '.' is matched against
-// the real extension (the stored one may be cut).
+// the real extension (the stored one may be cut). A pattern may list
+// alternatives, "*.@(pcx|png)", as the picture selector's does.
 bool pattern_matches(const DirEntry& e) {
     if (file_pattern[0] == 0) return true;
     const char* dot = std::strrchr(file_pattern, '.');
-    if (!dot) return fnmatch(file_pattern, e.full_name, 0) == 0;
+    if (!dot) return fnmatch(file_pattern, e.full_name, FNM_EXTMATCH) == 0;
     const char* ext = std::strrchr(e.full_name, '.');
-    return fnmatch(dot + 1, ext ? ext + 1 : "", 0) == 0;
+    return fnmatch(dot + 1, ext ? ext + 1 : "", FNM_EXTMATCH) == 0;
 }
 
 }  // namespace

@@ -110,13 +110,15 @@ protected:
     }
     // A step that notes the alert, then presses its first button; the alert
     // ends as the button goes down.
-    Steps answer_alert_with_first_button() {
-        Step aim = [this] {
+    Steps answer_alert_with_first_button() { return answer_alert_with_button(7); }
+    // The same with the button at node (7, 8 or 9 for the first to the third).
+    Steps answer_alert_with_button(int16_t node) {
+        Step aim = [this, node] {
             fake_device::set_buttons(0);
             alerts.push_back(alert_lines());
             int16_t x = 0, y = 0;
-            object_offset(alert_tree, 7, &x, &y);
-            fake_device::set_pointer(x + alert_tree[7].w / 2, y + alert_tree[7].h / 2);
+            object_offset(alert_tree, node, &x, &y);
+            fake_device::set_pointer(x + alert_tree[node].w / 2, y + alert_tree[node].h / 2);
         };
         return {aim, fake_device::press(1)};
     }
@@ -168,26 +170,28 @@ TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingC
         return [bytes](const std::string& path) { write_bytes(bytes, path); };
     };
     const Bytes good = good_header();
-    const char* not_a_picture = NOT_A_PICTURE;
+    // A PCX header the PCX reader refuses goes to the picture library, which
+    // says in its own words what is wrong with the file (any reason will do).
+    const char* library_reason = nullptr;
+    const char* not_a_picture = "not a picture of a kind this program opens";
     const RefusedPicture cases[] = {
         {"640x480.pcx",
          file(picture_file(with_word(with_word(with_word(good, 8, 639), 10, 479), 66, 640))),
-         not_a_picture},
-        {"wider.pcx", file(picture_file(with_word(good, 8, 320))), not_a_picture},
+         library_reason},
+        {"wider.pcx", file(picture_file(with_word(good, 8, 320))), library_reason},
         {"shifted.pcx", file(picture_file(with_word(with_word(good, 4, 1), 8, 320))),
-         not_a_picture},
-        {"taller.pcx", file(picture_file(with_word(good, 10, 200))), not_a_picture},
-        {"lower.pcx", file(picture_file(with_word(with_word(good, 6, 1), 10, 200))), not_a_picture},
-        {"padded.pcx", file(picture_file(with_word(good, 66, 322))), not_a_picture},
-        {"24bit.pcx", file(picture_file(with_byte(good, 65, 3))), not_a_picture},
-        {"1bit.pcx", file(picture_file(with_byte(good, 3, 1))), not_a_picture},
-        {"4planes.pcx", file(picture_file(with_byte(with_byte(good, 3, 1), 65, 4))), not_a_picture},
-        {"raw.pcx", file(picture_file(with_byte(good, 2, 0))), not_a_picture},
+         library_reason},
+        {"taller.pcx", file(picture_file(with_word(good, 10, 200))), library_reason},
+        {"lower.pcx", file(picture_file(with_word(with_word(good, 6, 1), 10, 200))), library_reason},
+        {"padded.pcx", file(picture_file(with_word(good, 66, 322))), library_reason},
+        {"24bit.pcx", file(picture_file(with_byte(good, 65, 3))), library_reason},
+        {"4planes.pcx", file(picture_file(with_byte(with_byte(good, 3, 1), 65, 4))), library_reason},
+        {"raw.pcx", file(picture_file(with_byte(good, 2, 0))), library_reason},
         {"notzsoft.pcx", file(picture_file(with_byte(good, 0, 0))), not_a_picture},
         {"png.pcx", file(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}),
-         not_a_picture},
+         library_reason},
         {"empty.pcx", file({}), not_a_picture},
-        {"header_cut.pcx", file(Bytes(good.begin(), good.begin() + 100)), not_a_picture},
+        {"header_cut.pcx", file(Bytes(good.begin(), good.begin() + 100)), library_reason},
         {"text.pcx", file(Bytes(300, 'a')), not_a_picture},
         {"folder.pcx", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); },
          NOT_A_REGULAR_FILE},
@@ -226,8 +230,54 @@ TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingC
         for (size_t i = 2; i < alerts[0].size(); ++i) reason += (i > 2 ? " " : "") + alerts[0][i];
         EXPECT_EQ(alerts[0].at(0), "Can't open picture!");
         EXPECT_EQ(alerts[0].at(1), c.name);
-        EXPECT_EQ(reason, c.reason);
+        if (c.reason)
+            EXPECT_EQ(reason, c.reason);
+        else
+            EXPECT_FALSE(reason.empty());
     }
+}
+
+// A 320x200 PCX whose pixels use all 256 palette entries, 16 of which the
+// screen keeps for itself: it must be brought in, never opened silently.
+Bytes all_entries_picture() {
+    Bytes bytes = good_header();
+    for (int y = 0; y < PICTURE_HEIGHT; ++y)
+        for (int x = 0; x < PICTURE_WIDTH; ++x) {
+            const auto entry = static_cast<uint8_t>((x + y) % 256);
+            if (entry >= 192) bytes.push_back(193);
+            bytes.push_back(entry);
+        }
+    bytes.push_back(12);
+    for (int i = 0; i < 768; ++i) bytes.push_back(static_cast<uint8_t>(i * 7));
+    return bytes;
+}
+
+TEST_F(RefusalTest, APictureThatMustBeBroughtInAsksAndCancelChangesNothing) {
+    write_file("good.pcx", picture_file(good_header()));
+    std::strcpy(editor.folders.picture_name, "good.pcx");
+    ASSERT_TRUE(load_picture(editor));
+    write_file("all.pcx", all_entries_picture());
+    std::strcpy(editor.folders.picture_name, "all.pcx");
+    const EditorState before = state();
+
+    fake_device::run_script(answer_alert_with_button(9));
+    EXPECT_FALSE(load_picture(editor));
+    EXPECT_TRUE(fake_device::script_done());
+    EXPECT_TRUE(state() == before) << "Cancel changed the editor";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"all.pcx", "is 256 colours.", "It is brought to 320x200",
+                                                   "and 240 colours."}));
+
+    // Fit: the picture is brought in, counts as changed, and is no longer
+    // its file's own, so that a save over that file asks first.
+    fake_device::run_script(answer_alert_with_enter());
+    ASSERT_TRUE(load_picture(editor));
+    EXPECT_TRUE(fake_device::script_done());
+    EXPECT_TRUE(editor.picture.changed);
+    EXPECT_FALSE(is_picture_file(editor.picture, "all.pcx"));
+    EXPECT_TRUE(std::all_of(editor.picture.pixels.begin(), editor.picture.pixels.end(),
+                            [](uint8_t p) { return p >= FIRST_PICTURE_COLOUR; }));
+    EXPECT_FALSE(state() == before);
 }
 
 TEST_F(RefusalTest, AGoodHeaderWithRowsEndingEarlyStillLoadsWithFifteens) {

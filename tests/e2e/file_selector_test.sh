@@ -1,6 +1,6 @@
 # The first picture selector: it opens centred over the start-up screen in the
 # directory the program was started in, lists the subdirectory in red and the
-# .pcx files, goes into the subdirectory and back, and "Cancel" ends the
+# pictures (every kind it opens, BIG.PCX too, but not notes.txt), goes into the subdirectory and back, and "Cancel" ends the
 # program with status 0.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
@@ -31,15 +31,15 @@ first_view() {
     e2e_expect_pixel "$shot" 238 326 0 255 0 "Select button"
     # The title "Pick a Pcx" in green, 80 pixels wide at (280, 142).
     (($(e2e_count_colour "$shot" 280 142 80 8 0 255 0) > 20)) || e2e_fail "no green title"
-    # Rows: holidays (a directory, red), beach.pcx and harbour.pcx (black);
-    # BIG.PCX and notes.txt are filtered out, so row 3 is empty.
+    # Rows: holidays (a directory, red), BIG.PCX, beach.pcx and harbour.pcx
+    # (black); notes.txt is filtered out, so row 4 is empty.
     (($(e2e_count_colour "$shot" $ROW0_X $ROW0_Y 144 8 255 0 0) > 20)) || e2e_fail "row 0 is not red"
-    for r in 1 2; do
+    for r in 1 2 3; do
         (($(e2e_count_colour "$shot" $ROW0_X $((ROW0_Y + 8 * r)) 144 8 0 0 0) > 20)) ||
             e2e_fail "row $r shows no file"
     done
-    (($(e2e_count_colour "$shot" $ROW0_X $((ROW0_Y + 24)) 144 8 255 255 255) == 144 * 8)) ||
-        e2e_fail "row 3 is not empty"
+    (($(e2e_count_colour "$shot" $ROW0_X $((ROW0_Y + 32)) 144 8 255 255 255) == 144 * 8)) ||
+        e2e_fail "row 4 is not empty"
 }
 # A subshell, so that a failed check ends only the check.
 first_view_shown() { (first_view "$1"); }

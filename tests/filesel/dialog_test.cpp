@@ -149,7 +149,7 @@ TEST_F(Dialog, EmptyDirectoryStartsInTheWorkingDirectory) {
     dir[0] = 0;
     run(click(selector_node::cancel));
     EXPECT_EQ(std::string(dir), tmp + "/");
-    EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "C  ", "H  ", "TXT", "DOC"}));
+    EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "png", "gif", "bmp", "jpg"}));
     EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "a.pcx", "b.pcx"}));
     EXPECT_EQ(working_directory(), tmp);
 }
@@ -244,24 +244,24 @@ TEST_F(Dialog, AllFilesButtonShowsEveryFileAndKeepsTheHistory) {
                                                      "readme"}));
     };
     run(click(selector_node::all_files) + check + click(selector_node::cancel));
-    EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "C  ", "H  ", "TXT", "DOC"}));
+    EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "png", "gif", "bmp", "jpg"}));
 }
 
-TEST_F(Dialog, ExtensionButtonKeepsItsBlanks) {
-    make_files({"x.DOC", "y.C", "z.C  "});
-    auto doc = [this] {
-        EXPECT_STREQ(name, "*.DOC");
-        EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "x.DOC"}));
-        EXPECT_EQ(history(), (std::vector<std::string>{"DOC", "pcx", "C  ", "H  ", "TXT"}));
+TEST_F(Dialog, ExtensionButtonsStartWithThePictureKinds) {
+    make_files({"x.jpg", "y.gif", "z.GIF"});
+    auto jpg = [this] {
+        EXPECT_STREQ(name, "*.jpg");
+        EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "x.jpg"}));
+        EXPECT_EQ(history(), (std::vector<std::string>{"jpg", "pcx", "png", "gif", "bmp"}));
     };
-    auto c = [this] {
-        EXPECT_STREQ(name, "*.C  ");
-        EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "z.C  "}));
-        EXPECT_EQ(history(), (std::vector<std::string>{"C  ", "DOC", "pcx", "H  ", "TXT"}));
+    auto gif = [this] {
+        EXPECT_STREQ(name, "*.gif");
+        EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "y.gif"}));
+        EXPECT_EQ(history(), (std::vector<std::string>{"gif", "jpg", "pcx", "png", "bmp"}));
     };
-    // After "*.pcx" the history reads pcx, C, H, TXT, DOC: DOC is the fifth button.
-    run(click(selector_node::last_extension) + doc +
-        click(selector_node::first_extension + 2) + c + click(selector_node::cancel));
+    // After "*.pcx" the history reads pcx, png, gif, bmp, jpg: jpg is the fifth button.
+    run(click(selector_node::last_extension) + jpg +
+        click(selector_node::first_extension + 3) + gif + click(selector_node::cancel));
 }
 
 TEST_F(Dialog, TypedNameIsAppliedByTheFirstEnterAndTakenByTheSecond) {
@@ -441,13 +441,14 @@ struct HistoryStep {
 
 TEST_F(Dialog, ExtensionHistory) {
     const HistoryStep steps[] = {
-        {"*.pcx", 1, {"pcx", "C  ", "H  ", "TXT", "DOC"}},
-        {"*.TXT", 1, {"TXT", "pcx", "C  ", "H  ", "DOC"}},
-        {"*.TXT", 1, {"TXT", "pcx", "C  ", "H  ", "DOC"}},
-        {"photo.jpeg", 1, {"jp*", "TXT", "pcx", "C  ", "H  "}},
-        {"*.DOC", 1, {"DOC", "jp*", "TXT", "pcx", "C  "}},
-        {"*.*", 0, {"DOC", "jp*", "TXT", "pcx", "C  "}},
-        {"readme", 0, {"DOC", "jp*", "TXT", "pcx", "C  "}},
+        {"*.pcx", 1, {"pcx", "png", "gif", "bmp", "jpg"}},
+        {"*.TXT", 1, {"TXT", "pcx", "png", "gif", "bmp"}},
+        {"*.TXT", 1, {"TXT", "pcx", "png", "gif", "bmp"}},
+        {"photo.jpeg", 1, {"jp*", "TXT", "pcx", "png", "gif"}},
+        {"*.DOC", 1, {"DOC", "jp*", "TXT", "pcx", "png"}},
+        {"*.*", 0, {"DOC", "jp*", "TXT", "pcx", "png"}},
+        {"readme", 0, {"DOC", "jp*", "TXT", "pcx", "png"}},
+        {"*.@(pcx|png)", 0, {"DOC", "jp*", "TXT", "pcx", "png"}},
         // An empty extension is remembered like any other.
         {"name.", 1, {"", "DOC", "jp*", "TXT", "pcx"}},
         {"*.p*", 1, {"p*", "", "DOC", "jp*", "TXT"}},

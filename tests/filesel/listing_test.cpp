@@ -97,6 +97,8 @@ TEST_F(Listing, PatternsMatchTheExtension) {
         {"*.p*", {"a.pcx", "b.png"}},
         {"*.gz", {"c.tar.gz"}},
         {"x.y.pcx", {"a.pcx"}},
+        // Alternatives, as the picture selector lists the kinds it opens.
+        {"*.@(pcx|gz|txt)", {"a.pcx", "c.tar.gz", "notes.txt"}},
         // The extension is the part after the last dot: empty for readme and d.
         {"*.", {"d.", "readme"}},
         // Without a dot the whole name is matched; an empty pattern shows all.

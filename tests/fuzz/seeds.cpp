@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/other_pictures.h"
 #include "app/pcx.h"
+#include "imaging/png_writer.h"
 #include "fontmaker/fixtures.h"
 #include "fuzz_support.h"
 #include "gfx/font.h"
@@ -231,9 +233,10 @@ void font_seeds() {
                    std::string(reinterpret_cast<const char*>(builtin_font_image(n)), builtin_font_size(n)));
 }
 
-// Pictures as the editor writes them: a pattern with long runs and single
-// pixels of every value (those of 192 and above need a run of one), a
-// picture of one colour, and one cut short.
+// Pictures as the editor writes them, as PCX (also for the picture target)
+// and PNG: a pattern with long runs and single pixels of every value (those
+// of 192 and above need a run of one), a picture of one colour, and one cut
+// short.
 void pcx_seeds() {
     const auto picture = std::make_unique<Picture>();
     const uint8_t header[] = {10, 5, 1, 8, 0, 0, 0, 0, 0x3F, 1, 0xC7, 0, 0x40, 1, 0xC8, 0};
@@ -250,6 +253,16 @@ void pcx_seeds() {
         write_picture(*picture, out);
         std::fclose(out);
         write_seed("pcx", name, std::string(bytes, std::min(length, cut)));
+        write_seed("picture", name + ".pcx", std::string(bytes, std::min(length, cut)));
+        std::free(bytes);
+        // The same picture as the editor writes it to a PNG file.
+        out = open_memstream(&bytes, &length);
+        if (write_png(out, indexed_of(*picture)).ok()) {
+            std::fclose(out);
+            write_seed("picture", name + ".png", std::string(bytes, std::min(length, cut)));
+        } else {
+            std::fclose(out);
+        }
         std::free(bytes);
     };
     for (int y = 0; y < PICTURE_HEIGHT; ++y)

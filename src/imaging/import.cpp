@@ -1,0 +1,349 @@
+#include "imaging/import.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "imaging/colour_reduction.h"
+#include "imaging/magick_functions.h"
+#include "imaging/png_reader.h"
+
+namespace {
+
+// A JPEG is decoded at the smallest scale its coder offers that still holds
+// this many times the pixels the picture is resampled to.
+constexpr double JPEG_DECODE_MARGIN = 2.0;
+// Colours counted beyond the palette's size are not counted further.
+constexpr int64_t COUNT_LIMIT = INDEXED_COLOURS + 1;
+constexpr int QUANTUM_PER_BYTE = 257;   // 16-bit samples: an 8-bit value v is v * 257
+
+struct Exception {
+    const MagickFunctions& gm;
+    ExceptionInfo info;
+    explicit Exception(const MagickFunctions& functions) : gm(functions) {
+        gm.GetExceptionInfo(&info);
+    }
+    ~Exception() { gm.DestroyExceptionInfo(&info); }
+    Exception(const Exception&) = delete;
+    Exception& operator=(const Exception&) = delete;
+
+    bool failed() const { return info.severity >= ErrorException; }
+    std::string why(const char* otherwise) const {
+        std::string text = info.reason ? info.reason : otherwise;
+        if (info.description && *info.description)
+            text += std::string(" (") + info.description + ")";
+        return text;
+    }
+};
+
+using ImageHandle = std::shared_ptr<Image>;
+
+ImageHandle own(const MagickFunctions& gm, Image* image) {
+    return ImageHandle(image, [destroy = gm.DestroyImageList](Image* i) {
+        if (i) destroy(i);
+    });
+}
+
+Problem cannot_open(const std::string& name, std::string why) {
+    return {"cannot open", name, std::move(why)};
+}
+
+// Decodes (or with ping, only reads the size of) the first frame with the
+// coder of kind alone, so no other coder of the library ever sees the bytes.
+Result<ImageHandle> decode(const MagickFunctions& gm, const std::string& name,
+                           std::span<const uint8_t> bytes, PictureKind kind,
+                           const std::string& size_hint, bool ping) {
+    std::unique_ptr<ImageInfo, void (*)(ImageInfo*)> info(gm.CloneImageInfo(nullptr),
+                                                          gm.DestroyImageInfo);
+    if (!info) return cannot_open(name, "out of memory");
+    std::snprintf(info->magick, sizeof info->magick, "%s", picture_kind_name(kind));
+    std::snprintf(info->filename, sizeof info->filename, "%s:", picture_kind_name(kind));
+    info->affirm = MagickTrue;
+    info->subimage = 0;
+    info->subrange = 1;
+    if (!size_hint.empty()) gm.CloneString(&info->size, size_hint.c_str());
+    Exception exception(gm);
+    Image* image = (ping ? gm.PingBlob : gm.BlobToImage)(info.get(), bytes.data(), bytes.size(),
+                                                         &exception.info);
+    ImageHandle handle = own(gm, image);
+    if (!image || exception.failed() || image->columns == 0 || image->rows == 0)
+        return cannot_open(name, exception.why("not a picture"));
+    return handle;
+}
+
+uint8_t to_byte(Quantum q) {
+    return static_cast<uint8_t>((q + QUANTUM_PER_BYTE / 2) / QUANTUM_PER_BYTE);
+}
+bool exact(const PixelPacket& p) {
+    return p.red % QUANTUM_PER_BYTE == 0 && p.green % QUANTUM_PER_BYTE == 0 &&
+           p.blue % QUANTUM_PER_BYTE == 0;
+}
+uint32_t rgb_key(const PixelPacket& p) {
+    return static_cast<uint32_t>(to_byte(p.red)) << 16 |
+           static_cast<uint32_t>(to_byte(p.green)) << 8 | to_byte(p.blue);
+}
+void set_entry(IndexedPicture& picture, int entry, const PixelPacket& p) {
+    picture.palette[3 * entry] = to_byte(p.red);
+    picture.palette[3 * entry + 1] = to_byte(p.green);
+    picture.palette[3 * entry + 2] = to_byte(p.blue);
+}
+
+Rgb to_rgb(const PixelPacket& p) { return {to_byte(p.red), to_byte(p.green), to_byte(p.blue)}; }
+
+// The picture of a palette whose used entries (at most 240 of them) are
+// marked in used: entries below 240 stay where they are, the others move
+// to the free entries in order.
+template <class Index, class ColourOf>
+IndexedPicture keep_entries(std::vector<bool> used, size_t entries, const Index* indexes,
+                            ColourOf colour_of) {
+    std::vector<int> entry_of(entries, -1);
+    for (size_t e = 0; e < std::min<size_t>(entries, INDEXED_COLOURS); ++e)
+        if (used[e]) entry_of[e] = static_cast<int>(e);
+    used.resize(std::max<size_t>(entries, INDEXED_COLOURS));
+    int free_entry = 0;
+    for (size_t e = INDEXED_COLOURS; e < entries; ++e) {
+        if (!used[e]) continue;
+        while (used[static_cast<size_t>(free_entry)]) ++free_entry;
+        used[static_cast<size_t>(free_entry)] = true;
+        entry_of[e] = free_entry;
+    }
+    IndexedPicture picture;
+    for (size_t e = 0; e < entries; ++e)
+        if (entry_of[e] >= 0) {
+            const Rgb colour = colour_of(e);
+            std::copy(colour.begin(), colour.end(), picture.palette.begin() + 3 * entry_of[e]);
+            picture.colours = std::max(picture.colours, entry_of[e] + 1);
+        }
+    for (size_t i = 0; i < INDEXED_PIXELS; ++i)
+        picture.pixels[i] = static_cast<uint8_t>(entry_of[indexes[i]]);
+    return picture;
+}
+
+// Looks at every pixel: the facts, and the picture itself when it opens as
+// it is. A palette picture keeps its entries below 240 where they are.
+struct Survey {
+    PictureFacts facts;
+    std::optional<IndexedPicture> lossless;
+};
+
+Result<Survey> survey(const MagickFunctions& gm, const std::string& name, const Image& image,
+                      PictureKind kind) {
+    Survey result;
+    PictureFacts& facts = result.facts;
+    facts.kind = kind;
+    facts.width = static_cast<int64_t>(image.columns);
+    facts.height = static_cast<int64_t>(image.rows);
+    const size_t count = image.columns * image.rows;
+    Exception exception(gm);
+    const PixelPacket* pixels =
+        gm.AcquireImagePixels(&image, 0, 0, image.columns, image.rows, &exception.info);
+    if (!pixels) return cannot_open(name, exception.why("cannot read its pixels"));
+    if (image.matte)
+        facts.transparent = std::any_of(pixels, pixels + count, [](const PixelPacket& p) {
+            return p.opacity != OpaqueOpacity;
+        });
+    const bool palette = image.storage_class == PseudoClass && image.colormap && image.colors > 0;
+    const IndexPacket* indexes = palette ? gm.AccessImmutableIndexes(&image) : nullptr;
+    facts.true_colour = !indexes;
+    bool all_exact = true;
+    if (indexes) {
+        std::vector<bool> used(image.colors, false);
+        for (size_t i = 0; i < count; ++i) {
+            if (indexes[i] >= image.colors)
+                return cannot_open(name, "a pixel names no palette entry");
+            if (!used[indexes[i]]) {
+                used[indexes[i]] = true;
+                ++facts.colours;
+                all_exact = all_exact && exact(image.colormap[indexes[i]]);
+            }
+        }
+        const bool fits = facts.width == INDEXED_WIDTH && facts.height == INDEXED_HEIGHT &&
+                          !facts.transparent && all_exact && facts.colours <= INDEXED_COLOURS;
+        if (!fits) return result;
+        result.lossless = keep_entries(std::move(used), image.colors, indexes,
+                                       [&](size_t e) { return to_rgb(image.colormap[e]); });
+        return result;
+    }
+    // Colours stored as such: a palette in the order they first appear,
+    // while they fit.
+    std::unordered_map<uint32_t, int> entry_of;
+    for (size_t i = 0; i < count && facts.colours < COUNT_LIMIT; ++i) {
+        all_exact = all_exact && exact(pixels[i]);
+        if (entry_of.try_emplace(rgb_key(pixels[i]), static_cast<int>(entry_of.size())).second)
+            ++facts.colours;
+    }
+    const bool fits = facts.width == INDEXED_WIDTH && facts.height == INDEXED_HEIGHT &&
+                      !facts.transparent && all_exact && facts.colours <= INDEXED_COLOURS;
+    if (!fits) return result;
+    IndexedPicture& picture = result.lossless.emplace();
+    picture.colours = static_cast<int>(facts.colours);
+    for (size_t i = 0; i < count; ++i) {
+        const int entry = entry_of.at(rgb_key(pixels[i]));
+        picture.pixels[i] = static_cast<uint8_t>(entry);
+        set_entry(picture, entry, pixels[i]);
+    }
+    return result;
+}
+
+// length rounded, at least one pixel and at most most pixels.
+unsigned long side(double length, unsigned long most) {
+    return std::clamp(static_cast<unsigned long>(std::lround(length)), 1ul, most);
+}
+
+// The size a JPEG of width x height is decoded at: enough for either framing.
+std::string jpeg_size_hint(int64_t width, int64_t height) {
+    const double scale =
+        std::max(static_cast<double>(INDEXED_WIDTH) / static_cast<double>(width),
+                 static_cast<double>(INDEXED_HEIGHT) / static_cast<double>(height));
+    if (scale * JPEG_DECODE_MARGIN >= 1.0) return {};
+    const auto side = [&](int64_t full) {
+        return static_cast<long>(std::ceil(static_cast<double>(full) * scale * JPEG_DECODE_MARGIN));
+    };
+    char hint[64];
+    std::snprintf(hint, sizeof hint, "%ldx%ld", side(width), side(height));
+    return hint;
+}
+
+}   // namespace
+
+std::string describe_picture(const PictureFacts& facts) {
+    std::string text;
+    const auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    if (facts.width != INDEXED_WIDTH || facts.height != INDEXED_HEIGHT)
+        add(std::to_string(facts.width) + "x" + std::to_string(facts.height));
+    if (facts.true_colour && facts.colours > INDEXED_COLOURS)
+        add("true colour");
+    else if (facts.colours > INDEXED_COLOURS)
+        add(std::to_string(facts.colours) + " colours");
+    if (facts.transparent) add("transparent");
+    if (text.empty()) add("finer colours than 8 bits");
+    return text;
+}
+
+Result<OpenedPicture> open_picture(GraphicsLibrary& library, const std::string& name,
+                                   std::span<const uint8_t> bytes) {
+    const std::optional<PictureKind> kind =
+        identify_picture(bytes.first(std::min(bytes.size(), PICTURE_SIGNATURE_BYTES)));
+    if (!kind) return cannot_open(name, "not a picture of a kind this program opens");
+    if (bytes.size() > picture_limits::MAX_FILE_BYTES) return cannot_open(name, "too large");
+    if (*kind == PictureKind::png)
+        if (auto plain = read_plain_indexed_png(bytes)) {
+            const auto entries = static_cast<size_t>(plain->entries);
+            std::vector<bool> used(entries, false);
+            for (uint8_t i : plain->indexes) used[i] = true;
+            if (std::count(used.begin(), used.end(), true) <= INDEXED_COLOURS)
+                return OpenedPicture{keep_entries(std::move(used), entries, plain->indexes.data(),
+                                                  [&](size_t e) { return plain->palette[e]; })};
+        }
+    auto functions = library.functions();
+    if (!functions) return cannot_open(name, functions.problem().message());
+    const MagickFunctions& gm = **functions;
+
+    int64_t width = 0, height = 0;
+    std::string size_hint;
+    if (*kind == PictureKind::jpeg) {
+        auto header = decode(gm, name, bytes, *kind, {}, true);
+        if (!header) return std::move(header).problem();
+        width = static_cast<int64_t>((*header)->columns);
+        height = static_cast<int64_t>((*header)->rows);
+        size_hint = jpeg_size_hint(width, height);
+    }
+    auto image = decode(gm, name, bytes, *kind, size_hint, false);
+    if (!image) return std::move(image).problem();
+    auto looked = survey(gm, name, **image, *kind);
+    if (!looked) return std::move(looked).problem();
+    if (looked->lossless) return OpenedPicture{*looked->lossless};
+    PictureFacts facts = looked->facts;
+    if (width > 0) {
+        // The size the file holds, not the size it was decoded at.
+        facts.width = width;
+        facts.height = height;
+    }
+    return OpenedPicture{ForeignPicture(facts, std::move(*image))};
+}
+
+Result<IndexedPicture> bring_in(GraphicsLibrary& library, const ForeignPicture& foreign,
+                                Framing framing) {
+    const auto fail = [](std::string why) {
+        return Problem{"cannot bring in the picture", "", std::move(why)};
+    };
+    auto functions = library.functions();
+    if (!functions) return functions.problem();
+    const MagickFunctions& gm = **functions;
+    const Image* source = static_cast<const Image*>(foreign.image());
+    Exception exception(gm);
+
+    ImageHandle flattened;
+    if (foreign.facts().transparent) {
+        flattened = own(
+            gm, gm.CloneImage(source, source->columns, source->rows, MagickTrue, &exception.info));
+        if (!flattened) return fail(exception.why("out of memory"));
+        flattened->background_color = PixelPacket{};
+        flattened->background_color.opacity = OpaqueOpacity;
+        flattened->matte = MagickFalse;
+        gm.SetImage(flattened.get(), OpaqueOpacity);
+        gm.CompositeImage(flattened.get(), OverCompositeOp, source, 0, 0);
+        source = flattened.get();
+    }
+
+    const double width = static_cast<double>(source->columns),
+                 height = static_cast<double>(source->rows);
+    ImageHandle cropped;
+    unsigned long out_width = INDEXED_WIDTH, out_height = INDEXED_HEIGHT;
+    if (framing == Framing::fill) {
+        // The middle part of the picture's shape 320:200, before resampling,
+        // so that a very long picture is never enlarged whole.
+        RectangleInfo part{source->columns, source->rows, 0, 0};
+        if (width * INDEXED_HEIGHT > height * INDEXED_WIDTH)
+            part.width = side(height * INDEXED_WIDTH / INDEXED_HEIGHT, source->columns);
+        else
+            part.height = side(width * INDEXED_HEIGHT / INDEXED_WIDTH, source->rows);
+        part.x = static_cast<long>((source->columns - part.width) / 2);
+        part.y = static_cast<long>((source->rows - part.height) / 2);
+        cropped = own(gm, gm.CropImage(source, &part, &exception.info));
+        if (!cropped) return fail(exception.why("out of memory"));
+        source = cropped.get();
+    } else {
+        const double scale = std::min(INDEXED_WIDTH / width, INDEXED_HEIGHT / height);
+        out_width = side(width * scale, INDEXED_WIDTH);
+        out_height = side(height * scale, INDEXED_HEIGHT);
+    }
+    ImageHandle resized =
+        own(gm, gm.ResizeImage(source, out_width, out_height, LanczosFilter, 1.0, &exception.info));
+    if (!resized) return fail(exception.why("out of memory"));
+    std::vector<uint8_t> rgb(out_width * out_height * 3);
+    if (!gm.DispatchImage(resized.get(), 0, 0, out_width, out_height, "RGB", CharPixel, rgb.data(),
+                          &exception.info))
+        return fail(exception.why("cannot read its pixels"));
+
+    // Fit leaves a margin in the picture's darkest colour, palette entry 0;
+    // the picture's own colours follow it.
+    IndexedPicture picture;
+    const bool margin = out_width < INDEXED_WIDTH || out_height < INDEXED_HEIGHT;
+    const int first = margin ? 1 : 0;
+    if (margin) {
+        const auto luma = [&](size_t i) {
+            return 299 * rgb[i] + 587 * rgb[i + 1] + 114 * rgb[i + 2];
+        };
+        size_t darkest = 0;
+        for (size_t i = 3; i < rgb.size(); i += 3)
+            if (luma(i) < luma(darkest)) darkest = i;
+        std::copy_n(rgb.begin() + static_cast<long>(darkest), 3, picture.palette.begin());
+    }
+    const std::vector<Rgb> palette = choose_palette(rgb, INDEXED_COLOURS - first);
+    std::vector<uint8_t> indices(out_width * out_height);
+    diffuse_onto(rgb, static_cast<int>(out_width), static_cast<int>(out_height), palette, indices);
+    picture.colours = first + static_cast<int>(palette.size());
+    for (size_t e = 0; e < palette.size(); ++e)
+        std::copy(palette[e].begin(), palette[e].end(),
+                  picture.palette.begin() + static_cast<long>(3 * (first + e)));
+    const size_t left = (INDEXED_WIDTH - out_width) / 2, top = (INDEXED_HEIGHT - out_height) / 2;
+    for (size_t y = 0; y < out_height; ++y)
+        for (size_t x = 0; x < out_width; ++x)
+            picture.pixels[(top + y) * INDEXED_WIDTH + left + x] =
+                static_cast<uint8_t>(first + indices[y * out_width + x]);
+    return picture;
+}
