@@ -246,7 +246,9 @@ TEST_F(PictureFileTest, LoadFillsPictureHeaderPaletteAndScreen) {
 TEST_F(PictureFileTest, LoadForgetsTheLastStamp) {
     write_file("a.pcx", PictureFile().bytes());
     name("a.pcx");
-    editor.caption.undo_form.pixels = static_cast<uint8_t*>(std::malloc(4));
+    // An undo record as a stamp leaves it: the line owns the pixels.
+    editor.caption.undo_pixels.reset(static_cast<uint8_t*>(std::malloc(4)));
+    editor.caption.undo_form.pixels = editor.caption.undo_pixels.get();
     editor.caption.undo_form.width = 2;
     editor.caption.undo_form.height = 2;
     editor.caption.undo_copy = {{0, 0, 1, 1}, {5, 5, 6, 6}};
