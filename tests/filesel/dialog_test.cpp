@@ -269,7 +269,7 @@ TEST_F(Dialog, TypedNameIsAppliedByTheFirstEnterAndTakenByTheSecond) {
     auto applied = [this] {
         EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "old.txt"}));
         // A name on its way to being chosen is no pattern to remember.
-        EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "C  ", "H  ", "TXT", "DOC"}));
+        EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "png", "gif", "bmp", "jpg"}));
         EXPECT_STREQ(file_pattern, "notes.txt");
     };
     int16_t ok = run(std::vector<fd::Step>{escape()} + typed("notes.txt") + enter() +
@@ -280,7 +280,7 @@ TEST_F(Dialog, TypedNameIsAppliedByTheFirstEnterAndTakenByTheSecond) {
 }
 
 TEST_F(Dialog, TypingOverThePatternStartsAName) {
-    const std::vector<std::string> untouched = {"pcx", "C  ", "H  ", "TXT", "DOC"};
+    const std::vector<std::string> untouched = {"pcx", "png", "gif", "bmp", "jpg"};
     struct Case {
         std::vector<fd::Step> keys;
         std::string name;
@@ -291,7 +291,7 @@ TEST_F(Dialog, TypingOverThePatternStartsAName) {
         // Backspace edits the pattern itself, which is then a pattern to remember.
         {std::vector<fd::Step>{fd::key(KEY_BACKSPACE, 8)} + typed("f"),
          "*.pcf",
-         {"pcf", "pcx", "C  ", "H  ", "TXT"}},
+         {"pcf", "pcx", "png", "gif", "bmp"}},
         {std::vector<fd::Step>{escape()} + typed("ab"), "ab", untouched},
         // After a pattern button the line holds a pattern again.
         {typed("q") + click(selector_node::all_files) + typed("lake2"), "lake2", untouched},
