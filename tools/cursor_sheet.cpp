@@ -30,7 +30,7 @@ void draw_magnified(BITMAP* sheet, int left, int hot_x, int hot_y) {
     rectfill(sheet, hx - 2, hy - 2, hx + 1, hy + 1, RED);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

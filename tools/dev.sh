@@ -24,7 +24,7 @@ run_packages=(build-essential cmake pkg-config liballegro4-dev
 # program writes.
 packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev
           xvfb xdotool imagemagick python3-pil x11-utils desktop-file-utils dpkg-dev lintian file
-          clang libclang-rt-14-dev fonts-dejavu-extra xfonts-base)
+          clang clang-format libclang-rt-14-dev fonts-dejavu-extra xfonts-base)
 
 install_packages() {   # install_packages NAME...
     local missing=()

@@ -68,7 +68,7 @@ void report(const std::map<int, ThreadTime>& before, const std::map<int, ThreadT
                 100.0 * total / 1e9 / seconds, seconds);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "editor";
@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
 
     while (std::chrono::steady_clock::now() < end) {
         if (std::strcmp(mode, "editor") == 0) {
-            int result = wait_events(EV_KEYBOARD | EV_BUTTON | EV_TIMER, 1, 3, 3, 0, 0, 0, 0, 0,
-                                     0, 0, 0, 0, 0, message, 4, 0, &x, &y, &buttons, &shift,
-                                     &key, &count);
+            int result =
+                wait_events(EV_KEYBOARD | EV_BUTTON | EV_TIMER, 1, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, message, 4, 0, &x, &y, &buttons, &shift, &key, &count);
             if (result & EV_BUTTON) ++presses;
             if (result & EV_KEYBOARD) ++keys;
         } else {

@@ -29,12 +29,12 @@ constexpr int SKY = 0, SKY_SHADES = 64;
 constexpr int SUN = 64, SUN_SHADES = 16;
 constexpr int FAR_HILLS = 80, FAR_SHADES = 32;
 constexpr int NEAR_HILLS = 112, NEAR_SHADES = 24;
-constexpr int WATER_SKY = 136;          // the sky mirrored: 64 shades
+constexpr int WATER_SKY = 136;   // the sky mirrored: 64 shades
 constexpr int WATER_DARK = 200, WATER_DARK_SHADES = 16;
 constexpr int SHORE = 216, SHORE_SHADES = 24;
 
-constexpr int HORIZON = 124;            // the far shore; water below
-constexpr int SHORE_TOP = 176;          // the near shore
+constexpr int HORIZON = 124;     // the far shore; water below
+constexpr int SHORE_TOP = 176;   // the near shore
 constexpr double SUN_X = 228, SUN_Y = 104, SUN_R = 17;
 
 struct Rgb {
@@ -99,7 +99,8 @@ int pine(int x, int y, int foot_x, int foot_y, int height) {
 }
 
 int scene(int x, int y) {
-    for (auto [fx, fy, h] : {std::array{34, 186, 108}, std::array{58, 190, 84}, std::array{292, 188, 70}})
+    for (auto [fx, fy, h] :
+         {std::array{34, 186, 108}, std::array{58, 190, 84}, std::array{292, 188, 70}})
         if (int p = pine(x, y, fx, fy, h); p >= 0) return p;
     int shore = SHORE_TOP + static_cast<int>(4 * ridge(x, 9, 25));
     if (y >= shore) {
@@ -170,10 +171,11 @@ Bytes picture_file() {
 
     for (int y = 0; y < PICTURE_HEIGHT; ++y)
         for (int x = 0; x < PICTURE_WIDTH; ++x)
-            picture->pixels[y * PICTURE_WIDTH + x] =
-                static_cast<uint8_t>(scene(x, y) + 16);
+            picture->pixels[y * PICTURE_WIDTH + x] = static_cast<uint8_t>(scene(x, y) + 16);
     std::array<Rgb, 256> pal = scene_palette();
-    auto component = [](double c) { return static_cast<uint8_t>(clamp(static_cast<int>(std::lround(c)), 0, 255)); };
+    auto component = [](double c) {
+        return static_cast<uint8_t>(clamp(static_cast<int>(std::lround(c)), 0, 255));
+    };
     picture->palette.fill(0);
     for (int i = 0; i < 240; ++i) {
         picture->palette[3 * i] = component(pal[i].r);
@@ -193,7 +195,7 @@ Bytes picture_file() {
 // ---------------------------------------------------------------- fonts
 
 struct FontSpec {
-    int source;          // built-in font whose glyphs are doubled
+    int source;   // built-in font whose glyphs are doubled
     const char* face;
     bool motorola;       // Motorola byte order, 88-byte header
     bool short_header;   // 84-byte header with top_distance 0
@@ -205,7 +207,8 @@ Bytes doubled_font(const FontSpec& spec) {
     auto w = [&](int offset) { return font_word(src, offset); };
     const int cell = w(font_field::widest_cell), rows = w(font_field::strike_rows);
     const int src_row_bytes = w(font_field::strike_row_bytes);
-    const uint8_t* src_strike = src + FONT_HEADER_SIZE + 2 * (w(font_field::last_char) - w(font_field::first_char) + 2);
+    const uint8_t* src_strike =
+        src + FONT_HEADER_SIZE + 2 * (w(font_field::last_char) - w(font_field::first_char) + 2);
     constexpr int first = 32, last = 126, count = last - first + 1;
     const int big_cell = 2 * cell, big_rows = 2 * rows;
     const int row_bytes = (count * big_cell + 15) / 16 * 2;
@@ -231,26 +234,26 @@ Bytes doubled_font(const FontSpec& spec) {
     out.insert(out.end(), face.begin(), face.end());
     word(first);
     word(last);
-    word(spec.short_header ? 0 : top);                  // top
-    word(top);                                          // ascent
+    word(spec.short_header ? 0 : top);   // top
+    word(top);                           // ascent
     word(2 * w(font_field::half_distance));
     word(2 * w(font_field::descent_distance));
-    word(big_rows - top - 1);                           // bottom
-    word(big_cell);                                     // widest char
-    word(big_cell);                                     // widest cell
+    word(big_rows - top - 1);   // bottom
+    word(big_cell);             // widest char
+    word(big_cell);             // widest cell
     word(2 * w(font_field::left_offset));
     word(2 * w(font_field::right_offset));
-    word(2);                                            // thicken
-    word(2);                                            // underline
+    word(2);   // thicken
+    word(2);   // underline
     word(0x5555);
     word(0x5555);
-    word(spec.motorola ? 4 : 0);                        // flags
-    longword(table);                                    // horizontal table
+    word(spec.motorola ? 4 : 0);   // flags
+    longword(table);               // horizontal table
     longword(table);
     longword(strike);
     word(row_bytes);
     word(big_rows);
-    if (!spec.short_header) longword(0);                // next font
+    if (!spec.short_header) longword(0);   // next font
     for (int k = 0; k <= count; ++k) word(k * big_cell);
 
     for (int r = 0; r < big_rows; ++r) {
@@ -258,7 +261,8 @@ Bytes doubled_font(const FontSpec& spec) {
         for (int x = 0; x < count * big_cell; ++x) {
             int sx = (first + x / big_cell) * cell + x % big_cell / 2;
             const uint8_t* src_row = src_strike + (r / 2) * src_row_bytes;
-            if (src_row[sx >> 3] & (0x80 >> (sx & 7))) line[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+            if (src_row[sx >> 3] & (0x80 >> (sx & 7)))
+                line[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
         }
         out.insert(out.end(), line.begin(), line.end());
     }
@@ -274,12 +278,14 @@ bool write(const std::string& path, const Bytes& bytes) {
     return ok;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : "examples";
     bool ok = write(dir + "/lake.pcx", picture_file());
-    ok = write(dir + "/big16.fnt", doubled_font({0, "16x16 doubled system font", true, false})) && ok;
-    ok = write(dir + "/mid12.fnt", doubled_font({2, "12x12 doubled system font", false, true})) && ok;
+    ok = write(dir + "/big16.fnt", doubled_font({0, "16x16 doubled system font", true, false})) &&
+         ok;
+    ok = write(dir + "/mid12.fnt", doubled_font({2, "12x12 doubled system font", false, true})) &&
+         ok;
     return ok ? 0 : 1;
 }

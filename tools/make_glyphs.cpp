@@ -50,12 +50,13 @@ const std::map<int, std::vector<std::string>> controls_8x8 = {
     {8, {"........", "......##", ".....##.", "##..##..", ".####...", "..##....", "........"}},
 };
 const std::map<int, std::vector<std::string>> controls_8x16 = {
-    {1, {"", "", "", "...#....", "..###...", ".#.#.#..", "#..#..#.", "...#....", "...#....",
-         "...#....", "...#....", "...#....", "...#...."}},
+    {1,
+     {"", "", "", "...#....", "..###...", ".#.#.#..", "#..#..#.", "...#....", "...#....",
+      "...#....", "...#....", "...#....", "...#...."}},
     {3, {"", "", "", "", "", "", "....#...", ".....#..", "#######.", ".....#..", "....#..."}},
     {4, {"", "", "", "", "", "", "..#.....", ".#......", "#######.", ".#......", "..#....."}},
-    {8, {"", "", "", "", "", ".......#", "......#.", ".....#..", "#...#...", ".#.#....",
-         "..#....."}},
+    {8,
+     {"", "", "", "", "", ".......#", "......#.", ".....#..", "#...#...", ".#.#....", "..#....."}},
 };
 
 // The 6x6 font: capitals on rows 0 to 4 (baseline row 4), lower case x-height
@@ -205,12 +206,9 @@ const std::map<int, std::vector<std::string>> art_6x6 = {
 
 // Capitals squeezed into rows 1 to 4, to make room for an accent on row 0.
 const std::map<int, std::vector<std::string>> short_capitals = {
-    {'A', {".###.", "#...#", "#####", "#...#"}},
-    {'E', {"#####", "####.", "#....", "#####"}},
-    {'I', {".###.", "..#..", "..#..", ".###."}},
-    {'N', {"##..#", "#.#.#", "#..##", "#...#"}},
-    {'O', {".###.", "#...#", "#...#", ".###."}},
-    {'U', {"#...#", "#...#", "#...#", ".###."}},
+    {'A', {".###.", "#...#", "#####", "#...#"}}, {'E', {"#####", "####.", "#....", "#####"}},
+    {'I', {".###.", "..#..", "..#..", ".###."}}, {'N', {"##..#", "#.#.#", "#..##", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", ".###."}}, {'U', {"#...#", "#...#", "#...#", ".###."}},
     {'Y', {"#...#", ".#.#.", "..#..", "..#.."}},
 };
 
@@ -226,19 +224,19 @@ struct Composed {
     Accent accent;
 };
 const std::vector<Composed> composed_6x6 = {
-    {192, 'A', GRAVE}, {193, 'A', ACUTE}, {194, 'A', CIRCUMFLEX}, {195, 'A', TILDE},
-    {196, 'A', DIAERESIS}, {197, 'A', RING}, {199, 'C', CEDILLA}, {200, 'E', GRAVE},
-    {201, 'E', ACUTE}, {202, 'E', CIRCUMFLEX}, {203, 'E', DIAERESIS}, {204, 'I', GRAVE},
-    {205, 'I', ACUTE}, {206, 'I', CIRCUMFLEX}, {207, 'I', DIAERESIS}, {209, 'N', TILDE},
-    {210, 'O', GRAVE}, {211, 'O', ACUTE}, {212, 'O', CIRCUMFLEX}, {213, 'O', TILDE},
-    {214, 'O', DIAERESIS}, {217, 'U', GRAVE}, {218, 'U', ACUTE}, {219, 'U', CIRCUMFLEX},
-    {220, 'U', DIAERESIS}, {221, 'Y', ACUTE}, {224, 'a', GRAVE}, {225, 'a', ACUTE},
-    {226, 'a', CIRCUMFLEX}, {227, 'a', TILDE}, {228, 'a', DIAERESIS}, {229, 'a', RING},
-    {231, 'c', CEDILLA}, {232, 'e', GRAVE}, {233, 'e', ACUTE}, {234, 'e', CIRCUMFLEX},
-    {235, 'e', DIAERESIS}, {236, 'i', GRAVE}, {237, 'i', ACUTE}, {238, 'i', CIRCUMFLEX},
-    {239, 'i', DIAERESIS}, {241, 'n', TILDE}, {242, 'o', GRAVE}, {243, 'o', ACUTE},
-    {244, 'o', CIRCUMFLEX}, {245, 'o', TILDE}, {246, 'o', DIAERESIS}, {249, 'u', GRAVE},
-    {250, 'u', ACUTE}, {251, 'u', CIRCUMFLEX}, {252, 'u', DIAERESIS}, {253, 'y', ACUTE},
+    {192, 'A', GRAVE},      {193, 'A', ACUTE},      {194, 'A', CIRCUMFLEX}, {195, 'A', TILDE},
+    {196, 'A', DIAERESIS},  {197, 'A', RING},       {199, 'C', CEDILLA},    {200, 'E', GRAVE},
+    {201, 'E', ACUTE},      {202, 'E', CIRCUMFLEX}, {203, 'E', DIAERESIS},  {204, 'I', GRAVE},
+    {205, 'I', ACUTE},      {206, 'I', CIRCUMFLEX}, {207, 'I', DIAERESIS},  {209, 'N', TILDE},
+    {210, 'O', GRAVE},      {211, 'O', ACUTE},      {212, 'O', CIRCUMFLEX}, {213, 'O', TILDE},
+    {214, 'O', DIAERESIS},  {217, 'U', GRAVE},      {218, 'U', ACUTE},      {219, 'U', CIRCUMFLEX},
+    {220, 'U', DIAERESIS},  {221, 'Y', ACUTE},      {224, 'a', GRAVE},      {225, 'a', ACUTE},
+    {226, 'a', CIRCUMFLEX}, {227, 'a', TILDE},      {228, 'a', DIAERESIS},  {229, 'a', RING},
+    {231, 'c', CEDILLA},    {232, 'e', GRAVE},      {233, 'e', ACUTE},      {234, 'e', CIRCUMFLEX},
+    {235, 'e', DIAERESIS},  {236, 'i', GRAVE},      {237, 'i', ACUTE},      {238, 'i', CIRCUMFLEX},
+    {239, 'i', DIAERESIS},  {241, 'n', TILDE},      {242, 'o', GRAVE},      {243, 'o', ACUTE},
+    {244, 'o', CIRCUMFLEX}, {245, 'o', TILDE},      {246, 'o', DIAERESIS},  {249, 'u', GRAVE},
+    {250, 'u', ACUTE},      {251, 'u', CIRCUMFLEX}, {252, 'u', DIAERESIS},  {253, 'y', ACUTE},
     {255, 'y', DIAERESIS},
 };
 
@@ -291,8 +289,7 @@ std::optional<GlyphSet> make_8x16(const char* path) {
     std::vector<uint8_t> data;
     for (int ch; (ch = std::fgetc(f)) != EOF;) data.push_back(static_cast<uint8_t>(ch));
     std::fclose(f);
-    if (data.size() < 4 || data[0] != 0x36 || data[1] != 0x04 || data[3] != 16 ||
-        !(data[2] & 2)) {
+    if (data.size() < 4 || data[0] != 0x36 || data[1] != 0x04 || data[3] != 16 || !(data[2] & 2)) {
         std::fprintf(stderr, "%s: not a PSF1 font of height 16 with a Unicode table\n", path);
         return std::nullopt;
     }
@@ -374,7 +371,7 @@ void write_sheet(const char* path, const std::array<const GlyphSet*, 3>& sets,
     std::fclose(f);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {

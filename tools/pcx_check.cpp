@@ -79,13 +79,13 @@ int diff(const char* before_path, const char* after_path) {
     else
         std::printf("changed none\n");
     std::printf("header %s\n", before.header == after.header ? "same" : "differs");
-    std::printf("palette %s\n",
-                std::memcmp(before.palette.data(), after.palette.data(), 720) == 0 ? "same"
-                                                                                    : "differs");
+    std::printf("palette %s\n", std::memcmp(before.palette.data(), after.palette.data(), 720) == 0
+                                    ? "same"
+                                    : "differs");
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "info") == 0) return info(argv[2]);

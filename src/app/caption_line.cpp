@@ -41,15 +41,14 @@ void recolour_caption(const Editor& editor, int n) {
         const int end = std::min<int>({line.width, CAPTION_LINE_WIDTH, screen_width});
         for (int x = 1; x < end; ++x) {
             if (row[x] == 0) continue;
-            const int colour = line.spotted
-                                   ? editor.panels.first_colour + ((std::rand() >> 8) % n)
-                                   : stripe_colour(editor, x, n);
+            const int colour = line.spotted ? editor.panels.first_colour + ((std::rand() >> 8) % n)
+                                            : stripe_colour(editor, x, n);
             row[x] = static_cast<uint8_t>(colour);
         }
     }
 }
 
-}  // namespace
+}   // namespace
 
 void draw_caption(Editor& editor) {
     const int n = editor.panels.last_colour - editor.panels.first_colour + 1;

@@ -35,7 +35,8 @@ constexpr const char* PICTURE_PATTERN = "*.pcx";
 constexpr const char* PICTURE_EXTENSION = ".pcx";
 // The pictures a picture selector lists: every kind the editor opens, by the
 // extensions such files have.
-constexpr const char* OPEN_PATTERN = "*.@(pcx|png|gif|bmp|jp*g|tif*|webp|PCX|PNG|GIF|BMP|JP*G|TIF*|WEBP)";
+constexpr const char* OPEN_PATTERN =
+    "*.@(pcx|png|gif|bmp|jp*g|tif*|webp|PCX|PNG|GIF|BMP|JP*G|TIF*|WEBP)";
 static_assert(std::char_traits<char>::length(OPEN_PATTERN) < PATH_BUFFER_SIZE);
 
 // A save writes a PCX or, for a name ending in .png, a PNG file.
@@ -137,7 +138,8 @@ void save_current_picture(Editor& editor) {
     if (!ok) return;
     add_picture_extension(folders.picture_name);
     if (is_pattern(folders.picture_name)) {
-        report_file_problem("Can't save picture!", folders.picture_name, "type a name to save it as");
+        report_file_problem("Can't save picture!", folders.picture_name,
+                            "type a name to save it as");
     } else if (!is_saved_kind(folders.picture_name)) {
         report_file_problem("Can't save picture!", folders.picture_name, "save as .pcx or .png");
     } else if (chdir(folders.save_dir) != 0) {
@@ -188,9 +190,7 @@ constexpr const char* KEYS_HELP =
 // button, by its zone; false for "Quit".
 bool act_on(Editor& editor, Zone zone) {
     switch (zone) {
-    case Zone::picture:
-        stamp_caption(editor);
-        break;
+    case Zone::picture: stamp_caption(editor); break;
     case Zone::font_panel: {
         const int16_t n = font_at(editor.panels, editor.y);
         if (n != editor.panels.current_font && n < editor.panels.font_count) choose_font(editor, n);
@@ -199,25 +199,13 @@ bool act_on(Editor& editor, Zone zone) {
     case Zone::palette:
         pick_colour(editor, swatch_colour(editor.x, editor.y), (editor.buttons & 1) != 0);
         break;
-    case Zone::load_picture:
-        load_other_picture(editor);
-        break;
-    case Zone::save_picture:
-        save_current_picture(editor);
-        break;
-    case Zone::undo_text:
-        undo_stamp(editor);
-        break;
-    case Zone::mode_button:
-        switch_mode(editor);
-        break;
-    case Zone::load_font:
-        load_font(editor);
-        break;
-    case Zone::quit:
-        return !may_drop_changes(editor, "Quit");
-    case Zone::none:
-        break;
+    case Zone::load_picture: load_other_picture(editor); break;
+    case Zone::save_picture: save_current_picture(editor); break;
+    case Zone::undo_text: undo_stamp(editor); break;
+    case Zone::mode_button: switch_mode(editor); break;
+    case Zone::load_font: load_font(editor); break;
+    case Zone::quit: return !may_drop_changes(editor, "Quit");
+    case Zone::none: break;
     }
     return true;
 }
@@ -239,7 +227,7 @@ bool act_on_key(Editor& editor, int16_t key) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void draw_static_screen(const Editor& editor) {
     set_text_colour(current_handle, 1);
@@ -259,9 +247,9 @@ bool editor_pass(Editor& editor) {
     int16_t shift = 0, key = 0, count = 0;
     // Never read: the loop asks for no menu messages.
     MessageBuffer message;
-    const int result = wait_events(EV_KEYBOARD | EV_BUTTON | EV_TIMER, 1, 3, 3,
-                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, message, 4, 0,
-                                   &editor.x, &editor.y, &editor.buttons, &shift, &key, &count);
+    const int result =
+        wait_events(EV_KEYBOARD | EV_BUTTON | EV_TIMER, 1, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    message, 4, 0, &editor.x, &editor.y, &editor.buttons, &shift, &key, &count);
     // Whatever the last pass drew with, the caption font and colour are current again.
     select_font(current_handle, editor.panels.current_font);
     set_text_colour(current_handle, editor.panels.first_colour);
@@ -278,8 +266,7 @@ bool editor_pass(Editor& editor) {
 }
 
 void run_editor(Editor& editor) {
-    while (editor_pass(editor)) {
-    }
+    while (editor_pass(editor)) {}
 }
 
 void run_session(Editor& editor, const char* first_picture) {
@@ -295,6 +282,7 @@ void run_session(Editor& editor, const char* first_picture) {
         if (chdir(folders.picture_dir) == 0 && load_picture(editor)) break;
     }
     draw_static_screen(editor);
-    restore_remembered_fonts([&editor](const char* name) { return add_font_file(editor, name).ok(); });
+    restore_remembered_fonts(
+        [&editor](const char* name) { return add_font_file(editor, name).ok(); });
     run_editor(editor);
 }

@@ -15,17 +15,12 @@
 int main(int argc, char** argv) {
     const Options options = parse_options({argv + 1, argv + argc});
     switch (options.action) {
-    case Action::help:
-        std::fputs(usage_text(), stdout);
-        return 0;
-    case Action::version:
-        std::puts(version_text());
-        return 0;
+    case Action::help: std::fputs(usage_text(), stdout); return 0;
+    case Action::version: std::puts(version_text()); return 0;
     case Action::usage_error:
         std::fprintf(stderr, "caption: %s\n%s", options.error.c_str(), usage_text());
         return USAGE_ERROR_STATUS;
-    case Action::run:
-        break;
+    case Action::run: break;
     }
 
     // The owners of the interface layers' state, kept until shut-down ends the process.

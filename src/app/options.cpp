@@ -54,7 +54,7 @@ bool copy_fits(PathBuffer& out, const char* text, size_t length) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 Options parse_options(std::span<const char* const> args) {
     Options o;

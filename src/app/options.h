@@ -18,10 +18,10 @@ enum class Action {
 
 struct Options {
     Action action = Action::run;
-    int scale = 0;             // 0: the largest that fits the desktop
+    int scale = 0;   // 0: the largest that fits the desktop
     bool fullscreen = false;
-    std::string picture;       // empty: the selector asks for one
-    std::string error;         // what was wrong, for Action::usage_error
+    std::string picture;   // empty: the selector asks for one
+    std::string error;     // what was wrong, for Action::usage_error
 };
 
 // The exit status of a usage error.

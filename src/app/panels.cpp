@@ -29,7 +29,7 @@ constexpr const char* FONT_LABEL = "Selected Font";
 
 struct Image {
     std::unique_ptr<uint8_t, FreeMemory> bytes;
-    size_t size = 0;   // bytes that hold data from the file, header included
+    size_t size = 0;                 // bytes that hold data from the file, header included
     const char* refused = nullptr;   // why there are no bytes
 };
 
@@ -59,10 +59,11 @@ int cells_bottom(int baseline, const Font& font) {
 
 void draw_marker(int16_t colour, const char* mark) {
     draw_text(current_handle, (colour % swatch::columns) * swatch::width + swatch::mark_dx,
-              swatch::top + (colour / swatch::columns) * swatch::height + swatch::mark_baseline, mark);
+              swatch::top + (colour / swatch::columns) * swatch::height + swatch::mark_baseline,
+              mark);
 }
 
-}  // namespace
+}   // namespace
 
 Panels::~Panels() {
     for (int16_t n = static_cast<int16_t>(font_count - 1); n >= BUILTIN_FONT_COUNT; --n)

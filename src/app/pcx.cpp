@@ -38,8 +38,8 @@ constexpr int LONGEST_RUN = 63;
 
 // Header fields, little-endian words.
 namespace pcx_field {
-constexpr int manufacturer = 0, encoding = 2, bits_per_pixel = 3, x_min = 4, y_min = 6,
-              x_max = 8, y_max = 10, planes = 65, bytes_per_line = 66;
+constexpr int manufacturer = 0, encoding = 2, bits_per_pixel = 3, x_min = 4, y_min = 6, x_max = 8,
+              y_max = 10, planes = 65, bytes_per_line = 66;
 }
 constexpr int ZSOFT = 10, RUN_LENGTH = 1;
 
@@ -82,7 +82,8 @@ Result<std::vector<uint8_t>> read_whole(std::FILE* file) {
     std::vector<uint8_t> bytes;
     std::array<uint8_t, 65536> block;
     while (size_t got = std::fread(block.data(), 1, block.size(), file)) {
-        if (bytes.size() + got > picture_limits::MAX_FILE_BYTES) return Problem{"", "", "too large"};
+        if (bytes.size() + got > picture_limits::MAX_FILE_BYTES)
+            return Problem{"", "", "too large"};
         bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(got));
     }
     if (std::ferror(file)) return read_error();
@@ -100,7 +101,7 @@ bool uses_system_entries(const Picture& read, const std::vector<uint8_t>& bytes)
                                       [](uint8_t p) { return p < FIRST_PICTURE_COLOUR; });
 }
 
-}  // namespace
+}   // namespace
 
 // The row coders go one byte at a time through stdio's buffer; the program
 // has one thread, so the unlocked byte calls spare a lock per pixel.
@@ -144,7 +145,8 @@ void write_pcx_row(std::FILE* file, const uint8_t* row, int next_row_first) {
 Result<void> check_pcx_header(const std::array<uint8_t, PCX_HEADER_SIZE>& h) {
     const bool fits = h[pcx_field::manufacturer] == ZSOFT && h[pcx_field::encoding] == RUN_LENGTH &&
                       h[pcx_field::bits_per_pixel] == 8 && h[pcx_field::planes] == 1 &&
-                      header_word(h, pcx_field::x_min) == 0 && header_word(h, pcx_field::y_min) == 0 &&
+                      header_word(h, pcx_field::x_min) == 0 &&
+                      header_word(h, pcx_field::y_min) == 0 &&
                       header_word(h, pcx_field::x_max) == PICTURE_WIDTH - 1 &&
                       header_word(h, pcx_field::y_max) == PICTURE_HEIGHT - 1 &&
                       header_word(h, pcx_field::bytes_per_line) == PICTURE_WIDTH;
@@ -201,7 +203,8 @@ bool load_picture(Editor& editor) {
         return false;
     }
     struct stat info {};
-    const FileIdentity source = fstat(fileno(file.get()), &info) == 0 ? identity_of(info) : FileIdentity{};
+    const FileIdentity source =
+        fstat(fileno(file.get()), &info) == 0 ? identity_of(info) : FileIdentity{};
     file.reset();
 
     // Read aside, so that a picture that is not taken changes nothing.
@@ -227,7 +230,8 @@ bool load_picture(Editor& editor) {
         if (other) {
             take_picture(*read, (*other)->picture);
             changed = (*other)->brought_in;
-            keeps_source = !changed && ((*other)->kind == PictureKind::pcx || (*other)->kind == PictureKind::png);
+            keeps_source = !changed && ((*other)->kind == PictureKind::pcx ||
+                                        (*other)->kind == PictureKind::png);
         }
     }
     picture.header = read->header;

@@ -13,7 +13,8 @@
 namespace {
 
 constexpr std::string_view FONT_KEY = "font=";
-constexpr const char* FILE_HEADER = "# caption settings: the fonts added with Load Font, oldest first";
+constexpr const char* FILE_HEADER =
+    "# caption settings: the fonts added with Load Font, oldest first";
 constexpr const char* LOCK_SUFFIX = ".lock";
 
 // A settings file larger than this is not ours: it is not read, and so not
@@ -66,7 +67,7 @@ Result<void> write_lines(const std::string& path, const std::vector<std::string>
     });
 }
 
-}  // namespace
+}   // namespace
 
 std::string settings_path() {
     const char* config = std::getenv("XDG_CONFIG_HOME");

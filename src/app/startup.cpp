@@ -28,7 +28,7 @@ void scratch_bitmap_failed() { show_message("Uh Oh"); }
 
 void resource_file_unopenable(const char*) { show_alert(1, "[1][Can't open resource!][Bummer]"); }
 
-}  // namespace
+}   // namespace
 
 void install_failure_handlers() {
     set_scratch_failure_handler(scratch_bitmap_failed);

@@ -43,7 +43,7 @@ bool close_pressed();
 
 // Called once at the start of every poll, before any of the reads below.
 void begin_poll();
-bool key_waiting();            // keypressed()
+bool key_waiting();   // keypressed()
 // readkey(): scancode << 8 | character, with KEY_WITH_CONTROL added for a key
 // pressed while Control was held. That is taken as the key goes into the
 // buffer, so a chord typed ahead of the polls is still known as one. The
@@ -78,4 +78,4 @@ int install_timer_routine(void (*routine)(), int milliseconds);
 // last begin_poll.
 void idle(int milliseconds);
 
-}  // namespace device
+}   // namespace device

@@ -72,8 +72,7 @@ int wheel_read = 0;
 
 void wake_sleeper() {
     uint64_t one = 1;
-    while (write(wake_fd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (write(wake_fd, &one, sizeof one) < 0 && errno == EINTR) {}
 }
 
 void input_arrived() {
@@ -106,7 +105,7 @@ void close_handler() {
     input_arrived();
 }
 
-}  // namespace
+}   // namespace
 
 namespace device {
 
@@ -222,9 +221,8 @@ void idle(int milliseconds) {
     }
     sleeping.store(false);
     uint64_t count;
-    while (read(wake_fd, &count, sizeof count) > 0) {
-    }
+    while (read(wake_fd, &count, sizeof count) > 0) {}
     catch_up_ticks();
 }
 
-}  // namespace device
+}   // namespace device

@@ -177,7 +177,7 @@ void lay_out_alert(ObjectNode* t, const AlertSpec& a) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 int show_alert(int default_button, const char* spec) {
     if (!alert_tree) return 0;

@@ -48,11 +48,11 @@ int copy_bounded(const char* s, WorkBuffer& out) {
 // shown character, so the shown string fits its work buffer.
 struct Merged {
     WorkBuffer shown{};
-    int length = 0;                         // of shown
-    WorkBuffer rest{};                      // template part the walk did not reach
+    int length = 0;      // of shown
+    WorkBuffer rest{};   // template part the walk did not reach
     int rest_length = 0;
     std::array<int16_t, WORK_SIZE> column{};   // shown column of each merged text character
-    int placed = 0;                         // text characters merged
+    int placed = 0;                            // text characters merged
 };
 
 // Puts the text's characters into the template's placeholders, after the
@@ -208,15 +208,10 @@ void draw_node(TreeWalk& walk, int16_t i, int depth, int16_t x, int16_t y) {
     case type_string_alt:
         if (o.spec.string) draw_box_text(x, y, o.w, o.h, o.flags, o.spec.string);
         break;
-    case type_formatted:
-        draw_formatted(o, x, y);
-        break;
+    case type_formatted: draw_formatted(o, x, y); break;
     case type_edit:
-    case type_scroll_edit:
-        draw_edit_field(o, x, y);
-        break;
-    default:
-        break;
+    case type_scroll_edit: draw_edit_field(o, x, y); break;
+    default: break;
     }
 
     for (int16_t c = o.first_child; c != i && walk.holds(c) && walk.visits_left > 0;
@@ -229,7 +224,7 @@ void draw_node(TreeWalk& walk, int16_t i, int depth, int16_t x, int16_t y) {
     if (o.flags & flag_framed) draw_frame(o, x, y);
 }
 
-}  // namespace
+}   // namespace
 
 void draw_box_text(int16_t x, int16_t y, int16_t w, int16_t h, int flags, const char* str) {
     Metrics fm = metrics();
@@ -255,8 +250,8 @@ void draw_object(ObjectNode* tree, int16_t index, int16_t depth, int16_t x, int1
     draw_node(walk, index, depth, x, y);
 }
 
-int redraw_object(ObjectNode* tree, int16_t start, int16_t depth, int16_t x, int16_t y,
-                  int16_t w, int16_t h) {
+int redraw_object(ObjectNode* tree, int16_t start, int16_t depth, int16_t x, int16_t y, int16_t w,
+                  int16_t h) {
     const int16_t lines = line_colour, texts = text_colour, fills = fill_colour,
                   effects = text_effects, saved_font = current_font_index;
     scare_mouse();

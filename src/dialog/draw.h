@@ -18,5 +18,5 @@ extern int16_t edit_cursor_pos;
 void draw_box_text(int16_t x, int16_t y, int16_t w, int16_t h, int flags, const char* str);
 void edit_cursor(int show);
 void draw_object(ObjectNode* tree, int16_t index, int16_t depth, int16_t x, int16_t y);
-int redraw_object(ObjectNode* tree, int16_t start, int16_t depth, int16_t x, int16_t y,
-                  int16_t w, int16_t h);
+int redraw_object(ObjectNode* tree, int16_t start, int16_t depth, int16_t x, int16_t y, int16_t w,
+                  int16_t h);

@@ -32,7 +32,7 @@ int16_t first_drop_down = 0;
 // The menu state of one wait call.
 struct MenuTracking {
     int16_t open_title = 0, open_box = 0, lit_item = 0;
-    PixelBuffer save;       // screen-sized, allocated on the first title reached
+    PixelBuffer save;   // screen-sized, allocated on the first title reached
     RasterForm save_form;
     CopyCorners saved_area;
     bool area_empty = true;
@@ -66,9 +66,9 @@ void buffer_to_screen(const CopyCorners& area, const RasterForm& buffer) {
 }
 
 void remove_bar() {
-    if (bar_save) buffer_to_screen(same_area({0, 0, int16_t(bar_form.width - 1),
-                                              int16_t(bar_form.height - 1)}),
-                                   bar_form);
+    if (bar_save)
+        buffer_to_screen(
+            same_area({0, 0, int16_t(bar_form.width - 1), int16_t(bar_form.height - 1)}), bar_form);
     bar_save.reset();
     bar_form = RasterForm{};
     menu_tree = nullptr;
@@ -161,14 +161,12 @@ void write_if(int16_t* out, int16_t value) {
     if (out) *out = value;
 }
 
-}  // namespace
+}   // namespace
 
-int wait_events(int events, int clicks, int mask, int state,
-                int leave1, int x1, int y1, int w1, int h1,
-                int leave2, int x2, int y2, int w2, int h2,
-                MessageBuffer& message, int timer_low, int timer_high,
-                int16_t* x, int16_t* y, int16_t* buttons, int16_t* shift, int16_t* key,
-                int16_t* count) {
+int wait_events(int events, int clicks, int mask, int state, int leave1, int x1, int y1, int w1,
+                int h1, int leave2, int x2, int y2, int w2, int h2, MessageBuffer& message,
+                int timer_low, int timer_high, int16_t* x, int16_t* y, int16_t* buttons,
+                int16_t* shift, int16_t* key, int16_t* count) {
     MenuTracking menu;
     const int16_t wanted_buttons = wanted_button_bits(mask, state);
     const bool wants_key = events & EV_KEYBOARD;
@@ -226,8 +224,7 @@ int wait_menu(MessageBuffer& message) {
     while (message[0] == 0) {
         poll_leaving_keys();
         if ((input_state.events & POLL_MOVED) && menu_tree) track_menu(menu, nullptr);
-        if ((input_state.events & POLL_LEFT_DOWN) && menu.lit_item != 0)
-            choose_item(menu, message);
+        if ((input_state.events & POLL_LEFT_DOWN) && menu.lit_item != 0) choose_item(menu, message);
     }
     return 1;
 }

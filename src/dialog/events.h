@@ -15,12 +15,10 @@ constexpr int16_t MENU_CHOSEN = 10;
 // Word 0 the message kind, word 3 the title, word 4 the chosen item.
 using MessageBuffer = std::array<int16_t, 8>;
 
-int wait_events(int events, int clicks, int mask, int state,
-                int leave1, int x1, int y1, int w1, int h1,
-                int leave2, int x2, int y2, int w2, int h2,
-                MessageBuffer& message, int timer_low, int timer_high,
-                int16_t* x, int16_t* y, int16_t* buttons, int16_t* shift, int16_t* key,
-                int16_t* count);
+int wait_events(int events, int clicks, int mask, int state, int leave1, int x1, int y1, int w1,
+                int h1, int leave2, int x2, int y2, int w2, int h2, MessageBuffer& message,
+                int timer_low, int timer_high, int16_t* x, int16_t* y, int16_t* buttons,
+                int16_t* shift, int16_t* key, int16_t* count);
 int wait_menu(MessageBuffer& message);
 int menu_show(ObjectNode* tree, int show);
 int menu_highlight(ObjectNode* tree, int16_t index, int normal);

@@ -36,12 +36,9 @@ int text_length(TextFieldInfo& field) {
 bool accepts(int16_t validation, int ch, int cursor) {
     bool digit = ch >= '0' && ch <= '9';
     switch (validation) {
-    case '9':
-        return digit || (ch == '-' && cursor == 0);
-    case 'A':
-        return digit || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-    default:
-        return true;
+    case '9': return digit || (ch == '-' && cursor == 0);
+    case 'A': return digit || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+    default: return true;
     }
 }
 
@@ -49,8 +46,8 @@ bool accepts(int16_t validation, int ch, int cursor) {
 struct Form {
     ObjectNode* tree;
     int16_t size;
-    int16_t active = -1;       // the edit field being edited, -1 for none
-    char* text = nullptr;      // its text buffer, edited in place
+    int16_t active = -1;    // the edit field being edited, -1 for none
+    char* text = nullptr;   // its text buffer, edited in place
     int16_t max_length = 0;
     int16_t default_object = -1;
     int16_t result = -1;
@@ -128,9 +125,7 @@ void edit_key(Form& f, int key) {
             --edit_cursor_pos;
         }
         break;
-    case KC_TAB:
-        next_field(f);
-        break;
+    case KC_TAB: next_field(f); break;
     case KC_LEFT:
         if (c > 0) --edit_cursor_pos;
         break;
@@ -190,7 +185,7 @@ int16_t first_with(const Form& f, int16_t from, bool (*wanted)(const ObjectNode&
     return -1;
 }
 
-}  // namespace
+}   // namespace
 
 char* begin_edit(ObjectNode* field, int16_t* out_max) {
     set_flag(*field, flag_selected, true);
@@ -204,7 +199,8 @@ char* begin_edit(ObjectNode* field, int16_t* out_max) {
         m = info.length - 1;
         most = INT16_MAX;
     } else {
-        m = static_cast<int>(std::count(info.templ, info.templ + strnlen(info.templ, MAX_TEXT_LENGTH), '_'));
+        m = static_cast<int>(
+            std::count(info.templ, info.templ + strnlen(info.templ, MAX_TEXT_LENGTH), '_'));
     }
     // Never more than the buffer holds.
     if (info.length > 0) m = std::min(m, info.length - 1);

@@ -49,22 +49,20 @@ void restore_area(int x, int y, int w, int h) {
         w = std::min(w, static_cast<int>(top.w));
         h = std::min(h, static_cast<int>(top.h));
         if (w > 0 && h > 0) {
-            CopyCorners corners{
-                {0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1)},
-                {static_cast<int16_t>(x), static_cast<int16_t>(y),
-                 static_cast<int16_t>(x + w - 1), static_cast<int16_t>(y + h - 1)}};
-            copy_raster(current_handle, COPY_REPLACE, corners,
-                        RasterForm{top.pixels, top.w, top.h}, screen_form);
+            CopyCorners corners{{0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1)},
+                                {static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                 static_cast<int16_t>(x + w - 1), static_cast<int16_t>(y + h - 1)}};
+            copy_raster(current_handle, COPY_REPLACE, corners, RasterForm{top.pixels, top.w, top.h},
+                        screen_form);
         }
         std::free(top.pixels);
     }
     top = SavedArea{};
 }
 
-}  // namespace
+}   // namespace
 
-int centre_form(ObjectNode* tree, int16_t* out_x, int16_t* out_y, int16_t* out_w,
-                int16_t* out_h) {
+int centre_form(ObjectNode* tree, int16_t* out_x, int16_t* out_y, int16_t* out_w, int16_t* out_h) {
     int16_t w = tree[0].w, h = tree[0].h;
     // Arithmetic shifts floor, also for a box larger than the screen.
     int16_t x = static_cast<int16_t>((screen_width - w) >> 1);
@@ -118,7 +116,7 @@ void dialogs_to_start() {
     save_stack = SaveStack{};
 }
 
-}  // namespace
+}   // namespace
 
 Dialogs::Dialogs() { dialogs_to_start(); }
 

@@ -46,7 +46,7 @@ void lay_out_input(ObjectNode* t, const std::string& templ) {
     t[BUTTON].x = static_cast<int16_t>(w / 2 - BUTTON_WIDTH / 2);
 }
 
-}  // namespace
+}   // namespace
 
 char* input_string(int max_len, const char* prompt, const char* initial, const char* title) {
     if (!input_tree) return nullptr;
@@ -71,7 +71,8 @@ char* input_string(int max_len, const char* prompt, const char* initial, const c
         const Lent<char*> lent_text(field.text, text.data());
         const Lent<char*> lent_templ(field.templ, templ.data());
         // Drawing only reads the title.
-        const Lent<char*> lent_title(t[TITLE].spec.string, const_cast<char*>(title ? title : "Input"));
+        const Lent<char*> lent_title(t[TITLE].spec.string,
+                                     const_cast<char*>(title ? title : "Input"));
         lay_out_input(t, templ);
         run_dialog(t, 0);
     }

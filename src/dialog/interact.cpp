@@ -26,10 +26,9 @@ Mouse read_mouse() {
 
 void outline(int x, int y, int w, int h) { xor_box(x, y, x + w - 1, y + h - 1); }
 
-}  // namespace
+}   // namespace
 
-int rubber_box(int16_t x, int16_t y, int16_t min_w, int16_t min_h, int16_t* out_w,
-               int16_t* out_h) {
+int rubber_box(int16_t x, int16_t y, int16_t min_w, int16_t min_h, int16_t* out_w, int16_t* out_h) {
     Mouse m = read_mouse();
     int cx = m.x, cy = m.y;
     xor_box(x, y, cx, cy);

@@ -33,9 +33,7 @@ void redraw_name_field() {
     redraw_selector_node(selector_node::name_field, 1);
 }
 
-void copy_text(char* dst, const char* src) {
-    std::snprintf(dst, PATH_BUFFER_SIZE, "%s", src);
-}
+void copy_text(char* dst, const char* src) { std::snprintf(dst, PATH_BUFFER_SIZE, "%s", src); }
 
 // A notch of the mouse wheel moves the list this many rows, no further up
 // than the first entry and no further down than a full last page.
@@ -184,7 +182,8 @@ Outcome press_select(Selection& s) {
 }
 
 Outcome press(Selection& s, int16_t r, int16_t buttons) {
-    if (r >= selector_node::first_row && r <= selector_node::last_row) return press_row(s, r, buttons);
+    if (r >= selector_node::first_row && r <= selector_node::last_row)
+        return press_row(s, r, buttons);
     if (r == selector_node::select) return press_select(s);
     if (r == selector_node::cancel) return Outcome::cancelled;
     if (r == selector_node::page_back) {
@@ -227,7 +226,7 @@ bool run_passes(Selection& s) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title) {
     ObjectNode* tree = selector_tree;
@@ -322,7 +321,7 @@ void selector_to_start() {
                     INITIAL_HISTORY[i], HISTORY_TEXT_SIZE);
 }
 
-}  // namespace
+}   // namespace
 
 FileSelector::FileSelector() { selector_to_start(); }
 

@@ -20,15 +20,14 @@ constexpr int ROW_HEAD_CHARS = 8;
 
 // Objects of the file selector tree that the selector acts on.
 namespace selector_node {
-constexpr int16_t title = 1, dir_field = 2, parent = 3, name_field = 4, list_box = 5,
-                  first_row = 6, last_row = 37, select = 38, cancel = 39, all_files = 40,
-                  first_extension = 41, last_extension = 45, page_back = 46,
-                  page_forward = 47;
+constexpr int16_t title = 1, dir_field = 2, parent = 3, name_field = 4, list_box = 5, first_row = 6,
+                  last_row = 37, select = 38, cancel = 39, all_files = 40, first_extension = 41,
+                  last_extension = 45, page_back = 46, page_forward = 47;
 }
 
 struct DirEntry {
-    char name[64];    // up to the last '.', or the whole name (cut to 63)
-    char ext[8];      // after the last '.', or empty (cut to 7)
+    char name[64];   // up to the last '.', or the whole name (cut to 63)
+    char ext[8];     // after the last '.', or empty (cut to 7)
     int16_t is_dir;
     // The real name as the directory holds it: name and ext may be cut, and
     // a name ending in '.' cannot be rebuilt from them. Descending, choosing,

@@ -96,7 +96,7 @@ bool pattern_matches(const DirEntry& e) {
     return fnmatch(dot + 1, ext ? ext + 1 : "", FNM_EXTMATCH) == 0;
 }
 
-}  // namespace
+}   // namespace
 
 void redraw_selector_node(int16_t node, int16_t depth) {
     redraw_object(selector_tree, node, depth, dialog_rect[0], dialog_rect[1], dialog_rect[2],

@@ -48,7 +48,7 @@ GemLayout layout_of(int64_t strike_width, int64_t ascent, int64_t descent, size_
     return layout;
 }
 
-}  // namespace
+}   // namespace
 
 Slot glyph_slot(const Glyph& glyph, int spacing) {
     if (!glyph.inked()) {
@@ -112,9 +112,10 @@ std::vector<uint8_t> build_gem_font(const GemFontSpec& spec) {
             for (int c = 0; c < glyph.width; ++c) {
                 if (!glyph.ink[static_cast<size_t>(r * glyph.width + c)]) continue;
                 const int px = x + slot.ink_x + c;
-                const size_t at = strike_at +
-                                  static_cast<size_t>(first_row + r) * static_cast<size_t>(layout.row_bytes) +
-                                  static_cast<size_t>(px >> 3);
+                const size_t at =
+                    strike_at +
+                    static_cast<size_t>(first_row + r) * static_cast<size_t>(layout.row_bytes) +
+                    static_cast<size_t>(px >> 3);
                 image[at] = static_cast<uint8_t>(image[at] | (0x80 >> (px & 7)));
             }
         x += slot.width;

@@ -45,10 +45,10 @@ struct ReferenceHeights {
 };
 
 struct GemFontSpec {
-    std::string name;          // at most GEM_NAME_LENGTH characters
+    std::string name;   // at most GEM_NAME_LENGTH characters
     int font_id = 0;
     int point_size = 0;
-    int first = 32;            // code of glyphs[0]
+    int first = 32;              // code of glyphs[0]
     std::vector<Glyph> glyphs;   // codes first .. first + size - 1
     int spacing = 0;             // pixels added after every glyph
     // Rows the cell keeps above and below the baseline at least: a bitmap
@@ -63,7 +63,9 @@ struct GemLayout {
     int strike_width = 0;          // pixels
     int row_bytes = 0;             // even
     size_t file_size = 0;
-    bool fits() const { return file_size <= LARGEST_FONT_FILE && strike_width <= GEM_WIDEST_STRIKE; }
+    bool fits() const {
+        return file_size <= LARGEST_FONT_FILE && strike_width <= GEM_WIDEST_STRIKE;
+    }
 };
 
 GemLayout gem_layout(const GemFontSpec& spec);

@@ -31,4 +31,4 @@ void start_pointer(int&, int&) {}
 int install_timer_routine(void (*)(), int) { return 0; }
 void idle(int) {}
 
-}  // namespace device
+}   // namespace device

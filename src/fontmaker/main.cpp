@@ -72,9 +72,12 @@ bool parse_number(std::string text, int& value, bool signed_value = false) {
     long result = 0;
     for (char c : digits) {
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         if (digit < 0) return false;
         result = result * (hex ? 16 : 10) + digit;
     }
@@ -184,15 +187,19 @@ Result<void> write_font(const std::string& path, const std::vector<uint8_t>& byt
 }
 
 int make_font(CommandLine& line) {
-    if (line.operands.size() != 2) return usage_error(line.operands.size() < 2 ? "" : "too many operands");
+    if (line.operands.size() != 2)
+        return usage_error(line.operands.size() < 2 ? "" : "too many operands");
     ConvertOptions& options = line.convert;
     options.input = line.operands[0];
     const std::string& output = line.operands[1];
-    if (options.first < GEM_LOWEST_CODE || options.last > GEM_HIGHEST_CODE || options.first > options.last)
+    if (options.first < GEM_LOWEST_CODE || options.last > GEM_HIGHEST_CODE ||
+        options.first > options.last)
         return usage_error("--first and --last take codes from " + std::to_string(GEM_LOWEST_CODE) +
-                           " to " + std::to_string(GEM_HIGHEST_CODE) + ", --first not above --last");
+                           " to " + std::to_string(GEM_HIGHEST_CODE) +
+                           ", --first not above --last");
     if (options.name.size() > GEM_NAME_LENGTH)
-        return usage_error("--name takes at most " + std::to_string(GEM_NAME_LENGTH) + " characters");
+        return usage_error("--name takes at most " + std::to_string(GEM_NAME_LENGTH) +
+                           " characters");
     const bool to_stream = output == STANDARD_OUTPUT;
     if (options.name.empty()) options.name = to_stream ? STREAM_FONT_NAME : name_from(output);
 
@@ -207,45 +214,43 @@ int make_font(CommandLine& line) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     CommandLine line;
     const int status = parse(argc, argv, line);
     if (status >= 0) return status;
     switch (line.mode) {
-        case CommandLine::Mode::help:
-            std::fputs(USAGE, stdout);
-            std::fputs("\n", stdout);
-            std::fputs(HELP, stdout);
-            return 0;
-        case CommandLine::Mode::version:
-            std::printf("caption-font %s\n", CAPTION_VERSION);
-            return 0;
-        case CommandLine::Mode::list: {
-            if (line.operands.size() != 1)
-                return usage_error(line.operands.empty() ? "" : "too many operands");
-            const FaceList list = list_faces(line.operands[0]);
-            if (!list.error.empty()) return failure(list.error);
-            for (const std::string& text : list.lines) std::printf("%s\n", text.c_str());
-            return 0;
-        }
-        case CommandLine::Mode::preview: {
-            if (line.operands.size() < 2 || line.operands.size() > 3) return usage_error("");
-            const Latin1Text text = latin1_from_utf8(
-                line.operands.size() == 3 ? line.operands[2] : PREVIEW_SAMPLE_TEXT);
-            if (!text.ok()) return usage_error(text.error);
-            const std::string error = write_preview(line.operands[0], line.operands[1], text.text);
-            return error.empty() ? 0 : failure(error);
-        }
-        case CommandLine::Mode::gallery: {
-            if (line.operands.size() < 2) return usage_error("");
-            const std::vector<std::string> fonts(line.operands.begin() + 1, line.operands.end());
-            const std::string error =
-                write_gallery(fonts, line.operands[0], latin1_from_utf8(GALLERY_SAMPLE_TEXT).text);
-            return error.empty() ? 0 : failure(error);
-        }
-        case CommandLine::Mode::convert: break;
+    case CommandLine::Mode::help:
+        std::fputs(USAGE, stdout);
+        std::fputs("\n", stdout);
+        std::fputs(HELP, stdout);
+        return 0;
+    case CommandLine::Mode::version: std::printf("caption-font %s\n", CAPTION_VERSION); return 0;
+    case CommandLine::Mode::list: {
+        if (line.operands.size() != 1)
+            return usage_error(line.operands.empty() ? "" : "too many operands");
+        const FaceList list = list_faces(line.operands[0]);
+        if (!list.error.empty()) return failure(list.error);
+        for (const std::string& text : list.lines) std::printf("%s\n", text.c_str());
+        return 0;
+    }
+    case CommandLine::Mode::preview: {
+        if (line.operands.size() < 2 || line.operands.size() > 3) return usage_error("");
+        const Latin1Text text =
+            latin1_from_utf8(line.operands.size() == 3 ? line.operands[2] : PREVIEW_SAMPLE_TEXT);
+        if (!text.ok()) return usage_error(text.error);
+        const std::string error = write_preview(line.operands[0], line.operands[1], text.text);
+        return error.empty() ? 0 : failure(error);
+    }
+    case CommandLine::Mode::gallery: {
+        if (line.operands.size() < 2) return usage_error("");
+        const std::vector<std::string> fonts(line.operands.begin() + 1, line.operands.end());
+        const std::string error =
+            write_gallery(fonts, line.operands[0], latin1_from_utf8(GALLERY_SAMPLE_TEXT).text);
+        return error.empty() ? 0 : failure(error);
+    }
+    case CommandLine::Mode::convert: break;
     }
     return make_font(line);
 }

@@ -24,12 +24,12 @@
 
 namespace {
 
-constexpr int EDITOR_DISPLAY_MODE = 1;   // 640 x 480
+constexpr int EDITOR_DISPLAY_MODE = 1;            // 640 x 480
 constexpr int PAPER_COLOUR = 0, INK_COLOUR = 1;   // the font panel's white and black
 constexpr int MARGIN = 4;
-constexpr int ROW_GAP = 6;                 // between the gallery's lines
-constexpr int LABEL_FONT = 1;              // the built-in 8x16 font names the fonts
-constexpr int SIX_BIT_MAX = 63;            // the palette's largest component
+constexpr int ROW_GAP = 6;        // between the gallery's lines
+constexpr int LABEL_FONT = 1;     // the built-in 8x16 font names the fonts
+constexpr int SIX_BIT_MAX = 63;   // the palette's largest component
 
 struct Picture {
     int width = 0, height = 0;
@@ -116,11 +116,14 @@ void draw_band(const std::vector<Line>& lines, Picture& picture) {
         draw_text(current_handle, line.x, above, line.text.c_str());
     }
     BITMAP* target = target_bitmap(current_handle);
-    picture.rgb.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height + band) * 3);
+    picture.rgb.resize(static_cast<size_t>(picture.width) *
+                       static_cast<size_t>(picture.height + band) * 3);
     for (int y = 0; y < band; ++y)
         for (int x = 0; x < picture.width; ++x) {
-            uint8_t* out = &picture.rgb[(static_cast<size_t>(picture.height + y) * static_cast<size_t>(picture.width) +
-                                         static_cast<size_t>(x)) * 3];
+            uint8_t* out = &picture.rgb[(static_cast<size_t>(picture.height + y) *
+                                             static_cast<size_t>(picture.width) +
+                                         static_cast<size_t>(x)) *
+                                        3];
             const int colour = x < target->w ? target->line[y][x] : PAPER_COLOUR;
             screen_colour(colour, out);
         }
@@ -130,7 +133,8 @@ void draw_band(const std::vector<Line>& lines, Picture& picture) {
 void add_margin_rows(Picture& picture, int rows) {
     uint8_t paper[3];
     screen_colour(PAPER_COLOUR, paper);
-    for (int i = 0; i < rows * picture.width; ++i) picture.rgb.insert(picture.rgb.end(), paper, paper + 3);
+    for (int i = 0; i < rows * picture.width; ++i)
+        picture.rgb.insert(picture.rgb.end(), paper, paper + 3);
     picture.height += rows;
 }
 
@@ -166,7 +170,8 @@ Listed list_font_file(const std::string& path) {
     }
     listed.image = std::move(image.image);
     listed.index = add_font(current_handle, listed.image.data(), listed.image.size());
-    if (listed.index < 0) listed.error = path + " is not a GEM font: the editor's font list refuses it";
+    if (listed.index < 0)
+        listed.error = path + " is not a GEM font: the editor's font list refuses it";
     return listed;
 }
 
@@ -194,7 +199,7 @@ int listed_width(int index, const std::string& text) {
     return text_line_width(listed_font(static_cast<int16_t>(index)), text.c_str());
 }
 
-}  // namespace
+}   // namespace
 
 Latin1Text latin1_from_utf8(std::string_view utf8) {
     Latin1Text result;

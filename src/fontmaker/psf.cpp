@@ -10,10 +10,10 @@ constexpr std::array<uint8_t, 2> PSF1_MAGIC{0x36, 0x04};
 constexpr std::array<uint8_t, 4> PSF2_MAGIC{0x72, 0xB5, 0x4A, 0x86};
 
 constexpr size_t PSF1_HEADER_SIZE = 4;
-constexpr int PSF1_MODE_512 = 0x01;                 // 512 glyphs, else 256
-constexpr int PSF1_MODE_TABLE = 0x02 | 0x04;        // a Unicode table follows the glyphs
-constexpr uint32_t PSF1_SEPARATOR = 0xFFFF;         // ends one glyph's entries
-constexpr uint32_t PSF1_SEQUENCE = 0xFFFE;          // starts its multi-character entries
+constexpr int PSF1_MODE_512 = 0x01;            // 512 glyphs, else 256
+constexpr int PSF1_MODE_TABLE = 0x02 | 0x04;   // a Unicode table follows the glyphs
+constexpr uint32_t PSF1_SEPARATOR = 0xFFFF;    // ends one glyph's entries
+constexpr uint32_t PSF1_SEQUENCE = 0xFFFE;     // starts its multi-character entries
 
 constexpr size_t PSF2_HEADER_SIZE = 32;
 constexpr uint32_t PSF2_FLAG_TABLE = 0x01;
@@ -50,8 +50,10 @@ std::string read_psf1_table(std::span<const uint8_t> table, PsfFont& font) {
             const uint32_t entry = table[at] | static_cast<uint32_t>(table[at + 1]) << 8;
             at += 2;
             if (entry == PSF1_SEPARATOR) break;
-            if (entry == PSF1_SEQUENCE) in_sequences = true;
-            else if (!in_sequences) claim(font, entry, glyph);
+            if (entry == PSF1_SEQUENCE)
+                in_sequences = true;
+            else if (!in_sequences)
+                claim(font, entry, glyph);
         }
     }
     return {};
@@ -131,7 +133,8 @@ PsfResult read_psf1(std::span<const uint8_t> bytes) {
     font.glyph_count = (mode & PSF1_MODE_512) ? 512 : 256;
     font.unicode_table = (mode & PSF1_MODE_TABLE) != 0;
     if (font.height == 0) return fail("its glyphs are 0 rows high");
-    const size_t glyph_bytes = static_cast<size_t>(font.glyph_count) * static_cast<size_t>(font.height);
+    const size_t glyph_bytes =
+        static_cast<size_t>(font.glyph_count) * static_cast<size_t>(font.height);
     if (bytes.size() - PSF1_HEADER_SIZE < glyph_bytes) return fail("its glyphs are cut short");
     const auto glyphs = bytes.subspan(PSF1_HEADER_SIZE, glyph_bytes);
     font.bitmaps.assign(glyphs.begin(), glyphs.end());
@@ -195,11 +198,12 @@ bool starts_with(std::span<const uint8_t> bytes, const std::array<uint8_t, N>& m
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool PsfFont::ink(int g, int x, int y) const {
-    const size_t row = (static_cast<size_t>(g) * static_cast<size_t>(height) + static_cast<size_t>(y)) *
-                       static_cast<size_t>(row_bytes);
+    const size_t row =
+        (static_cast<size_t>(g) * static_cast<size_t>(height) + static_cast<size_t>(y)) *
+        static_cast<size_t>(row_bytes);
     return (bitmaps[row + static_cast<size_t>(x >> 3)] & (0x80 >> (x & 7))) != 0;
 }
 

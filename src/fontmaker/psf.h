@@ -17,7 +17,7 @@ struct PsfFont {
     int version = 0;             // 1 or 2
     int width = 0, height = 0;   // pixels of every glyph
     int glyph_count = 0;
-    int row_bytes = 0;           // (width + 7) / 8
+    int row_bytes = 0;              // (width + 7) / 8
     std::vector<uint8_t> bitmaps;   // glyph_count * height * row_bytes bytes
     bool unicode_table = false;
     // The glyph of each Latin-1 code, -1 where there is none. Without a

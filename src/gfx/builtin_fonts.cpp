@@ -50,12 +50,22 @@ constexpr auto build_image(const BuiltinHeader& h, const GlyphArt<Rows>& glyphs)
     put16(point_size, h.point_size);
     for (int i = 0; h.face_name[i] != '\0'; ++i)
         image[face_name + i] = static_cast<uint8_t>(h.face_name[i]);
-    const int16_t words[] = {h.first_char,       h.last_char,        h.top_distance,
-                             h.ascent_distance,  h.half_distance,    h.descent_distance,
-                             h.bottom_distance,  h.widest_char,      h.widest_cell,
-                             h.left_offset,      h.right_offset,     h.thicken_width,
-                             h.underline_height, static_cast<int16_t>(h.lighten_mask),
-                             static_cast<int16_t>(h.skew_mask), h.font_flags};
+    const int16_t words[] = {h.first_char,
+                             h.last_char,
+                             h.top_distance,
+                             h.ascent_distance,
+                             h.half_distance,
+                             h.descent_distance,
+                             h.bottom_distance,
+                             h.widest_char,
+                             h.widest_cell,
+                             h.left_offset,
+                             h.right_offset,
+                             h.thicken_width,
+                             h.underline_height,
+                             static_cast<int16_t>(h.lighten_mask),
+                             static_cast<int16_t>(h.skew_mask),
+                             h.font_flags};
     for (int i = 0; i < 16; ++i) put16(first_char + 2 * i, words[i]);
     put32(hor_table_offset, h.hor_table_offset);
     put32(char_table_offset, h.char_table_offset);
@@ -68,7 +78,8 @@ constexpr auto build_image(const BuiltinHeader& h, const GlyphArt<Rows>& glyphs)
             for (int c = 0; c < CellWidth; ++c)
                 if (glyphs[code][r] & (0x80 >> c)) {
                     const int x = code * CellWidth + c;
-                    image[STRIKE_START + r * row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                    image[STRIKE_START + r * row_bytes + x / 8] |=
+                        static_cast<uint8_t>(0x80 >> (x % 8));
                 }
     return image;
 }
@@ -84,7 +95,7 @@ auto image_8x8 = pristine_8x8;
 auto image_8x16 = pristine_8x16;
 auto image_6x6 = pristine_6x6;
 
-}  // namespace
+}   // namespace
 
 uint8_t* builtin_font_image(int n) {
     switch (n) {

@@ -53,7 +53,7 @@ void scale_sprite() {
             scaled_sprite->line[r][c] = cursor_sprite->line[r / scale][c / scale];
 }
 
-}  // namespace
+}   // namespace
 
 int set_cursor(int code, const CursorShape* shape) {
     if (code >= CURSOR_ARROW && code <= CURSOR_OUTLINE_CROSS) {
@@ -64,21 +64,20 @@ int set_cursor(int code, const CursorShape* shape) {
         return 1;
     }
     switch (code) {
-        case CURSOR_USER:
-            if (!shape) return 0;
-            hide_pointer();
-            apply_cursor_shape(*shape);
-            show_pointer();
-            return 1;
-        case CURSOR_HIDE:
-            if (++cursor_hide_count == 1) hide_pointer();
-            return 1;
-        case CURSOR_SHOW:
-            // The pointer comes back at the next input poll once the count is 0.
-            if (cursor_hide_count > 0) --cursor_hide_count;
-            return 1;
-        default:
-            return 0;
+    case CURSOR_USER:
+        if (!shape) return 0;
+        hide_pointer();
+        apply_cursor_shape(*shape);
+        show_pointer();
+        return 1;
+    case CURSOR_HIDE:
+        if (++cursor_hide_count == 1) hide_pointer();
+        return 1;
+    case CURSOR_SHOW:
+        // The pointer comes back at the next input poll once the count is 0.
+        if (cursor_hide_count > 0) --cursor_hide_count;
+        return 1;
+    default: return 0;
     }
 }
 

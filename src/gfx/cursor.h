@@ -10,17 +10,16 @@ struct BITMAP;
 
 struct CursorShape {
     int16_t hot_x, hot_y;
-    int16_t mask_colour;    // 0: the entry matching system colour 0
+    int16_t mask_colour;   // 0: the entry matching system colour 0
     int16_t image_colour;
-    std::array<uint16_t, 16> mask;    // bit 15 is column 0
+    std::array<uint16_t, 16> mask;   // bit 15 is column 0
     std::array<uint16_t, 16> image;
 };
 static_assert(sizeof(CursorShape) == 72, "a cursor form is 36 words");
 
 constexpr int CURSOR_ARROW = 0, CURSOR_TEXT_BEAM = 1, CURSOR_BUSY = 2, CURSOR_POINT_HAND = 3,
               CURSOR_FLAT_HAND = 4, CURSOR_THIN_CROSS = 5, CURSOR_THICK_CROSS = 6,
-              CURSOR_OUTLINE_CROSS = 7, CURSOR_USER = 255, CURSOR_HIDE = 256,
-              CURSOR_SHOW = 257;
+              CURSOR_OUTLINE_CROSS = 7, CURSOR_USER = 255, CURSOR_HIDE = 256, CURSOR_SHOW = 257;
 
 extern int16_t cursor_shown;
 extern int16_t cursor_hide_count;

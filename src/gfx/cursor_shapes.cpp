@@ -17,17 +17,20 @@ consteval CursorShape shape_from_art(int16_t hot_x, int16_t hot_y, const CursorA
         for (size_t c = 0; c < 16; ++c) {
             const auto bit = static_cast<uint16_t>(0x8000u >> c);
             switch (art[r][c]) {
-                case 'X': shape.image[r] |= bit; shape.mask[r] |= bit; break;
-                case 'o': shape.mask[r] |= bit; break;
-                case '.': break;
-                default: throw "cursor art uses 'X', 'o' and '.'";
+            case 'X':
+                shape.image[r] |= bit;
+                shape.mask[r] |= bit;
+                break;
+            case 'o': shape.mask[r] |= bit; break;
+            case '.': break;
+            default: throw "cursor art uses 'X', 'o' and '.'";
             }
         }
     }
     return shape;
 }
 
-}  // namespace
+}   // namespace
 
 // clang-format off
 const std::array<CursorShape, 8> builtin_cursor_shapes{

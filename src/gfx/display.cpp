@@ -164,7 +164,8 @@ void blow_up_row(int y, int left, int right) {
                 from, static_cast<size_t>(run));
     BITMAP* image = frame.window_image;
     uint8_t* first = image->line[y * scale] + left * scale;
-    for (int x = 0; x < run; ++x) std::memset(first + x * scale, from[x], static_cast<size_t>(scale));
+    for (int x = 0; x < run; ++x)
+        std::memset(first + x * scale, from[x], static_cast<size_t>(scale));
     for (int k = 1; k < scale; ++k)
         std::memcpy(image->line[y * scale + k] + left * scale, first,
                     static_cast<size_t>(run * scale));
@@ -215,13 +216,13 @@ void open_in_mode(int32_t mode) {
     cursor_shown = 0;
 }
 
-}  // namespace
+}   // namespace
 
 void open_display(int32_t op, int32_t mode) {
     switch (op) {
-        case 1: begin_buffered(); break;
-        case 0: end_buffered(); break;
-        default: open_in_mode(mode); break;
+    case 1: begin_buffered(); break;
+    case 0: end_buffered(); break;
+    default: open_in_mode(mode); break;
     }
 }
 

@@ -55,7 +55,7 @@ void end_buffered();
 bool display_is_open();
 
 int32_t get_display_mode();
-uint8_t* shadow_pixels();        // screen_width x screen_height, stride screen_width
+uint8_t* shadow_pixels();                // screen_width x screen_height, stride screen_width
 BITMAP* target_bitmap(int32_t handle);   // screen or shadow buffer, by the handle rule
 // What drawing on the screen draws on: Allegro's screen in a window at
 // scale 1, the frame at a larger scale or on a full screen; null while the

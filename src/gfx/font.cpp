@@ -49,8 +49,7 @@ ImageLayout check_image(const uint8_t* image, size_t size) {
     if (first > last || row_bytes <= 0 || rows <= 0) return layout;
     layout.table_entries = last - first + 2;
     const size_t table_end = FONT_HEADER_SIZE + 2 * static_cast<size_t>(layout.table_entries);
-    if (table_end > size || static_cast<size_t>(rows * row_bytes) > size - table_end)
-        return layout;
+    if (table_end > size || static_cast<size_t>(rows * row_bytes) > size - table_end) return layout;
     // Offsets never run backwards nor past the strike's right edge, so every
     // glyph lies inside its strike row.
     const long strike_width = row_bytes * 8;
@@ -83,7 +82,7 @@ void link_fonts() {
         font_list[i].next_font = i + 1 < listed_count ? &font_list[i + 1] : nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t current_font_index = 0;
 
@@ -158,7 +157,9 @@ int16_t remove_font(int32_t handle, int16_t n) {
     font_list[listed_count] = Font{};
     link_fonts();
     if (n <= current_font_index)
-        select_font(handle, static_cast<int16_t>(current_font_index == BUILTIN_FONT_COUNT ? 0 : current_font_index - 1));
+        select_font(handle, static_cast<int16_t>(current_font_index == BUILTIN_FONT_COUNT
+                                                     ? 0
+                                                     : current_font_index - 1));
     return listed_count;
 }
 

@@ -14,12 +14,11 @@
 // Byte offsets of the header words in a font image.
 namespace font_field {
 constexpr int font_id = 0, point_size = 2, face_name = 4, first_char = 36, last_char = 38,
-              top_distance = 40, ascent_distance = 42, half_distance = 44,
-              descent_distance = 46, bottom_distance = 48, widest_char = 50,
-              widest_cell = 52, left_offset = 54, right_offset = 56, thicken_width = 58,
-              underline_height = 60, lighten_mask = 62, skew_mask = 64, font_flags = 66,
-              hor_table_offset = 68, char_table_offset = 72, strike_offset = 76,
-              strike_row_bytes = 80, strike_rows = 82, next_font = 84;
+              top_distance = 40, ascent_distance = 42, half_distance = 44, descent_distance = 46,
+              bottom_distance = 48, widest_char = 50, widest_cell = 52, left_offset = 54,
+              right_offset = 56, thicken_width = 58, underline_height = 60, lighten_mask = 62,
+              skew_mask = 64, font_flags = 66, hor_table_offset = 68, char_table_offset = 72,
+              strike_offset = 76, strike_row_bytes = 80, strike_rows = 82, next_font = 84;
 }
 constexpr int FONT_HEADER_SIZE = 88;
 constexpr int FONT_LIST_SIZE = 8;
@@ -48,12 +47,12 @@ void set_font_word(uint8_t* image, int offset, int16_t value);
 
 // A listed font: the image and the references the format keeps in its header.
 struct Font {
-    uint8_t* image = nullptr;        // header + offset table + strike, writable
-    size_t size = 0;                 // bytes of the image that may be read
+    uint8_t* image = nullptr;           // header + offset table + strike, writable
+    size_t size = 0;                    // bytes of the image that may be read
     const uint8_t* offsets = nullptr;   // offset table: last - first + 2 words
     const uint8_t* strike = nullptr;
-    const Font* next_font = nullptr;    // the font added after this one
-    bool heap_owned = false;         // came from load_font_file: remove_font frees it
+    const Font* next_font = nullptr;   // the font added after this one
+    bool heap_owned = false;           // came from load_font_file: remove_font frees it
 
     // An empty Font (no font listed yet) reads as all zeros.
     int16_t word(int offset) const { return image ? font_word(image, offset) : 0; }

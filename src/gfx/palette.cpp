@@ -11,10 +11,22 @@
 namespace {
 
 constexpr std::array<Rgb8, SYSTEM_COLOUR_COUNT> initial_system_colours{{
-    {255, 255, 255}, {0, 0, 0},       {255, 0, 0},     {0, 255, 0},
-    {0, 0, 255},     {0, 255, 255},   {255, 255, 0},   {255, 0, 255},
-    {127, 127, 127}, {63, 63, 63},    {255, 127, 127}, {127, 255, 127},
-    {127, 127, 255}, {127, 255, 255}, {255, 255, 127}, {255, 127, 255},
+    {255, 255, 255},
+    {0, 0, 0},
+    {255, 0, 0},
+    {0, 255, 0},
+    {0, 0, 255},
+    {0, 255, 255},
+    {255, 255, 0},
+    {255, 0, 255},
+    {127, 127, 127},
+    {63, 63, 63},
+    {255, 127, 127},
+    {127, 255, 127},
+    {127, 127, 255},
+    {127, 255, 255},
+    {255, 255, 127},
+    {255, 127, 255},
 }};
 
 constexpr RGB six_bit(const Rgb8& c) {
@@ -67,7 +79,7 @@ int32_t find_or_allocate(const uint8_t* rgb) {
     return nearest;
 }
 
-}  // namespace
+}   // namespace
 
 std::array<Rgb8, SYSTEM_COLOUR_COUNT> system_colours = initial_system_colours;
 
@@ -112,7 +124,8 @@ void set_colours(int32_t first, int32_t count, const uint8_t* table) {
 
 int32_t match_colours(int32_t count, uint8_t* out, const uint8_t* table) {
     if (count < 1) return 1;
-    for (int32_t i = 1; i < count; ++i) out[i] = static_cast<uint8_t>(set_colour(256, table + 3 * i));
+    for (int32_t i = 1; i < count; ++i)
+        out[i] = static_cast<uint8_t>(set_colour(256, table + 3 * i));
     return count;
 }
 

@@ -102,8 +102,8 @@ void copy_memory_to_memory(const CopyArea& a, const RasterForm& source, const Ra
                            bool transparent) {
     // When both rectangles lie in one buffer, walk from the end that reads
     // every source pixel before the copy overwrites it.
-    const bool backwards = std::less<const uint8_t*>{}(row_at(source, a.sx1, a.sy1),
-                                                       row_at(dest, a.dx1, a.dy1));
+    const bool backwards =
+        std::less<const uint8_t*>{}(row_at(source, a.sx1, a.sy1), row_at(dest, a.dx1, a.dy1));
     for (int i = 0; i < a.h; ++i) {
         const int r = backwards ? a.h - 1 - i : i;
         const uint8_t* from = row_at(source, a.sx1, a.sy1 + r);
@@ -120,7 +120,8 @@ void copy_memory_to_memory(const CopyArea& a, const RasterForm& source, const Ra
 }
 
 void rows_into_scratch(const CopyArea& a, const RasterForm& source, BITMAP* scratch) {
-    for (int r = 0; r < a.h; ++r) std::memcpy(scratch->line[r], row_at(source, a.sx1, a.sy1 + r), a.w);
+    for (int r = 0; r < a.h; ++r)
+        std::memcpy(scratch->line[r], row_at(source, a.sx1, a.sy1 + r), a.w);
 }
 
 void rows_out_of_scratch(const CopyArea& a, BITMAP* scratch, const RasterForm& dest,
@@ -190,7 +191,7 @@ void flip_run(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
             static_cast<int>(bottom), 0, flip_pixel);
 }
 
-}  // namespace
+}   // namespace
 
 void fill_rect(int32_t handle, const Corners& rect) {
     BITMAP* target = target_bitmap(handle);
@@ -228,8 +229,7 @@ void clear_target(int32_t handle) {
 
 void copy_raster(int32_t handle, int mode, const CopyCorners& corners, const RasterForm& source,
                  const RasterForm& dest) {
-    if (mode != COPY_CLEAR && mode != COPY_FILL && mode != COPY_REPLACE &&
-        mode != COPY_TRANSPARENT)
+    if (mode != COPY_CLEAR && mode != COPY_FILL && mode != COPY_REPLACE && mode != COPY_TRANSPARENT)
         return;
     CopyArea area = clip_copy(corners, source, dest);
     if (is_empty(area)) return;
@@ -251,4 +251,6 @@ void copy_raster(int32_t handle, int mode, const CopyCorners& corners, const Ras
     if (!is_empty(area)) copy_through_target(area, source, dest, target, transparent);
 }
 
-void set_scratch_failure_handler(ScratchFailureHandler handler) { scratch_failure_handler = handler; }
+void set_scratch_failure_handler(ScratchFailureHandler handler) {
+    scratch_failure_handler = handler;
+}

@@ -34,8 +34,8 @@ void fill_rect(int32_t handle, const Corners& rect);
 void draw_polyline(int32_t handle, int count, const int16_t* points);
 void xor_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void clear_target(int32_t handle);
-void copy_raster(int32_t handle, int mode, const CopyCorners& corners,
-                 const RasterForm& source, const RasterForm& dest);
+void copy_raster(int32_t handle, int mode, const CopyCorners& corners, const RasterForm& source,
+                 const RasterForm& dest);
 
 // Called when a copy through the drawing target cannot get its scratch
 // bitmap; the copy is then left out. Start-up points it at the user's

@@ -21,7 +21,7 @@ constexpr int SCRATCH_WIDTH = 800;
 constexpr int SCRATCH_ROWS = 600;
 std::array<uint8_t, SCRATCH_WIDTH * SCRATCH_ROWS> scratch;
 
-}  // namespace
+}   // namespace
 
 void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
     const Font& font = selected_font();
@@ -48,8 +48,7 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
     }
 
     const int64_t left = std::max<int64_t>(x, 0);
-    const int64_t window_right =
-        std::min<int64_t>({right, screen_width, left + SCRATCH_WIDTH});
+    const int64_t window_right = std::min<int64_t>({right, screen_width, left + SCRATCH_WIDTH});
     const int64_t window_rows =
         std::min<int64_t>({height - skip, screen_height - top, SCRATCH_ROWS});
     if (window_right <= left || window_rows <= 0) return;

@@ -14,7 +14,7 @@ void all_to_start() {
     clear_font_list();
 }
 
-}  // namespace
+}   // namespace
 
 Workstation::Workstation() { all_to_start(); }
 

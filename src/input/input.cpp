@@ -53,10 +53,14 @@ int16_t read_shift_state() {
 
 int16_t button_changes(int now, int before) {
     int16_t events = 0;
-    if ((now & 2) && !(before & 2)) events |= POLL_RIGHT_DOWN;
-    else if (!(now & 2) && (before & 2)) events |= POLL_RIGHT_UP;
-    if ((now & 1) && !(before & 1)) events |= POLL_LEFT_DOWN;
-    else if (!(now & 1) && (before & 1)) events |= POLL_LEFT_UP;
+    if ((now & 2) && !(before & 2))
+        events |= POLL_RIGHT_DOWN;
+    else if (!(now & 2) && (before & 2))
+        events |= POLL_RIGHT_UP;
+    if ((now & 1) && !(before & 1))
+        events |= POLL_LEFT_DOWN;
+    else if (!(now & 1) && (before & 1))
+        events |= POLL_LEFT_UP;
     return events;
 }
 
@@ -75,7 +79,7 @@ void store_pointer(int16_t* x, int16_t* y, int16_t* buttons, int16_t* shift) {
     if (shift) *shift = input_state.shift_state;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t wanted_button_bits(int mask, int state) {
     int16_t wanted = 0;
@@ -140,7 +144,7 @@ int32_t poll(bool take_key) {
     return input_state.ticks;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t poll_input() { return poll(true); }
 
@@ -208,9 +212,9 @@ int wait_clicks(int count, int mask, int state, int16_t* x, int16_t* y, int16_t*
 
 int wait_ticks(int low, int high) {
     poll_leaving_keys();
-    auto target = static_cast<int32_t>(static_cast<uint32_t>(input_state.ticks) +
-                                       (static_cast<uint32_t>(high) << 16) +
-                                       static_cast<uint32_t>(low));
+    auto target =
+        static_cast<int32_t>(static_cast<uint32_t>(input_state.ticks) +
+                             (static_cast<uint32_t>(high) << 16) + static_cast<uint32_t>(low));
     PollDeadline deadline(target, true);
     while (target > input_state.ticks) poll_leaving_keys();
     return 1;

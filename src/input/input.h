@@ -8,10 +8,10 @@ struct InputState {
     int16_t key_code = 0;      // translated key of this poll, 0 if none
     int16_t shift_state = 0;   // 1 right Shift, 2 left Shift, 4 Control, 8 Alt
     int16_t pointer_x = 0, pointer_y = 0;
-    int16_t buttons = 0;       // 1 left, 2 right
-    int16_t wheel = 0;         // notches turned in this poll, away from the user positive
-    int16_t events = 0;        // POLL_ bits of this poll
-    int32_t ticks = 0;         // tick counter at the end of the poll
+    int16_t buttons = 0;   // 1 left, 2 right
+    int16_t wheel = 0;     // notches turned in this poll, away from the user positive
+    int16_t events = 0;    // POLL_ bits of this poll
+    int32_t ticks = 0;     // tick counter at the end of the poll
 };
 extern InputState input_state;
 
@@ -19,9 +19,9 @@ constexpr int16_t POLL_MOVED = 0x01, POLL_LEFT_DOWN = 0x02, POLL_LEFT_UP = 0x04,
                   POLL_RIGHT_DOWN = 0x08, POLL_RIGHT_UP = 0x10, POLL_WHEEL = 0x20,
                   POLL_CLOSE = 0x40, POLL_KEY = 0x80;
 
-constexpr int16_t KC_TAB = 9, KC_RETURN = 13, KC_ESCAPE = 27, KC_SPACE = 32,
-                  KC_BACKSPACE = 127, KC_DELETE = 128, KC_F1 = 323, KC_F12 = 334,
-                  KC_UP = 354, KC_LEFT = 356, KC_RIGHT = 358, KC_DOWN = 360;
+constexpr int16_t KC_TAB = 9, KC_RETURN = 13, KC_ESCAPE = 27, KC_SPACE = 32, KC_BACKSPACE = 127,
+                  KC_DELETE = 128, KC_F1 = 323, KC_F12 = 334, KC_UP = 354, KC_LEFT = 356,
+                  KC_RIGHT = 358, KC_DOWN = 360;
 // A key pressed with Control held, whatever key it is, arrives as
 // KC_CONTROL + its scancode: never as a character (Control+[ is not
 // Escape, Control+1 types nothing), and Control+letter as control_key.

@@ -253,7 +253,7 @@ constexpr std::array<uint8_t, BUILTIN_RESOURCE_SIZE> assemble_image() {
 
 constexpr std::array<uint8_t, BUILTIN_RESOURCE_SIZE> pristine_image = assemble_image();
 
-}  // namespace
+}   // namespace
 
 uint8_t builtin_resource[BUILTIN_RESOURCE_SIZE];
 
@@ -265,4 +265,4 @@ namespace {
 // A C array cannot be initialised from a constexpr std::array, so the
 // writable copy is filled before main.
 [[maybe_unused]] const bool builtin_resource_filled = (restore_builtin_resource(), true);
-}  // namespace
+}   // namespace

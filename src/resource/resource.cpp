@@ -100,8 +100,7 @@ bool tree_is_sound(const std::vector<ObjectNode>& nodes, size_t root) {
     const int size = static_cast<int>(last - root + 1);
     auto inside = [size](int16_t link) { return link >= -1 && link < size; };
     for (int i = 0; i < size; ++i)
-        if (!inside(tree[i].next) || !inside(tree[i].first_child) ||
-            !inside(tree[i].last_child))
+        if (!inside(tree[i].next) || !inside(tree[i].first_child) || !inside(tree[i].last_child))
             return false;
 
     std::vector<bool> seen(static_cast<size_t>(size), false);
@@ -142,7 +141,8 @@ bool build_records(Resource& r) {
         if (!info.text || !info.templ) return false;
         info.validation = read_s16(stored + stored_text_info::validation);
         info.length = read_s16(stored + stored_text_info::length);
-        const size_t text_offset = static_cast<size_t>(reinterpret_cast<uint8_t*>(info.text) - body);
+        const size_t text_offset =
+            static_cast<size_t>(reinterpret_cast<uint8_t*>(info.text) - body);
         if (edit_buffer_size(info) > h.body_size - text_offset) return false;
         // Editing counts a field's placeholders again each time it becomes
         // active, and typing into a buffer that shares bytes with the template
@@ -213,7 +213,7 @@ int install(Resource candidate) {
     return 1;
 }
 
-}  // namespace
+}   // namespace
 
 int relocate_resource() {
     if (!current_resource.body) return 0;
@@ -289,7 +289,6 @@ void free_resource() {
     current_resource = Resource{};
 }
 
-
 void set_resource_open_failure_handler(ResourceOpenFailureHandler handler) {
     open_failure_handler = handler;
 }
@@ -305,7 +304,7 @@ void resources_to_start() {
     input_tree = nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 Resources::Resources() { resources_to_start(); }
 

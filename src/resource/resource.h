@@ -36,8 +36,8 @@ constexpr int body_size = 0, text_info_start = 2, node_start = 4, tree_index_sta
               text_info_count = 8, node_count = 10, tree_count = 12;
 }
 namespace stored_node {
-constexpr int next = 0, first_child = 2, last_child = 4, type = 6, flags = 7, colours = 8,
-              font = 9, border = 10, fill = 11, spec = 12, x = 16, y = 18, w = 20, h = 22;
+constexpr int next = 0, first_child = 2, last_child = 4, type = 6, flags = 7, colours = 8, font = 9,
+              border = 10, fill = 11, spec = 12, x = 16, y = 18, w = 20, h = 22;
 }
 namespace stored_text_info {
 constexpr int text = 0, templ = 4, validation = 8, length = 10;

@@ -39,7 +39,7 @@ int16_t hit(TreeWalk& walk, int margin, int16_t i, int16_t x, int16_t y) {
     return i;
 }
 
-}  // namespace
+}   // namespace
 
 int16_t tree_size(const ObjectNode* tree) {
     int n = 0;

@@ -13,34 +13,34 @@ constexpr int MAX_TEXT_LENGTH = 255;
 // the field up, and its display template ('_' is one placeholder).
 struct TextFieldInfo {
     char* text = nullptr;
-    char* templ = nullptr;        // `template` in the stored form
-    int16_t validation = 0;       // '9' digits, 'A' hex digits, else anything
-    int16_t length = 0;           // size of the text buffer in bytes
+    char* templ = nullptr;    // `template` in the stored form
+    int16_t validation = 0;   // '9' digits, 'A' hex digits, else anything
+    int16_t length = 0;       // size of the text buffer in bytes
 };
 
 // What an object shows, by its type. The stored form holds 4 bytes here: an
 // offset for types above 27, the characters themselves for type 27.
 union ObjectSpec {
-    char* string;                 // types 28 and 32 (and any code above 31)
-    TextFieldInfo* field;         // types 29, 30, 31
-    char chars[4];                // type 27: up to three characters, then 0
+    char* string;           // types 28 and 32 (and any code above 31)
+    TextFieldInfo* field;   // types 29, 30, 31
+    char chars[4];          // type 27: up to three characters, then 0
 };
 
 struct ObjectNode {
-    int16_t next = -1;            // next sibling; the last child holds its parent
+    int16_t next = -1;   // next sibling; the last child holds its parent
     int16_t first_child = -1;
     int16_t last_child = -1;
     uint8_t type = 0;
     uint8_t flags = 0;
-    uint8_t colours = 0;          // low nibble text colour, high nibble frame colour
+    uint8_t colours = 0;   // low nibble text colour, high nibble frame colour
     uint8_t font = 0;
-    uint8_t border = 0;           // 1: frame on the object's own edge; 0xFF in the root widens hits
+    uint8_t border = 0;   // 1: frame on the object's own edge; 0xFF in the root widens hits
     uint8_t fill = 0;
     ObjectSpec spec{};
     int16_t x = 0, y = 0, w = 0, h = 0;
 };
 
-constexpr uint8_t type_box = 20;          // any code without a meaning of its own
+constexpr uint8_t type_box = 20;   // any code without a meaning of its own
 constexpr uint8_t type_open_box = 25;
 constexpr uint8_t type_char_box = 27;
 constexpr uint8_t type_string = 28;
@@ -49,9 +49,9 @@ constexpr uint8_t type_edit = 30;
 constexpr uint8_t type_scroll_edit = 31;
 constexpr uint8_t type_string_alt = 32;   // drawn exactly as type_string
 
-constexpr uint8_t flag_default = 0x01, flag_exit = 0x02, flag_check_mark = 0x04,
-                  flag_last = 0x08, flag_hidden = 0x10, flag_selected = 0x20,
-                  flag_disabled = 0x40, flag_framed = 0x80;
+constexpr uint8_t flag_default = 0x01, flag_exit = 0x02, flag_check_mark = 0x04, flag_last = 0x08,
+                  flag_hidden = 0x10, flag_selected = 0x20, flag_disabled = 0x40,
+                  flag_framed = 0x80;
 
 inline void set_flag(ObjectNode& o, uint8_t flag, bool on) {
     if (on)

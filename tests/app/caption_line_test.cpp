@@ -42,7 +42,10 @@ TEST_F(CaptionLineTest, StripesStepThroughTheRunFromLeftToRight) {
     std::vector<Band> one_per_column;
     for (int x = 0; x < 6; ++x) one_per_column.push_back({x, x, 16 + x});
     const StripeCase cases[] = {
-        {"100 pixels over 4 colours", 100, 16, 19,
+        {"100 pixels over 4 colours",
+         100,
+         16,
+         19,
          {{0, 24, 16}, {25, 49, 17}, {50, 74, 18}, {75, 99, 19}}},
         {"10 pixels over 3 colours", 10, 16, 18, {{0, 3, 16}, {4, 7, 17}, {8, 9, 18}}},
         {"8 pixels over 3 colours", 8, 40, 42, {{0, 2, 40}, {3, 5, 41}, {6, 7, 42}}},
@@ -269,7 +272,8 @@ TEST_F(PreviewTest, AStampEntersThePictureAndUndoTakesItBackRepeatedly) {
     const std::vector<int> shown = snapshot(0, 0, 319, 199);
     stamp_caption(editor);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(editor.picture.pixels[y * 320 + x], shown[y * 320 + x]);
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(editor.picture.pixels[y * 320 + x], shown[y * 320 + x]);
     EXPECT_NE(editor.picture.pixels, original);
     undo_stamp(editor);
     EXPECT_TRUE(picture_is(original));
@@ -322,9 +326,10 @@ TEST_F(PreviewTest, AStampWithoutMemoryForUndoStillCommitsAndLeavesNothingToUndo
     auto stamped = editor.picture.pixels;
     EXPECT_EQ(editor.caption.undo_form.pixels, nullptr);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(editor.picture.pixels[y * 320 + x], shown[y * 320 + x]);
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(editor.picture.pixels[y * 320 + x], shown[y * 320 + x]);
     undo_stamp(editor);
     EXPECT_TRUE(picture_is(stamped));
 }
 
-}  // namespace
+}   // namespace

@@ -44,8 +44,9 @@ inline std::array<uint8_t, 128> picture_header() {
     std::array<uint8_t, 128> h;
     for (size_t i = 0; i < h.size(); ++i) h[i] = static_cast<uint8_t>(i * 7 + 3);
     const std::pair<size_t, uint8_t> fields[] = {
-        {0, 10}, {2, 1}, {3, 8}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 319 & 0xFF}, {9, 319 >> 8},
-        {10, 199}, {11, 0}, {65, 1}, {66, 320 & 0xFF}, {67, 320 >> 8}};
+        {0, 10}, {2, 1},  {3, 8},           {4, 0},        {5, 0},
+        {6, 0},  {7, 0},  {8, 319 & 0xFF},  {9, 319 >> 8}, {10, 199},
+        {11, 0}, {65, 1}, {66, 320 & 0xFF}, {67, 320 >> 8}};
     for (const auto& [offset, value] : fields) h[offset] = value;
     return h;
 }

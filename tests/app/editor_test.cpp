@@ -51,7 +51,8 @@ Steps quit() { return {fake_device::move(320, 408), fake_device::press(1)}; }
 
 std::vector<uint8_t> whole_screen() {
     std::vector<uint8_t> pixels;
-    for (int y = 0; y < 480; ++y) pixels.insert(pixels.end(), screen->line[y], screen->line[y] + 640);
+    for (int y = 0; y < 480; ++y)
+        pixels.insert(pixels.end(), screen->line[y], screen->line[y] + 640);
     return pixels;
 }
 
@@ -90,7 +91,9 @@ protected:
         return Steps{note_selector(), fake_device::key(KEY_ESC, 27)} + keys(name) +
                Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
     }
-    Step check(std::function<void()> f) { return [f] { f(); }; }
+    Step check(std::function<void()> f) {
+        return [f] { f(); };
+    }
 
     // Runs the editor loop on the script, which must end with "Quit".
     void run_editor_on(const Steps& steps) {
@@ -132,9 +135,12 @@ TEST_F(EditorTest, APressActsByTheZoneItFallsIn) {
         {"(480, 360) saves the picture", 480, 360, 1, "Saving", true, nothing_else},
         {"(540, 380) loads a font", 540, 380, 1, "Pick a font", true, nothing_else},
         {"(639, 369) loads a font", 639, 369, 1, "Pick a font", true, nothing_else},
-        {"(448, 380) switches the mode", 448, 380, 1, nullptr, false, [this] { EXPECT_EQ(editor.caption.spotted, 1); }},
-        {"(539, 380) switches the mode", 539, 380, 1, nullptr, false, [this] { EXPECT_EQ(editor.caption.spotted, 1); }},
-        {"(447, 380) is Undo Text", 447, 380, 1, nullptr, true, [this] { EXPECT_EQ(editor.caption.spotted, 0); }},
+        {"(448, 380) switches the mode", 448, 380, 1, nullptr, false,
+         [this] { EXPECT_EQ(editor.caption.spotted, 1); }},
+        {"(539, 380) switches the mode", 539, 380, 1, nullptr, false,
+         [this] { EXPECT_EQ(editor.caption.spotted, 1); }},
+        {"(447, 380) is Undo Text", 447, 380, 1, nullptr, true,
+         [this] { EXPECT_EQ(editor.caption.spotted, 0); }},
         {"(320, 409) is nothing", 320, 409, 1, nullptr, true, nothing_else},
         {"(100, 223) is nothing", 100, 223, 1, nullptr, true, nothing_else},
         {"(100, 404) is nothing", 100, 404, 1, nullptr, true, nothing_else},
@@ -144,15 +150,18 @@ TEST_F(EditorTest, APressActsByTheZoneItFallsIn) {
          [this] { EXPECT_EQ(editor.panels.current_font, 1); }},
         {"(400, 348) below the last sample", 400, 348, 1, nullptr, true,
          [this] { EXPECT_EQ(editor.panels.current_font, 1); }},
-        {"(320, 36) chooses font 2", 320, 36, 1, nullptr, false, [this] { EXPECT_EQ(editor.panels.current_font, 2); }},
-        {"(639, 0) chooses font 0", 639, 0, 1, nullptr, false, [this] { EXPECT_EQ(editor.panels.current_font, 0); }},
+        {"(320, 36) chooses font 2", 320, 36, 1, nullptr, false,
+         [this] { EXPECT_EQ(editor.panels.current_font, 2); }},
+        {"(639, 0) chooses font 0", 639, 0, 1, nullptr, false,
+         [this] { EXPECT_EQ(editor.panels.current_font, 0); }},
         {"(319, 224) picks colour 31 first", 319, 224, 1, nullptr, false,
          [this] { EXPECT_EQ(editor.panels.first_colour, 31); }},
         {"(0, 403) picks colour 240 first", 0, 403, 1, nullptr, false,
          [this] { EXPECT_EQ(editor.panels.first_colour, 240); }},
         {"both buttons pick the first colour", 0, 403, 3, nullptr, false,
          [this] { EXPECT_EQ(editor.panels.first_colour, 240); }},
-        {"the right button picks the last colour", 100, 300, 2, nullptr, false, [this] {
+        {"the right button picks the last colour", 100, 300, 2, nullptr, false,
+         [this] {
              EXPECT_EQ(editor.panels.first_colour, 16);
              EXPECT_EQ(editor.panels.last_colour, 117);
          }},
@@ -229,8 +238,7 @@ TEST_F(EditorTest, ACaptionEmptiedOverThePictureTakesItsPreviewAwayAndGivesThePo
                   Steps{fake_device::key(KEY_ESC, 27)} + settle() + Steps{check(no_preview)} +
                   Steps{fake_device::move(80, 90)} + settle() + Steps{check(no_preview)} +
                   // Typed again over the picture: the next move shows the editor.caption.preview.
-                  keys("A") + Steps{fake_device::move(70, 70)} + settle() +
-                  Steps{check([this] {
+                  keys("A") + Steps{fake_device::move(70, 70)} + settle() + Steps{check([this] {
                       EXPECT_EQ(cursor_hide_count, 1);
                       EXPECT_FALSE(picture_is(original));
                       EXPECT_TRUE(editor.picture.pixels == original);
@@ -359,8 +367,7 @@ TEST_F(EditorTest, TheFirstSaveOffersThePictureDirectoryAndLaterOnesTheLastSaveD
     std::strcpy(editor.folders.picture_dir, pictures.c_str());
     ASSERT_EQ(chdir(pictures.c_str()), 0);
 
-    run_editor_on(click(480, 360) + choose_in_selector("first.pcx") + settle() +
-                  Steps{check([&] {
+    run_editor_on(click(480, 360) + choose_in_selector("first.pcx") + settle() + Steps{check([&] {
                       EXPECT_EQ(std::string(editor.folders.save_dir), pictures);
                       EXPECT_EQ(working_directory() + "/", pictures);
                       std::strcpy(editor.folders.save_dir, saves.c_str());
@@ -424,4 +431,4 @@ TEST_F(SessionTest, TheChosenPictureIsShownWithTheEditorUntilQuit) {
     EXPECT_GT(count_colour(320, 0, 639, 40, 1), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -79,7 +79,7 @@ TEST(OptionsTest, UsageNamesEveryOptionAndVersionTheProgram) {
 struct SplitCase {
     const char* path;
     bool fits;
-    const char* dir;    // after the working directory's path when relative
+    const char* dir;   // after the working directory's path when relative
     const char* name;
 };
 
@@ -229,4 +229,4 @@ TEST_F(NamedPictureTest, PictureThatCannotBeOpenedBringsTheAlertAndTheSelectorsF
     }
 }
 
-}  // namespace
+}   // namespace

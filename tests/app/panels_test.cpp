@@ -58,9 +58,15 @@ TEST_F(PanelsTest, TextWidthOfALoadedFontCountsOnlyItsCharacters) {
     EXPECT_EQ(text_width(editor.panels, "ABC"), 26);
     EXPECT_EQ(text_width(editor.panels, "CAB x"), 38);
     // 0x1F lies below the font, 0x7F and 0xC1 above.
-    EXPECT_EQ(text_width(editor.panels, "\x1F" "A"), 5);
+    EXPECT_EQ(text_width(editor.panels,
+                         "\x1F"
+                         "A"),
+              5);
     EXPECT_EQ(text_width(editor.panels, "A\x7F"), 5);
-    EXPECT_EQ(text_width(editor.panels, "\xC1" "B"), 9);
+    EXPECT_EQ(text_width(editor.panels,
+                         "\xC1"
+                         "B"),
+              9);
 }
 
 TEST_F(PanelsTest, LoadedFontsStackTheirSamplesAndShowThem) {
@@ -149,7 +155,7 @@ TEST_F(PanelsTest, TheCaptionLineKeepsEveryRowOfTheCaptionFont) {
 TEST_F(PanelsTest, FontPanelZones) {
     ASSERT_EQ(load(), 3);
     const std::pair<int16_t, int16_t> cases[] = {
-        {0, 0}, {12, 0}, {13, 1}, {32, 1}, {33, 2}, {40, 2},
+        {0, 0},  {12, 0}, {13, 1}, {32, 1},  {33, 2}, {40, 2},
         {41, 3}, {57, 3}, {58, 4}, {348, 4}, {-5, 0},
     };
     for (auto [y, font] : cases) EXPECT_EQ(font_at(editor.panels, y), font) << "y " << y;
@@ -268,7 +274,8 @@ TEST_F(PanelsTest, NoMoreThanEightFonts) {
     EXPECT_EQ(editor.panels.font_count, 8);
     // The button opens no selector then, only the alert that says so.
     std::string first_line;
-    fake_device::run_script({[&] { first_line = alert_tree[2].spec.string; }, fake_device::key(KEY_ENTER, 13)});
+    fake_device::run_script(
+        {[&] { first_line = alert_tree[2].spec.string; }, fake_device::key(KEY_ENTER, 13)});
     load_font(editor);
     EXPECT_TRUE(fake_device::script_done());
     EXPECT_EQ(first_line, "Eight fonts is the most");
@@ -371,18 +378,36 @@ struct PaletteCase {
 };
 
 const PaletteCase palette_cases[] = {
-    {"left above the run makes a single colour", {{100, false}, {120, true}}, 120, 120,
+    {"left above the run makes a single colour",
+     {{100, false}, {120, true}},
+     120,
+     120,
      {{120, 160, 296, {{"B", 1}}}, {100, 80, 284, {}}, {16, 0, 224, {}}}},
-    {"left inside the run shrinks it from below", {{100, false}, {50, true}}, 50, 100,
+    {"left inside the run shrinks it from below",
+     {{100, false}, {50, true}},
+     50,
+     100,
      {{50, 40, 248, {{"B", 1}}}, {100, 80, 284, {{"E", 1}}}, {16, 0, 224, {}}}},
     // The load's "B" goes with the repaint of swatch 16.
-    {"left on a single colour run moves it", {{50, true}}, 50, 50,
+    {"left on a single colour run moves it",
+     {{50, true}},
+     50,
+     50,
      {{50, 40, 248, {{"B", 1}}}, {16, 0, 224, {}}}},
-    {"left below a single colour run moves it", {{50, true}, {30, true}}, 30, 30,
+    {"left below a single colour run moves it",
+     {{50, true}, {30, true}},
+     30,
+     30,
      {{30, 280, 224, {{"B", 1}}}, {50, 40, 248, {}}}},
-    {"right below the first colour marks it in colour 255", {{50, true}, {90, false}, {20, false}}, 50, 50,
+    {"right below the first colour marks it in colour 255",
+     {{50, true}, {90, false}, {20, false}},
+     50,
+     50,
      {{20, 80, 224, {{"E", 255}}}, {50, 40, 248, {{"B", 1}}}, {90, 200, 272, {}}}},
-    {"right on the first colour covers the B", {{50, true}, {90, false}, {50, false}}, 50, 50,
+    {"right on the first colour covers the B",
+     {{50, true}, {90, false}, {50, false}},
+     50,
+     50,
      {{50, 40, 248, {{"B", 1}, {"E", 255}}}, {90, 200, 272, {}}}},
 };
 
@@ -412,8 +437,9 @@ protected:
     static void expect_swatch(const SwatchLook& look) {
         const std::vector<int> seen = cell(look.x, look.y);
         set_fill_colour(current_handle, look.colour);
-        fill_rect(current_handle, Corners{static_cast<int16_t>(look.x), static_cast<int16_t>(look.y),
-                                          static_cast<int16_t>(look.x + 19), static_cast<int16_t>(look.y + 11)});
+        fill_rect(current_handle,
+                  Corners{static_cast<int16_t>(look.x), static_cast<int16_t>(look.y),
+                          static_cast<int16_t>(look.x + 19), static_cast<int16_t>(look.y + 11)});
         set_fill_colour(current_handle, 0);
         select_font(current_handle, 0);
         for (const Mark& mark : look.marks) {
@@ -446,4 +472,4 @@ TEST_F(PalettePanelTest, EveryClickRedrawsTheLabelAndCaption) {
     EXPECT_EQ(text_colour, 60);
 }
 
-}  // namespace
+}   // namespace

@@ -86,10 +86,16 @@ TEST(PcxRowCoder, WritesRunsAndLiteralsByteExact) {
     // Screen pixel 100 is file byte 84.
     const Bytes full63 = repeat({255, 84}, 5);
     const EncodeCase cases[] = {
-        {"equal row, next row different", filled(100), 101, concat({full63, {196, 84}, {84}}), true},
-        {"equal row, last row of the picture", filled(100), -1, concat({full63, {196, 84}, {84}}), true},
+        {"equal row, next row different", filled(100), 101, concat({full63, {196, 84}, {84}}),
+         true},
+        {"equal row, last row of the picture", filled(100), -1, concat({full63, {196, 84}, {84}}),
+         true},
         {"equal row running on into the next", filled(100), 100, concat({full63, {197, 84}}), true},
-        {"two equal pixels then another", varied({50, 50, 60, 17}), -1, {193, 34, 34, 44, 1}, false},
+        {"two equal pixels then another",
+         varied({50, 50, 60, 17}),
+         -1,
+         {193, 34, 34, 44, 1},
+         false},
         {"lone 210 needs the run prefix", varied({210, 17}), -1, {193, 194, 1}, false},
         {"lone 5 is file index 245", varied({5, 17}), -1, {193, 245, 1}, false},
         {"lone 207 is a plain byte 191", varied({207, 17}), -1, {191, 1}, false},
@@ -192,9 +198,7 @@ protected:
     void name(const char* file) { std::strcpy(editor.folders.picture_name, file); }
 
     // Answers the alert a failure raises with Enter (its button is the default).
-    static void expect_alert() {
-        fake_device::run_script({fake_device::key(KEY_ENTER, 13)});
-    }
+    static void expect_alert() { fake_device::run_script({fake_device::key(KEY_ENTER, 13)}); }
 
     std::vector<std::string> files() const {
         std::vector<std::string> names;
@@ -271,7 +275,8 @@ TEST_F(PictureFileTest, SaveWritesTheFileItLoadedByteForByte) {
 
 TEST_F(PictureFileTest, SamplePictureLoadsAndSavesUnchanged) {
     // The sample files live in examples/ at the top of the source tree.
-    const std::string sample = std::filesystem::path(__FILE__).parent_path() / "../../examples/lake.pcx";
+    const std::string sample =
+        std::filesystem::path(__FILE__).parent_path() / "../../examples/lake.pcx";
     Bytes original = read_file(sample);
     ASSERT_GT(original.size(), 769u);
     name(sample.c_str());
@@ -369,4 +374,4 @@ TEST_F(PictureFileTest, FailedSaveLeavesTheOldFileAndNoLitter) {
     EXPECT_TRUE(fake_device::script_done());
 }
 
-}  // namespace
+}   // namespace

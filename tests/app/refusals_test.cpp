@@ -143,9 +143,12 @@ protected:
         bool operator==(const EditorState&) const = default;
     };
     EditorState state() const {
-        EditorState s{editor.picture.pixels,     editor.picture.header,
-                      editor.picture.palette,    editor.panels.first_colour,
-                      editor.panels.last_colour, editor.caption.undo_form.pixels,
+        EditorState s{editor.picture.pixels,
+                      editor.picture.header,
+                      editor.picture.palette,
+                      editor.panels.first_colour,
+                      editor.panels.last_colour,
+                      editor.caption.undo_form.pixels,
                       {}};
         for (int y = 0; y < 480; ++y)
             s.screen_pixels.insert(s.screen_pixels.end(), screen->line[y], screen->line[y] + 640);
@@ -182,10 +185,12 @@ TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingC
         {"shifted.pcx", file(picture_file(with_word(with_word(good, 4, 1), 8, 320))),
          library_reason},
         {"taller.pcx", file(picture_file(with_word(good, 10, 200))), library_reason},
-        {"lower.pcx", file(picture_file(with_word(with_word(good, 6, 1), 10, 200))), library_reason},
+        {"lower.pcx", file(picture_file(with_word(with_word(good, 6, 1), 10, 200))),
+         library_reason},
         {"padded.pcx", file(picture_file(with_word(good, 66, 322))), library_reason},
         {"24bit.pcx", file(picture_file(with_byte(good, 65, 3))), library_reason},
-        {"4planes.pcx", file(picture_file(with_byte(with_byte(good, 3, 1), 65, 4))), library_reason},
+        {"4planes.pcx", file(picture_file(with_byte(with_byte(good, 3, 1), 65, 4))),
+         library_reason},
         {"raw.pcx", file(picture_file(with_byte(good, 2, 0))), library_reason},
         {"notzsoft.pcx", file(picture_file(with_byte(good, 0, 0))), not_a_picture},
         {"png.pcx", file(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}),
@@ -265,8 +270,9 @@ TEST_F(RefusalTest, APictureThatMustBeBroughtInAsksAndCancelChangesNothing) {
     EXPECT_TRUE(fake_device::script_done());
     EXPECT_TRUE(state() == before) << "Cancel changed the editor";
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], (std::vector<std::string>{"all.pcx", "is 256 colours.", "It is brought to 320x200",
-                                                   "and 240 colours."}));
+    EXPECT_EQ(alerts[0],
+              (std::vector<std::string>{"all.pcx", "is 256 colours.", "It is brought to 320x200",
+                                        "and 240 colours."}));
 
     // Fit: the picture is brought in, counts as changed, and is no longer
     // its file's own, so that a save over that file asks first.
@@ -420,7 +426,8 @@ TEST_F(RefusalTest, FontsThatCannotBeRememberedAreToldOnceARun) {
         load_font(editor);
     }
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    EXPECT_EQ(editor.panels.font_count, BUILTIN_FONT_COUNT + 2) << "the fonts are loaded all the same";
+    EXPECT_EQ(editor.panels.font_count, BUILTIN_FONT_COUNT + 2)
+        << "the fonts are loaded all the same";
     ASSERT_EQ(alerts.size(), 1u) << "told once";
     ASSERT_GE(alerts[0].size(), 3u);
     EXPECT_EQ(alerts[0].front(), "Fonts will not be remembered:");
@@ -468,7 +475,9 @@ TEST_F(RefusalTest, AMeasureWiderThanSixteenBitsHoldIsTheWidestThereIs) {
     choose_font(editor, 3);
     const std::pair<int, int> cases[] = {{1, 2000}, {16, 32000}, {17, INT16_MAX}, {40, INT16_MAX}};
     for (const auto& [count, width] : cases)
-        EXPECT_EQ(text_width(editor.panels, std::string(static_cast<size_t>(count), 'A').c_str()), width) << count;
+        EXPECT_EQ(text_width(editor.panels, std::string(static_cast<size_t>(count), 'A').c_str()),
+                  width)
+            << count;
 }
 
 TEST_F(RefusalTest, ACaptionWiderThanThePictureIsCutAtItsEdgeAndTheLabelStays) {
@@ -602,7 +611,8 @@ TEST_F(RefusalTest, TheCloseButtonIsQuitAndCancelsAnOpenSelectorFirst) {
     EXPECT_EQ(open_dialog, "Saving");
     ASSERT_EQ(alerts.size(), 2u);
     for (const auto& lines : alerts)
-        EXPECT_EQ(lines, (std::vector<std::string>{"The picture has changes", "that are not saved."}));
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"The picture has changes", "that are not saved."}));
     EXPECT_TRUE(editor.picture.changed);
     EXPECT_FALSE(close_requested());
 }

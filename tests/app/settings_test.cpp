@@ -70,7 +70,8 @@ TEST(SettingsTest, FileLivesUnderTheConfigurationFolder) {
         {nullptr, nullptr, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.config ? c.config : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+        SCOPED_TRACE(std::string(c.config ? c.config : "(unset)") + " " +
+                     (c.home ? c.home : "(unset)"));
         ScopedEnv config("XDG_CONFIG_HOME", c.config), home("HOME", c.home);
         EXPECT_EQ(settings_path(), c.path);
     }
@@ -254,7 +255,8 @@ TEST(SettingsTest, TwoProgramsAddingAtOnceLoseNoFontAndWriteNoMalformedLine) {
 
 TEST(SettingsTest, ALinkedFileIsWrittenWhereTheLinkLeads) {
     ScratchDirectory scratch("settings");
-    const std::string kept = scratch / "dotfiles/settings", link = scratch / "config/caption/settings";
+    const std::string kept = scratch / "dotfiles/settings",
+                      link = scratch / "config/caption/settings";
     const std::string own = "# mine\n";
     std::filesystem::create_directories(scratch / "dotfiles");
     write_file(kept, std::vector<uint8_t>(own.begin(), own.end()));
@@ -312,4 +314,4 @@ TEST_F(RememberedFontsTest, NoSettingsFileRestoresNothing) {
     EXPECT_EQ(editor.panels.font_count, before);
 }
 
-}  // namespace
+}   // namespace

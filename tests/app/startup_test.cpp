@@ -76,4 +76,4 @@ TEST_F(FailureHandlers, AnUnopenableResourceFileIsReportedAndTheLoaderReturns) {
     EXPECT_TRUE(fake_device::script_done());
 }
 
-}  // namespace
+}   // namespace

@@ -72,17 +72,28 @@ struct Layout {
 };
 
 const Layout layouts[] = {
-    {"[1][Can't open resource!][Bummer]", "What?", 63, {"Can't open resource!"}, {"Bummer"},
-     {61}, 176, 56},
-    {"[2][A|B|C|D|E][OK]", "Hmm..", 4, {"A", "B", "C", "D", "E"}, {"OK"}, {18}, 58, 104},
-    {"[1][Save changes?][Yes|No]", "What?", 35, {"Save changes?"}, {"Yes", "No"}, {6, 94}, 120,
+    {"[1][Can't open resource!][Bummer]",
+     "What?",
+     63,
+     {"Can't open resource!"},
+     {"Bummer"},
+     {61},
+     176,
      56},
+    {"[2][A|B|C|D|E][OK]", "Hmm..", 4, {"A", "B", "C", "D", "E"}, {"OK"}, {18}, 58, 104},
+    {"[1][Save changes?][Yes|No]", "What?", 35, {"Save changes?"}, {"Yes", "No"}, {6, 94}, 120, 56},
     {"[0][x][One|Two|Three]", "Stop!", 37, {"x"}, {"One", "Two", "Three"}, {6, 48, 74}, 124, 56},
     {"[1][][]", "What?", 4, {""}, {""}, {26}, 58, 56},
     // Beyond the limits: cut to five lines of 32, three labels of 10.
     {"[1][a|b|c|d|e|f|g][OK]", "What?", 4, {"a", "b", "c", "d", "e"}, {"OK"}, {18}, 58, 104},
-    {"[1][0123456789012345678901234567890123456789][OK]", "What?", 111,
-     {"01234567890123456789012345678901"}, {"OK"}, {125}, 272, 56},
+    {"[1][0123456789012345678901234567890123456789][OK]",
+     "What?",
+     111,
+     {"01234567890123456789012345678901"},
+     {"OK"},
+     {125},
+     272,
+     56},
     {"[1][x][ABCDEFGHIJKLMNOP]", "What?", 27, {"x"}, {"ABCDEFGHIJ"}, {9}, 104, 56},
     {"[1][x][A|B|C|D]", "What?", 5, {"x"}, {"A", "B", "C"}, {6, 24, 42}, 60, 56},
     // Missing brackets: no icon part, no closing bracket, no button part.
@@ -116,7 +127,8 @@ TEST_F(AlertTest, EachSpecGetsItsLayout) {
         }
         for (size_t k = 0; k < 3; ++k) {
             const ObjectNode& button = s.nodes[7 + k];
-            EXPECT_EQ((button.flags & flag_hidden) != 0, k >= l.labels.size()) << "button " << k + 1;
+            EXPECT_EQ((button.flags & flag_hidden) != 0, k >= l.labels.size())
+                << "button " << k + 1;
             EXPECT_EQ((button.flags & flag_default) != 0, k == 0) << "button " << k + 1;
             if (k >= l.labels.size()) continue;
             EXPECT_EQ(s.texts[7 + k], l.labels[k]);
@@ -181,9 +193,11 @@ TEST_F(AlertTest, AfterTheBoxTheButtonsHoldTheResourcesTexts) {
 
 TEST_F(AlertTest, MessageAndErrorBoxesHaveOneDefaultOkButton) {
     Seen message, error;
-    fake_device::run_script({[&] { message.texts[2] = alert_tree[2].spec.string;
-                                   message.texts[7] = alert_tree[7].spec.string;
-                                   message.texts[1] = alert_tree[1].spec.string; },
+    fake_device::run_script({[&] {
+                                 message.texts[2] = alert_tree[2].spec.string;
+                                 message.texts[7] = alert_tree[7].spec.string;
+                                 message.texts[1] = alert_tree[1].spec.string;
+                             },
                              enter_key()});
     EXPECT_EQ(show_message("Uh Oh"), 1);
     EXPECT_EQ(message.texts[1], "Stop!");
@@ -218,4 +232,4 @@ TEST_F(AlertTest, TheScreenUnderTheBoxComesBack) {
     destroy_bitmap(before);
 }
 
-}  // namespace
+}   // namespace

@@ -18,8 +18,8 @@ namespace {
 
 constexpr int BACKGROUND = 5;
 
-ObjectNode object(uint8_t type, uint8_t flags, uint8_t colours, uint8_t fill, int16_t x,
-                  int16_t y, int16_t w, int16_t h) {
+ObjectNode object(uint8_t type, uint8_t flags, uint8_t colours, uint8_t fill, int16_t x, int16_t y,
+                  int16_t w, int16_t h) {
     ObjectNode o;
     o.type = type;
     o.flags = flags;
@@ -249,7 +249,10 @@ TEST_F(DrawTest, BoxTextCentringRoundsDownAndCheckMarkTakesTheFirstCell) {
     }
     fill_screen(BACKGROUND);
     draw_box_text(200, 200, 100, 10, flag_check_mark, "AB");
-    EXPECT_TRUE(text_is_at(200, 206, "\x08" "B", 1, 0));
+    EXPECT_TRUE(text_is_at(200, 206,
+                           "\x08"
+                           "B",
+                           1, 0));
 }
 
 struct Merge {
@@ -349,7 +352,7 @@ TEST_F(DrawTest, EditCursorStandsOnTheCellOfItsIndex) {
         draw_alone(o);
         int x = 100 + 8 * c.column;
         EXPECT_EQ(edit_cursor_line, (std::array<int16_t, 4>{static_cast<int16_t>(x), 100,
-                                                             static_cast<int16_t>(x), 111}))
+                                                            static_cast<int16_t>(x), 111}))
             << c.templ << " / " << c.text << " at " << c.pos;
         EXPECT_EQ(column_count(x, 100, 111, 3), 12);
     }
@@ -446,8 +449,8 @@ TEST_F(DrawTest, RedrawReplacesRootFieldsThatAreNotZero) {
 
 TEST_F(DrawTest, RedrawPutsTheDrawingStateBackAndClippingOff) {
     char text[] = "AB";
-    ObjectNode o = object(type_string, flag_framed | flag_disabled | flag_last, 0x9A, 7, 100,
-                          100, 40, 20);
+    ObjectNode o =
+        object(type_string, flag_framed | flag_disabled | flag_last, 0x9A, 7, 100, 100, 40, 20);
     o.font = 1;
     o.spec.string = text;
     set_line_colour(current_handle, 11);
@@ -471,7 +474,7 @@ TEST_F(DrawTest, RedrawPutsTheDrawingStateBackAndClippingOff) {
     EXPECT_EQ(clip_y2, 479);
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(DrawTest, TreeDrawnBeforeAnyFontIsListedGetsItsBoxesButNoText) {
     clear_font_list();

@@ -120,7 +120,9 @@ protected:
         form_frame(FRAME_RESTORE, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
         return result;
     }
-    int16_t run(std::vector<Step> script, int16_t start = 0) { return run(d, std::move(script), start); }
+    int16_t run(std::vector<Step> script, int16_t start = 0) {
+        return run(d, std::move(script), start);
+    }
 };
 
 TEST_F(FormTest, TheCloseButtonEndsOnlyTheFormHoldingItsTree) {
@@ -166,9 +168,9 @@ struct EditCase {
 
 TEST_F(FormTest, KeysEditTheActiveField) {
     const std::vector<EditCase> cases = {
-        {"abcd", 'X', {type('x')}, "abcx"},                  // full, at the end: replaces
+        {"abcd", 'X', {type('x')}, "abcx"},   // full, at the end: replaces
         {"abcd", 'X', {type('x'), type('y')}, "abcy"},
-        {"abcd", 'X', {left(), left(), type('y')}, "abyc"},  // full, in the middle: inserts
+        {"abcd", 'X', {left(), left(), type('y')}, "abyc"},   // full, in the middle: inserts
         {"ab", 'X', {left(), type('y')}, "ayb"},
         {"abc", 'X', {backspace()}, "ab"},
         {"abc", 'X', {del()}, "ab"},
@@ -189,7 +191,8 @@ TEST_F(FormTest, KeysEditTheActiveField) {
         std::vector<Step> script = c.keys;
         script.push_back(enter());
         run(dialog, script);
-        EXPECT_STREQ(dialog.text_a.data(), c.expected) << c.initial << " (" << char(c.validation) << ")";
+        EXPECT_STREQ(dialog.text_a.data(), c.expected)
+            << c.initial << " (" << char(c.validation) << ")";
     }
 }
 
@@ -310,9 +313,11 @@ TEST_F(FormTest, PointerIsMeasuredAgainstTheTopSavedArea) {
     const Case cases[] = {
         {100, 100, 299, 169, 5},   // one pixel left of and above where it is drawn
         {100, 100, 358, 180, 5},
-        {100, 100, 359, 180, 4},   // its drawn right column is not part of it
+        {100, 100, 359, 180, 4},   // its drawn right column is not part of
+                                   // it
         {100, 100, 358, 181, 4},
-        {0, 100, 199, 169, 4},     // at the screen edge the corner is not moved
+        {0, 100, 199, 169, 4},   // at the screen edge the corner is not
+                                 // moved
         {0, 100, 200, 169, 5},
         {0, 0, 259, 81, 5},
         {0, 0, 259, 82, 4},
@@ -371,4 +376,4 @@ TEST_F(FormTest, EveryKeyRedrawsTheFieldWithItsCursor) {
     form_frame(FRAME_RESTORE, 0, 0, 0, 0, root.x, root.y, root.w, root.h);
 }
 
-}  // namespace
+}   // namespace

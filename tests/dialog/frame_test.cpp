@@ -163,4 +163,4 @@ TEST_F(FrameTest, RestoreGivenALargerBoxCopiesOnlyWhatWasSaved) {
     EXPECT_EQ(save_stack.depth, -1);
 }
 
-}  // namespace
+}   // namespace

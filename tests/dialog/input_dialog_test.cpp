@@ -187,4 +187,4 @@ TEST_F(InputDialogTest, ANumberDialogLeavesTheFieldTakingAnyCharacterAgain) {
     EXPECT_EQ(ask(9, "Name", "", nullptr, typing("a1-")), "a1-");
 }
 
-}  // namespace
+}   // namespace

@@ -90,7 +90,7 @@ TEST_F(InteractTest, DragBoxStaysInsideItsBounds) {
         expect_outline(120, 135, 169, 154),
         move(105, 105),   // the left and top edges may touch the bounds
         expect_outline(100, 100, 149, 119),
-        move(99, 104),    // one past them: refused on both axes
+        move(99, 104),   // one past them: refused on both axes
         expect_outline(100, 100, 149, 119),
         move(254, 184),   // right edge at 298, bottom edge at 198: inside
         expect_outline(249, 179, 298, 198),
@@ -121,8 +121,8 @@ struct Slider {
     std::array<ObjectNode, 3> tree{};
     explicit Slider(bool vertical) {
         tree[0] = node(-1, 1, 1, 0, 50, 50, 400, 300, 0);
-        tree[1] = vertical ? node(0, 2, 2, 0, 10, 10, 20, 200, 7)
-                           : node(0, 2, 2, 0, 10, 10, 200, 20, 7);
+        tree[1] =
+            vertical ? node(0, 2, 2, 0, 10, 10, 20, 200, 7) : node(0, 2, 2, 0, 10, 10, 200, 20, 7);
         tree[2] = vertical ? node(1, -1, -1, flag_last, 0, 0, 20, 40, 4)
                            : node(1, -1, -1, flag_last, 0, 0, 40, 20, 4);
     }
@@ -161,7 +161,9 @@ TEST_F(InteractTest, SlideBoxKeepsTheSliderInsideItsTrack) {
             vertical ? fake_device::set_pointer(100, v) : fake_device::set_pointer(v, 100);
         };
         auto to = [at](int v) -> Step { return [at, v] { at(v); }; };
-        auto expect_place = [&place](int v) -> Step { return [&place, v] { EXPECT_EQ(place, v); }; };
+        auto expect_place = [&place](int v) -> Step {
+            return [&place, v] { EXPECT_EQ(place, v); };
+        };
         // Each reading adds the pointer's move since the last one.
         at(10);
         fake_device::set_buttons(1);
@@ -175,13 +177,20 @@ TEST_F(InteractTest, SlideBoxKeepsTheSliderInsideItsTrack) {
                 EXPECT_EQ(vertical ? pixel(65, along) : pixel(along, 65), 4);
                 EXPECT_EQ(vertical ? pixel(65, along - 10) : pixel(along - 10, 65), 7);
             },
-            to(169), expect_place(159),   // range - 1 is the last place
-            to(170), expect_place(159),
-            to(479), expect_place(159),   // movement past the end is dropped
-            to(469), expect_place(149),   // so the slider follows back at once
-            to(321), expect_place(1),
-            to(320), expect_place(0),
-            to(319), expect_place(0),
+            to(169),
+            expect_place(159),   // range - 1 is the last place
+            to(170),
+            expect_place(159),
+            to(479),
+            expect_place(159),   // movement past the end is dropped
+            to(469),
+            expect_place(149),   // so the slider follows back at once
+            to(321),
+            expect_place(1),
+            to(320),
+            expect_place(0),
+            to(319),
+            expect_place(0),
             // The reading that finds the button released still moves it.
             [&] {
                 at(329);
@@ -194,4 +203,4 @@ TEST_F(InteractTest, SlideBoxKeepsTheSliderInsideItsTrack) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -30,12 +30,12 @@ constexpr int BACKGROUND = 5;
 // the box's top row is the box itself.
 struct MenuTree {
     std::array<ObjectNode, 13> o{};
-    char file[5] = "File", edit[5] = "Edit", open[5] = "Open", save[5] = "Save",
-         quit[5] = "Quit", cut[4] = "Cut", paste[6] = "Paste";
+    char file[5] = "File", edit[5] = "Edit", open[5] = "Open", save[5] = "Save", quit[5] = "Quit",
+         cut[4] = "Cut", paste[6] = "Paste";
 
     MenuTree() {
-        auto node = [this](int i, int next, int first, int last, uint8_t type, int x, int y,
-                           int w, int h) {
+        auto node = [this](int i, int next, int first, int last, uint8_t type, int x, int y, int w,
+                           int h) {
             ObjectNode& n = o[i];
             n.next = int16_t(next);
             n.first_child = int16_t(first);
@@ -76,8 +76,8 @@ struct MenuTree {
 };
 
 // Pointer positions.
-constexpr std::pair<int, int> ON_FILE{20, 5}, ON_EDIT{70, 5}, ON_OPEN{20, 15},
-    ON_SAVE{20, 26}, ON_QUIT{20, 37}, ON_FILE_BOX_EDGE{20, 12}, OFF{300, 300};
+constexpr std::pair<int, int> ON_FILE{20, 5}, ON_EDIT{70, 5}, ON_OPEN{20, 15}, ON_SAVE{20, 26},
+    ON_QUIT{20, 37}, ON_FILE_BOX_EDGE{20, 12}, OFF{300, 300};
 
 Step to(std::pair<int, int> p) { return move(p.first, p.second); }
 
@@ -128,8 +128,8 @@ protected:
         };
     }
     int wait_for(int events, int mask, int state, int timer_low) {
-        return wait_events(events, 1, mask, state, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, message,
-                           timer_low, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return wait_events(events, 1, mask, state, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, message, timer_low,
+                           0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     void expect_closed() {
         for (int i : {3, 4, 7, 9, 11, 12}) EXPECT_FALSE(menu.lit(i)) << "object " << i;
@@ -186,7 +186,7 @@ TEST_F(MenuTest, TitlesOpenSwitchAndClose) {
             to(OFF)),
         check([&] { expect_closed(); }, to(ON_FILE)),
         to(ON_OPEN),
-        check([&] { EXPECT_TRUE(menu.lit(7));}, press(1)),
+        check([&] { EXPECT_TRUE(menu.lit(7)); }, press(1)),
     });
     EXPECT_EQ(wait_menu(message), 1);
     EXPECT_EQ(message[0], MENU_CHOSEN);
@@ -374,8 +374,7 @@ TEST_F(MenuTest, CallersClipDoesNotCutSavedAreas) {
     set_clip(current_handle, 1, &narrow);
     menu_show(menu.tree(), 1);
     set_clip(current_handle, 1, &narrow);
-    run_script({to(ON_FILE),
-                check([&] { set_clip(current_handle, 1, &narrow); }, to(OFF)),
+    run_script({to(ON_FILE), check([&] { set_clip(current_handle, 1, &narrow); }, to(OFF)),
                 check([&] { EXPECT_EQ(changed(with_bar), 0); }, fake_device::key(KEY_A, 'a'))});
     wait_for(EV_KEYBOARD, 1, 1, 0);
     set_clip(current_handle, 1, &narrow);
@@ -384,4 +383,4 @@ TEST_F(MenuTest, CallersClipDoesNotCutSavedAreas) {
     EXPECT_EQ(clip_x2, 30);
 }
 
-}  // namespace
+}   // namespace

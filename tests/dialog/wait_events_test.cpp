@@ -32,8 +32,8 @@ protected:
     }
     // The editor loop's call: a key, a press of either button, or 4 ms.
     int editor_wait() {
-        return wait_events(35, 1, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, message, 4, 0, &out.x,
-                           &out.y, &out.buttons, &out.shift, &out.key, &out.count);
+        return wait_events(35, 1, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, message, 4, 0, &out.x, &out.y,
+                           &out.buttons, &out.shift, &out.key, &out.count);
     }
     int wait(int events, int clicks, int mask, int state, int timer_low) {
         return wait_events(events, clicks, mask, state, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, message,
@@ -147,23 +147,23 @@ TEST_F(WaitEventsTest, Rectangles) {
          EV_TIMER},
         {"empty height is never entered", EV_RECT2 | EV_TIMER, 0, 0, 0, 0, 0, 0, 320, 240, 5, 0,
          EV_TIMER},
-        {"empty rectangle is always left", EV_RECT1 | EV_TIMER, 1, 320, 240, 0, 0, 0, 0, 0, 0,
-         0, EV_RECT1},
+        {"empty rectangle is always left", EV_RECT1 | EV_TIMER, 1, 320, 240, 0, 0, 0, 0, 0, 0, 0,
+         EV_RECT1},
         {"not watched", EV_TIMER, 0, 300, 200, 40, 50, 0, 300, 200, 40, 50, EV_TIMER},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(wait_events(c.events, 0, 0, 0, c.leave1, c.x1, c.y1, c.w1, c.h1, c.leave2,
-                              c.x2, c.y2, c.w2, c.h2, message, 3, 0, &out.x, &out.y,
-                              &out.buttons, &out.shift, &out.key, &out.count),
+        EXPECT_EQ(wait_events(c.events, 0, 0, 0, c.leave1, c.x1, c.y1, c.w1, c.h1, c.leave2, c.x2,
+                              c.y2, c.w2, c.h2, message, 3, 0, &out.x, &out.y, &out.buttons,
+                              &out.shift, &out.key, &out.count),
                   c.result);
     }
 }
 
 TEST_F(WaitEventsTest, RectangleIsEnteredByMoving) {
     run_script({move(5, 5), move(9, 9), move(10, 10)});
-    EXPECT_EQ(wait_events(EV_RECT1, 0, 0, 0, 0, 10, 10, 5, 5, 0, 0, 0, 0, 0, message, 0, 0,
-                          &out.x, &out.y, &out.buttons, &out.shift, &out.key, &out.count),
+    EXPECT_EQ(wait_events(EV_RECT1, 0, 0, 0, 0, 10, 10, 5, 5, 0, 0, 0, 0, 0, message, 0, 0, &out.x,
+                          &out.y, &out.buttons, &out.shift, &out.key, &out.count),
               EV_RECT1);
     EXPECT_EQ(poll_count(), 3);
     EXPECT_EQ(out.x, 10);
@@ -204,4 +204,4 @@ TEST_F(WaitEventsTest, WaitTicksPausesNoLongerThanItsTarget) {
     EXPECT_EQ(pauses, (std::vector<int>{IDLE_PAUSE_MS, 3, 2, 1}));
 }
 
-}  // namespace
+}   // namespace

@@ -23,7 +23,7 @@ struct ImageFree {
     void operator()(XImage* image) const { XDestroyImage(image); }
 };
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -62,7 +62,7 @@ std::vector<std::string> history() {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 class Dialog : public SelectorTest {
 protected:
@@ -170,8 +170,7 @@ TEST_F(Dialog, FirstPressFillsTheNameSecondPressTakesTheFile) {
         EXPECT_NE(field_pixels(), before);   // the field shows the new name
         checked = true;
     };
-    int16_t ok = run(std::vector<fd::Step>{remember} + click(row(2)) + after_first +
-                     click(row(2)));
+    int16_t ok = run(std::vector<fd::Step>{remember} + click(row(2)) + after_first + click(row(2)));
     EXPECT_TRUE(checked);
     EXPECT_EQ(ok, 1);
     EXPECT_STREQ(name, "b.pcx");
@@ -219,8 +218,8 @@ TEST_F(Dialog, PagingBackAndForth) {
     // 63 entries: forward is open from 0 and 16, closed at 32.
     run(click(selector_node::page_forward) + at(16) + click(selector_node::page_back) + at(0) +
         click(selector_node::page_back) + at(0) + click(selector_node::page_forward) +
-        click(selector_node::page_forward) + at(32) + click(selector_node::page_forward) +
-        at(32) + click(selector_node::cancel));
+        click(selector_node::page_forward) + at(32) + click(selector_node::page_forward) + at(32) +
+        click(selector_node::cancel));
     EXPECT_TRUE(selector_tree[selector_node::page_forward].flags & flag_disabled);
 }
 
@@ -240,8 +239,8 @@ TEST_F(Dialog, PagingBackAfterTheWheelStopsAtTheFirstEntry) {
 TEST_F(Dialog, AllFilesButtonShowsEveryFileAndKeepsTheHistory) {
     auto check = [this] {
         EXPECT_STREQ(name, "*.*");
-        EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "a.pcx", "b.pcx", "notes.doc",
-                                                     "readme"}));
+        EXPECT_EQ(shown(),
+                  (std::vector<std::string>{"sub", "a.pcx", "b.pcx", "notes.doc", "readme"}));
     };
     run(click(selector_node::all_files) + check + click(selector_node::cancel));
     EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "png", "gif", "bmp", "jpg"}));
@@ -260,8 +259,8 @@ TEST_F(Dialog, ExtensionButtonsStartWithThePictureKinds) {
         EXPECT_EQ(history(), (std::vector<std::string>{"gif", "jpg", "pcx", "png", "bmp"}));
     };
     // After "*.pcx" the history reads pcx, png, gif, bmp, jpg: jpg is the fifth button.
-    run(click(selector_node::last_extension) + jpg +
-        click(selector_node::first_extension + 3) + gif + click(selector_node::cancel));
+    run(click(selector_node::last_extension) + jpg + click(selector_node::first_extension + 3) +
+        gif + click(selector_node::cancel));
 }
 
 TEST_F(Dialog, TypedNameIsAppliedByTheFirstEnterAndTakenByTheSecond) {
@@ -323,8 +322,8 @@ TEST_F(Dialog, DirectoryRowDescendsAndTheParentButtonGoesBack) {
         EXPECT_EQ(std::string(dir), tmp + "/");
         EXPECT_EQ(visible_count, 3);
     };
-    int16_t ok = run(click(row(0)) + inside + click(selector_node::parent) + back +
-                     click(row(0)) + click(row(0), 2));
+    int16_t ok = run(click(row(0)) + inside + click(selector_node::parent) + back + click(row(0)) +
+                     click(row(0), 2));
     EXPECT_EQ(ok, 1);
     EXPECT_STREQ(name, "inner.pcx");
     EXPECT_EQ(std::string(dir), tmp + "/sub/");
@@ -485,8 +484,8 @@ TEST_F(Dialog, WheelScrollsTheListThreeRowsANotchBetweenItsEnds) {
     make_files(files);
     auto at = [](int16_t expected) { return [expected] { EXPECT_EQ(first_row, expected); }; };
     // 63 entries: the last full page starts at entry 31.
-    const std::vector<fd::Step> turns{fd::wheel(-1), at(3),  fd::wheel(-2),  at(9),
-                                      fd::wheel(1),  at(6),  fd::wheel(5),   at(0),
+    const std::vector<fd::Step> turns{fd::wheel(-1),  at(3),  fd::wheel(-2), at(9),
+                                      fd::wheel(1),   at(6),  fd::wheel(5),  at(0),
                                       fd::wheel(-20), at(31), fd::wheel(-1), at(31)};
     int16_t ok = run(turns + click(row(0), 2));
     EXPECT_EQ(ok, 1);

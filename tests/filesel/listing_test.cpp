@@ -39,9 +39,8 @@ struct PageCase {
 
 TEST_F(Listing, PageButtonsFollowTheFirstRow) {
     const PageCase cases[] = {
-        {32, 0, true, true, "f00"},   {60, 0, true, false, "f00"},
-        {60, 16, false, false, "f16"}, {60, 32, false, true, "f32"},
-        {33, 0, true, false, "f00"},
+        {32, 0, true, true, "f00"},   {60, 0, true, false, "f00"}, {60, 16, false, false, "f16"},
+        {60, 32, false, true, "f32"}, {33, 0, true, false, "f00"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(tmp);
@@ -265,8 +264,8 @@ TEST_F(Listing, UnreadableDirectoryListsEmpty) {
     if (child == 0) {
         if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
         list("*.*", "locked/");
-        bool ok = entry_count == 0 && visible_count == 0 &&
-                  working_directory() == path("locked") && row_text(0) == std::string(18, ' ');
+        bool ok = entry_count == 0 && visible_count == 0 && working_directory() == path("locked") &&
+                  row_text(0) == std::string(18, ' ');
         _exit(ok ? 0 : 1);
     }
     int status = 0;

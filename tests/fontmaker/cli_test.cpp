@@ -198,7 +198,9 @@ TEST_F(CaptionFont, HelpAndVersion) {
     EXPECT_EQ(help.err, "");
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("caption-font [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    EXPECT_TRUE(
+        std::regex_match(version.out, std::regex("caption-font [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
 }
 
 TEST_F(CaptionFont, MakesAFontNamedAfterItsFile) {
@@ -206,12 +208,14 @@ TEST_F(CaptionFont, MakesAFontNamedAfterItsFile) {
     const Outcome r = run({"fixture.bdf", "tiny-12.fnt"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("tiny-12.fnt: 95 characters (32 to 126), 13 rows"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tiny-12.fnt: 95 characters (32 to 126), 13 rows"), std::string::npos)
+        << r.out;
     const std::string font = slurp(dir / "tiny-12.fnt");
     ASSERT_GT(font.size(), 88u);
     EXPECT_STREQ(font.c_str() + 4, "tiny-12");
 
-    const Outcome named = run({"--name", "Fixture Mono", "--first", "0x41", "--last", "90", "fixture.bdf", "caps.fnt"});
+    const Outcome named = run(
+        {"--name", "Fixture Mono", "--first", "0x41", "--last", "90", "fixture.bdf", "caps.fnt"});
     ASSERT_EQ(named.status, 0) << named.err;
     const std::string caps = slurp(dir / "caps.fnt");
     EXPECT_STREQ(caps.c_str() + 4, "Fixture Mono");
@@ -362,7 +366,11 @@ TEST_F(CaptionFont, PreviewAndGalleryArePictures) {
     ASSERT_EQ(preview.status, 0) << preview.err;
     EXPECT_EQ(png_size("b.png"), (std::pair{3 * 8 + 8, 16 + 8}));
     // A character the font lacks takes no room, as in the editor.
-    ASSERT_EQ(run({"--preview", "b.fnt", "c.png", "A\x7F" "B"}).status, 0);
+    ASSERT_EQ(run({"--preview", "b.fnt", "c.png",
+                   "A\x7F"
+                   "B"})
+                  .status,
+              0);
     EXPECT_EQ(png_size("c.png"), (std::pair{2 * 8 + 8, 16 + 8}));
 
     const Outcome gallery = run({"--gallery", "g.png", "a.fnt", "b.fnt"});
@@ -372,7 +380,7 @@ TEST_F(CaptionFont, PreviewAndGalleryArePictures) {
     EXPECT_GE(height, 13 + 16 + 3 * 4);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 

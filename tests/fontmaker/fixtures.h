@@ -26,7 +26,7 @@ struct Psf {
     int version = 2;
     int width = 8, height = 16;
     int glyphs = 256;
-    int feet = 11;            // the baseline row of every pattern glyph
+    int feet = 11;   // the baseline row of every pattern glyph
     bool table = false;
     // With a table: glyph g shows code (g + shift) % 256, and glyph 0 also
     // a two-character sequence, which claims nothing.
@@ -58,7 +58,8 @@ struct Psf {
                 for (int b = 0; b < row_bytes; ++b) {
                     int bits = 0;
                     for (int i = 0; i < 8; ++i)
-                        if (b * 8 + i < width && pattern_ink(code_of_glyph(g), b * 8 + i, y, width, feet))
+                        if (b * 8 + i < width &&
+                            pattern_ink(code_of_glyph(g), b * 8 + i, y, width, feet))
                             bits |= 0x80 >> i;
                     out.push_back(static_cast<uint8_t>(bits));
                 }
@@ -239,7 +240,8 @@ inline Bytes fon_bytes(const std::vector<FntFace>& faces) {
 
 inline void write(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 inline void write(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -249,4 +251,4 @@ inline void write(const std::string& path, const std::string& text) {
 // The DejaVu faces the ready fonts come from, when fonts-dejavu-core is there.
 constexpr const char* DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-}  // namespace fixtures
+}   // namespace fixtures

@@ -18,13 +18,17 @@ Glyph block(int advance, int left, int top, int width, int height) {
 
 int word(const std::vector<uint8_t>& image, int offset) { return font_word(image.data(), offset); }
 long longword(const std::vector<uint8_t>& image, int offset) {
-    return static_cast<long>(image[static_cast<size_t>(offset)]) | image[static_cast<size_t>(offset) + 1] << 8 |
-           image[static_cast<size_t>(offset) + 2] << 16 | static_cast<long>(image[static_cast<size_t>(offset) + 3]) << 24;
+    return static_cast<long>(image[static_cast<size_t>(offset)]) |
+           image[static_cast<size_t>(offset) + 1] << 8 |
+           image[static_cast<size_t>(offset) + 2] << 16 |
+           static_cast<long>(image[static_cast<size_t>(offset) + 3]) << 24;
 }
 bool strike_ink(const std::vector<uint8_t>& image, int x, int y) {
-    const int first = word(image, font_field::first_char), last = word(image, font_field::last_char);
+    const int first = word(image, font_field::first_char),
+              last = word(image, font_field::last_char);
     const size_t strike = FONT_HEADER_SIZE + 2 * static_cast<size_t>(last - first + 2);
-    const size_t at = strike + static_cast<size_t>(y * word(image, font_field::strike_row_bytes) + (x >> 3));
+    const size_t at =
+        strike + static_cast<size_t>(y * word(image, font_field::strike_row_bytes) + (x >> 3));
     return image[at] & (0x80 >> (x & 7));
 }
 
@@ -36,9 +40,9 @@ GemFontSpec sample_spec() {
     spec.font_id = 1234;
     spec.point_size = 12;
     spec.first = 'a';
-    spec.glyphs = {block(5, 1, 9, 3, 9),      // 9 rows up from the baseline
-                   block(6, -2, 7, 5, 10),     // 3 rows below it
-                   block(4, 1, 12, 6, 4),      // the tallest
+    spec.glyphs = {block(5, 1, 9, 3, 9),     // 9 rows up from the baseline
+                   block(6, -2, 7, 5, 10),   // 3 rows below it
+                   block(4, 1, 12, 6, 4),    // the tallest
                    Glyph{3, 0, 0, 0, 0, {}}};
     spec.references = {9, 6, 3};
     return spec;
@@ -220,8 +224,10 @@ TEST(GemFont, SizeLimitIsTheEditors) {
 }
 
 TEST(GemFont, IdentifiersAreStableAndNeverTheSystemFonts) {
-    EXPECT_EQ(gem_font_id(std::string("DejaVu Sans Book")), gem_font_id(std::string("DejaVu Sans Book")));
-    EXPECT_NE(gem_font_id(std::string("DejaVu Sans Book")), gem_font_id(std::string("DejaVu Serif Book")));
+    EXPECT_EQ(gem_font_id(std::string("DejaVu Sans Book")),
+              gem_font_id(std::string("DejaVu Sans Book")));
+    EXPECT_NE(gem_font_id(std::string("DejaVu Sans Book")),
+              gem_font_id(std::string("DejaVu Serif Book")));
     for (int i = 0; i < 2000; ++i) {
         const int id = gem_font_id(std::to_string(i));
         ASSERT_GE(id, 2);
@@ -229,4 +235,4 @@ TEST(GemFont, IdentifiersAreStableAndNeverTheSystemFonts) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -16,8 +16,8 @@ using fixtures::Psf;
 void expect_glyph(const PsfFont& font, const Psf& fixture, int g) {
     for (int y = 0; y < font.height; ++y)
         for (int x = 0; x < font.width; ++x)
-            ASSERT_EQ(font.ink(g, x, y),
-                      fixtures::pattern_ink(fixture.code_of_glyph(g), x, y, fixture.width, fixture.feet))
+            ASSERT_EQ(font.ink(g, x, y), fixtures::pattern_ink(fixture.code_of_glyph(g), x, y,
+                                                               fixture.width, fixture.feet))
                 << "glyph " << g << " at " << x << "," << y;
 }
 
@@ -76,14 +76,15 @@ TEST(PsfReader, SequencesClaimNoCodeAndTheFirstGlyphKeepsACode) {
 TEST(PsfReader, DamagedFilesAreRefusedWithTheirFault) {
     auto psf2 = [] { return Psf{2, 8, 16, 256, 11, true, 0}.bytes(); };
     auto set32 = [](Bytes b, size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
         return b;
     };
     const Bytes good2 = psf2();
     const Bytes good1 = Psf{1, 8, 16, 256, 11, true, 0}.bytes();
     const size_t table2 = 32 + 256 * 16, table1 = 4 + 256 * 16;
     Bytes bad_utf8 = good2;
-    bad_utf8[table2] = 0xC3;       // a lead byte followed by a non-continuation byte
+    bad_utf8[table2] = 0xC3;   // a lead byte followed by a non-continuation byte
     Bytes overlong_lead = good2;
     overlong_lead[table2] = 0xF8;
     struct Case {
@@ -94,7 +95,13 @@ TEST(PsfReader, DamagedFilesAreRefusedWithTheirFault) {
     const Case cases[] = {
         {"PSF1 header cut", Bytes(good1.begin(), good1.begin() + 3), "PSF1 header is cut short"},
         {"PSF1 header only", Bytes(good1.begin(), good1.begin() + 4), "glyphs are cut short"},
-        {"PSF1 height 0", [&] { Bytes b = good1; b[3] = 0; return b; }(), "0 rows high"},
+        {"PSF1 height 0",
+         [&] {
+             Bytes b = good1;
+             b[3] = 0;
+             return b;
+         }(),
+         "0 rows high"},
         {"PSF1 table cut", Bytes(good1.begin(), good1.end() - 1), "Unicode table ends early"},
         {"PSF1 table missing", Bytes(good1.begin(), good1.begin() + static_cast<long>(table1)),
          "Unicode table ends early"},
@@ -113,7 +120,13 @@ TEST(PsfReader, DamagedFilesAreRefusedWithTheirFault) {
         {"PSF2 table cut", Bytes(good2.begin(), good2.end() - 1), "Unicode table ends early"},
         {"PSF2 malformed UTF-8", bad_utf8, "malformed UTF-8"},
         {"PSF2 invalid lead byte", overlong_lead, "malformed UTF-8"},
-        {"UTF-8 cut at the end", [&] { Bytes b = good2; b.back() = 0xE2; return b; }(), "malformed UTF-8"},
+        {"UTF-8 cut at the end",
+         [&] {
+             Bytes b = good2;
+             b.back() = 0xE2;
+             return b;
+         }(),
+         "malformed UTF-8"},
         {"no magic", Bytes{'h', 'e', 'l', 'l', 'o'}, "not a PSF font"},
         {"empty", Bytes{}, "not a PSF font"},
     };
@@ -134,7 +147,8 @@ TEST(PsfReader, EveryShorterFileIsRefused) {
         ASSERT_TRUE(read_psf(whole).ok());
         for (size_t size = 0; size < whole.size(); ++size) {
             const Bytes part(whole.begin(), whole.begin() + static_cast<long>(size));
-            ASSERT_FALSE(read_psf(part).ok()) << "version " << psf.version << ", " << size << " bytes";
+            ASSERT_FALSE(read_psf(part).ok())
+                << "version " << psf.version << ", " << size << " bytes";
         }
     }
 }
@@ -147,4 +161,4 @@ TEST(PsfReader, MagicNumbers) {
     EXPECT_FALSE(is_psf(Bytes{}));
 }
 
-}  // namespace
+}   // namespace

@@ -27,13 +27,11 @@ State state;
 constexpr long CLOSING_POLLS = 8;
 
 constexpr std::array<int, fuzz_device::SPECIAL_KEY_COUNT> special_keys{
-    KEY_ENTER << 8 | 13, KEY_ESC << 8 | 27,  KEY_BACKSPACE << 8 | 8, KEY_TAB << 8 | 9,
-    KEY_DEL << 8,        KEY_LEFT << 8,      KEY_RIGHT << 8,         KEY_UP << 8,
-    KEY_DOWN << 8,       KEY_F1 << 8,        KEY_SPACE << 8 | ' ',   '_'};
+    KEY_ENTER << 8 | 13, KEY_ESC << 8 | 27, KEY_BACKSPACE << 8 | 8, KEY_TAB << 8 | 9,
+    KEY_DEL << 8,        KEY_LEFT << 8,     KEY_RIGHT << 8,         KEY_UP << 8,
+    KEY_DOWN << 8,       KEY_F1 << 8,       KEY_SPACE << 8 | ' ',   '_'};
 
-int operand() {
-    return state.next < state.script.size() ? state.script[state.next++] : 0;
-}
+int operand() { return state.next < state.script.size() ? state.script[state.next++] : 0; }
 
 void run_step() {
     using namespace fuzz_device;
@@ -51,7 +49,9 @@ void run_step() {
     case RELEASE: state.buttons = 0; break;
     case CLICK: state.latched |= (argument & 2) ? 3 : (argument & 1) ? 2 : 1; break;
     case CHARACTER: state.keys.push_back(operand()); break;
-    case SPECIAL_KEY: state.keys.push_back(special_keys[static_cast<size_t>(argument) % special_keys.size()]); break;
+    case SPECIAL_KEY:
+        state.keys.push_back(special_keys[static_cast<size_t>(argument) % special_keys.size()]);
+        break;
     case TICKS:
         for (int i = 0; i < argument * 8; ++i) tick_routine();
         break;
@@ -62,7 +62,7 @@ void run_step() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 namespace fuzz_device {
 
@@ -126,7 +126,7 @@ ScriptWriter& ScriptWriter::nothing() {
     return *this;
 }
 
-}  // namespace fuzz_device
+}   // namespace fuzz_device
 
 namespace device {
 
@@ -191,4 +191,4 @@ int install_timer_routine(void (*)(), int) { return 0; }
 // Time passes only by the script's ticks and one tick per idle poll.
 void idle(int) { tick_routine(); }
 
-}  // namespace device
+}   // namespace device

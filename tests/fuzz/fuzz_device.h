@@ -23,7 +23,8 @@ long poll_count();
 // Script steps, one byte of kind in the top three bits and an argument in
 // the low five, some followed by operand bytes.
 enum Step : uint8_t {
-    MOVE = 0 << 5,          // operands x / 2.5 and y / 1.875 on a 640x480 screen; argument: 0..3 added to x
+    MOVE =
+        0 << 5,   // operands x / 2.5 and y / 1.875 on a 640x480 screen; argument: 0..3 added to x
     PRESS = 1 << 5,         // argument bit 0: right button, else left (held down)
     RELEASE = 2 << 5,       // all buttons up
     CLICK = 3 << 5,         // down and up again before the next poll; bit 0 right, bit 1 both
@@ -53,4 +54,4 @@ struct ScriptWriter {
     ScriptWriter& nothing();
 };
 
-}  // namespace fuzz_device
+}   // namespace fuzz_device

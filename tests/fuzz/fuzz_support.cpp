@@ -29,7 +29,7 @@ std::optional<Dialogs>& dialogs = *new std::optional<Dialogs>;
 std::optional<Resources>& resources = *new std::optional<Resources>;
 std::optional<FileSelector>& selector = *new std::optional<FileSelector>;
 
-}  // namespace
+}   // namespace
 
 void fuzz_begin() {
     static bool allegro_started = false;

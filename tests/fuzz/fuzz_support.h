@@ -23,7 +23,7 @@ class FuzzInput {
 public:
     FuzzInput(const uint8_t* data, size_t size) : bytes_(data, size) {}
     uint8_t byte();
-    uint16_t word();   // little-endian
+    uint16_t word();                               // little-endian
     std::span<const uint8_t> take(size_t count);   // at most what is left
     // Up to the next zero byte (which is skipped) or the end.
     std::string string();
@@ -73,10 +73,10 @@ bool scripted(std::span<const uint8_t> script, Call call) {
 
 // A property the code must keep: reported and the run aborted otherwise,
 // in the plain build as in the sanitizer one.
-#define FUZZ_CHECK(condition)                                                          \
-    do {                                                                               \
-        if (!(condition)) {                                                            \
+#define FUZZ_CHECK(condition)                                                                  \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
             std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                              \
-        }                                                                              \
+            std::abort();                                                                      \
+        }                                                                                      \
     } while (0)

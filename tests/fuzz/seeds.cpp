@@ -133,17 +133,31 @@ void resource_seeds() {
     const std::string image(reinterpret_cast<const char*>(builtin_resource), BUILTIN_RESOURCE_SIZE);
     // Wait parameters: every event, two clicks, left press, a rectangle mid-screen, a short timer.
     const std::string wait{"\x3f\x02\x05\x40\x40\x40\x10", 7};
-    write_seed("resource", "builtin-typing",
-               with_script(ScriptWriter().text("abc_").special(TAB).text("x").special(BACKSPACE).special(RETURN),
-                           wait + image));
+    write_seed(
+        "resource", "builtin-typing",
+        with_script(
+            ScriptWriter().text("abc_").special(TAB).text("x").special(BACKSPACE).special(RETURN),
+            wait + image));
     write_seed("resource", "builtin-pressing", with_script(press_around(), wait + image));
     ScriptWriter menu;
     for (int x = 0; x < 320; x += 16) menu.move(x, 4).move(x, 20).move(x, 40).click().ticks(4);
     write_seed("resource", "builtin-menu", with_script(menu, wait + image));
     // Over the titles, into each drop-down, an item chosen, then away.
     ScriptWriter choose;
-    choose.move(20, 5).move(30, 18).move(30, 34).click().move(60, 5).move(70, 18).click()
-        .move(20, 5).move(300, 300).move(60, 5).move(20, 5).move(30, 34).press().release();
+    choose.move(20, 5)
+        .move(30, 18)
+        .move(30, 34)
+        .click()
+        .move(60, 5)
+        .move(70, 18)
+        .click()
+        .move(20, 5)
+        .move(300, 300)
+        .move(60, 5)
+        .move(20, 5)
+        .move(30, 34)
+        .press()
+        .release();
     const std::string keys_and_messages{"\x11\x01\x05\x40\x40\x40\x00", 7};
     write_seed("resource", "menu-bar", with_script(choose, keys_and_messages + menu_resource()));
 }
@@ -162,7 +176,8 @@ void alert_seeds() {
         write_seed("alert", "spec-" + std::to_string(n++),
                    with_script(press_around(), std::string(1, '\x02') + spec));
         write_seed("alert", "spec-" + std::to_string(n++),
-                   with_script(ScriptWriter().special(ESCAPE).special(RETURN), std::string(1, '\x01') + spec));
+                   with_script(ScriptWriter().special(ESCAPE).special(RETURN),
+                               std::string(1, '\x01') + spec));
     }
 }
 
@@ -174,13 +189,34 @@ void edit_seeds() {
         ScriptWriter script;
     };
     const Seed seeds[] = {
-        {"caption", 0, 40, 2, 0, {"Caption", "hello", "Enter text", "abc", "Name: ________"},
-         ScriptWriter().text("world").special(BACKSPACE).special(5).special(5).text("xy").special(RETURN)},
-        {"number", 0, 6, 0, 8, {"Size", "12", "Font size", "42", "Size: ___"},
+        {"caption",
+         0,
+         40,
+         2,
+         0,
+         {"Caption", "hello", "Enter text", "abc", "Name: ________"},
+         ScriptWriter().text("world").special(BACKSPACE).special(5).special(5).text("xy").special(
+             RETURN)},
+        {"number",
+         0,
+         6,
+         0,
+         8,
+         {"Size", "12", "Font size", "42", "Size: ___"},
          ScriptWriter().text("-12a9").special(RETURN)},
-        {"hex", 1, 4, 1, 4, {"Colour", "ff", "Colour", "ab", "__ __ __"},
+        {"hex",
+         1,
+         4,
+         1,
+         4,
+         {"Colour", "ff", "Colour", "ab", "__ __ __"},
          ScriptWriter().text("0fG").special(ESCAPE).text("12").special(RETURN)},
-        {"full", 0, 255, 2, 3, {"p_r_o_m_p_t", std::string(300, 'x'), "", "abcdef", "_"},
+        {"full",
+         0,
+         255,
+         2,
+         3,
+         {"p_r_o_m_p_t", std::string(300, 'x'), "", "abcdef", "_"},
          ScriptWriter().text("________").special(TAB).text("zz").special(RETURN)},
     };
     for (const Seed& s : seeds) {
@@ -200,26 +236,46 @@ void filesel_seeds() {
     ScriptWriter browse = press_around();
     // Into the first folder listed (a double press on row 0), up again with
     // the parent button, then a typed pattern.
-    browse.move(200, 192).click().ticks(4).click().move(184, 172).click().special(ESCAPE).text("*.pcx")
+    browse.move(200, 192)
+        .click()
+        .ticks(4)
+        .click()
+        .move(184, 172)
+        .click()
+        .special(ESCAPE)
+        .text("*.pcx")
         .special(RETURN);
     write_seed("filesel", "mixed",
                with_script(browse, zeros_between({"*.pcx", "../sub/./x", "Load picture"}) +
                                        zeros_between(names)));
     std::vector<std::string> many;
-    for (int i = 0; i < 60; ++i) many.push_back("\x02" "file" + std::to_string(i) + ".txt");
+    for (int i = 0; i < 60; ++i)
+        many.push_back(
+            "\x02"
+            "file" +
+            std::to_string(i) + ".txt");
     // Forward three pages, back one, the wheel over the list, then Cancel
     // (the selector's box is at (160, 140) on the 640x480 screen).
     ScriptWriter paging;
     for (int i = 0; i < 3; ++i) paging.move(464, 330).click().ticks(2);
     paging.move(176, 330).click().move(300, 250).wheel(3).wheel(-1).move(377, 330).click();
-    write_seed("filesel", "paging",
-               with_script(paging, zeros_between({"*.txt", "relative", "Pages"}) + zeros_between(many)));
+    write_seed(
+        "filesel", "paging",
+        with_script(paging, zeros_between({"*.txt", "relative", "Pages"}) + zeros_between(many)));
     // A notch of the wheel leaves the list 3 rows down; paging back from
     // there once went above the first entry, and a press on row 0 then read
     // before the listing.
     ScriptWriter wheel_then_back;
-    wheel_then_back.move(300, 250).wheel(-1).move(176, 330).click().move(200, 192).click().ticks(4)
-        .click().move(377, 330).click();
+    wheel_then_back.move(300, 250)
+        .wheel(-1)
+        .move(176, 330)
+        .click()
+        .move(200, 192)
+        .click()
+        .ticks(4)
+        .click()
+        .move(377, 330)
+        .click();
     write_seed("filesel", "wheel-then-page-back",
                with_script(wheel_then_back,
                            zeros_between({"*.txt", "relative", "Pages"}) + zeros_between(many)));
@@ -230,7 +286,8 @@ void font_seeds() {
     restore_builtin_fonts();
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         write_seed("font", "builtin-" + std::to_string(n),
-                   std::string(reinterpret_cast<const char*>(builtin_font_image(n)), builtin_font_size(n)));
+                   std::string(reinterpret_cast<const char*>(builtin_font_image(n)),
+                               builtin_font_size(n)));
 }
 
 // Pictures as the editor writes them, as PCX (also for the picture target)
@@ -241,8 +298,8 @@ void pcx_seeds() {
     const auto picture = std::make_unique<Picture>();
     const uint8_t header[] = {10, 5, 1, 8, 0, 0, 0, 0, 0x3F, 1, 0xC7, 0, 0x40, 1, 0xC8, 0};
     std::copy(std::begin(header), std::end(header), picture->header.begin());
-    picture->header[65] = 1;                    // planes
-    picture->header[66] = PICTURE_WIDTH & 0xFF; // bytes per line
+    picture->header[65] = 1;                      // planes
+    picture->header[66] = PICTURE_WIDTH & 0xFF;   // bytes per line
     picture->header[67] = PICTURE_WIDTH >> 8;
     for (size_t i = 0; i < picture->palette.size(); ++i)
         picture->palette[i] = static_cast<uint8_t>(i * 7);
@@ -281,10 +338,36 @@ void psf_seeds() {
     fixtures::Psf psf;
     const std::pair<const char*, fixtures::Psf> fonts[] = {
         {"psf2", psf},
-        {"psf1", [] { fixtures::Psf f; f.version = 1; return f; }()},
-        {"psf1-table", [] { fixtures::Psf f; f.version = 1; f.table = true; f.shift = 3; return f; }()},
-        {"psf2-table-wide", [] { fixtures::Psf f; f.table = true; f.width = 12; f.glyphs = 300; return f; }()},
-        {"psf2-small", [] { fixtures::Psf f; f.width = 5; f.height = 6; f.feet = 5; return f; }()},
+        {"psf1",
+         [] {
+             fixtures::Psf f;
+             f.version = 1;
+             return f;
+         }()},
+        {"psf1-table",
+         [] {
+             fixtures::Psf f;
+             f.version = 1;
+             f.table = true;
+             f.shift = 3;
+             return f;
+         }()},
+        {"psf2-table-wide",
+         [] {
+             fixtures::Psf f;
+             f.table = true;
+             f.width = 12;
+             f.glyphs = 300;
+             return f;
+         }()},
+        {"psf2-small",
+         [] {
+             fixtures::Psf f;
+             f.width = 5;
+             f.height = 6;
+             f.feet = 5;
+             return f;
+         }()},
     };
     for (const auto& [name, font] : fonts) {
         const fixtures::Bytes bytes = font.bytes();
@@ -317,7 +400,7 @@ void font_source_seeds() {
                with_options(std::string("\x00\x20\x7e\x10\x00", 5), fon));
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -37,9 +37,14 @@ struct BuiltinCase {
 };
 
 const BuiltinCase builtin_cases[] = {
-    {"arrow", 1, 1},         {"text beam", 7, 7},      {"busy insect", 8, 8},
-    {"pointing hand", 0, 0}, {"flat hand", 8, 8},      {"thin cross-hair", 7, 7},
-    {"thick cross-hair", 7, 7}, {"outlined cross-hair", 7, 7},
+    {"arrow", 1, 1},
+    {"text beam", 7, 7},
+    {"busy insect", 8, 8},
+    {"pointing hand", 0, 0},
+    {"flat hand", 8, 8},
+    {"thin cross-hair", 7, 7},
+    {"thick cross-hair", 7, 7},
+    {"outlined cross-hair", 7, 7},
 };
 
 TEST_F(CursorTest, BuiltinShapesAreOutlinedDrawingsWithTheirHotSpots) {
@@ -60,7 +65,8 @@ TEST_F(CursorTest, BuiltinShapesAreOutlinedDrawingsWithTheirHotSpots) {
                 if (!bit(shape.image[r], col)) continue;
                 ++image_pixels;
                 // No image pixel borders a clear one: the outline closes around it.
-                const int neighbours[4][2] = {{col - 1, r}, {col + 1, r}, {col, r - 1}, {col, r + 1}};
+                const int neighbours[4][2] = {
+                    {col - 1, r}, {col + 1, r}, {col, r - 1}, {col, r + 1}};
                 for (auto [x, y] : neighbours) {
                     if (x < 0 || x > 15 || y < 0 || y > 15) continue;
                     EXPECT_TRUE(bit(shape.mask[y], x) || bit(shape.image[y], x))
@@ -222,4 +228,4 @@ TEST_F(CursorTest, OpeningTheDisplayForgetsThePointerIsShown) {
     EXPECT_EQ(cursor_shown, 1);
 }
 
-}  // namespace
+}   // namespace

@@ -118,7 +118,8 @@ struct FailureCase {
 };
 
 TEST_F(DisplayTest, StaysClosedWhenModeOrShadowBufferFails) {
-    for (FailureCase c : {FailureCase{"mode cannot be set", 0}, FailureCase{"no shadow buffer", 1}}) {
+    for (FailureCase c :
+         {FailureCase{"mode cannot be set", 0}, FailureCase{"no shadow buffer", 1}}) {
         SCOPED_TRACE(c.name);
         {
             BitmapFailure failing(c.bitmaps_that_succeed);
@@ -228,8 +229,8 @@ TEST_F(DisplayTest, SettersKeepTheLowByte) {
                             {"fill", set_fill_colour, &fill_colour},
                             {"text", set_text_colour, &text_colour},
                             {"effects", set_text_effects, &text_effects}};
-    const std::pair<int32_t, int16_t> values[] = {{5, 5}, {255, 255}, {256, 0}, {257, 1}, {300, 44},
-                                                  {-1, 255}};
+    const std::pair<int32_t, int16_t> values[] = {{5, 5},   {255, 255}, {256, 0},
+                                                  {257, 1}, {300, 44},  {-1, 255}};
     for (const Case& s : setters)
         for (auto [value, stored] : values) {
             SCOPED_TRACE(std::string(s.name) + " " + std::to_string(value));
@@ -265,10 +266,17 @@ TEST(WindowScaleTest, LargestWholeScaleThatFitsWithRoomForATitleBar) {
         int scale;
     };
     const Case cases[] = {
-        {1920, 1080, 2}, {640, 480, 1}, {800, 600, 1}, {1280, 1024, 2}, {1280, 1023, 1},
-        {2560, 1440, 2}, {3840, 2160, 4}, {1000, 3000, 1},
+        {1920, 1080, 2},
+        {640, 480, 1},
+        {800, 600, 1},
+        {1280, 1024, 2},
+        {1280, 1023, 1},
+        {2560, 1440, 2},
+        {3840, 2160, 4},
+        {1000, 3000, 1},
         // Unknown, or past the largest scale.
-        {0, 0, 1},       {100000, 100000, MAX_DISPLAY_SCALE},
+        {0, 0, 1},
+        {100000, 100000, MAX_DISPLAY_SCALE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h));
@@ -441,4 +449,4 @@ TEST_F(DisplayTest, ColoursSetUnderAHoldReachAllegroOnceItEnds) {
     EXPECT_EQ(after[21].b, 63);
 }
 
-}  // namespace
+}   // namespace

@@ -197,7 +197,9 @@ TEST_F(FontTest, NinthFontIsRefused) {
 
 TEST_F(FontTest, NextFontLinksTheList) {
     fill_list(5);
-    for (int n = 0; n < 4; ++n) EXPECT_EQ(listed_font(static_cast<int16_t>(n)).next_font, &listed_font(static_cast<int16_t>(n + 1)));
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(listed_font(static_cast<int16_t>(n)).next_font,
+                  &listed_font(static_cast<int16_t>(n + 1)));
     EXPECT_EQ(listed_font(4).next_font, nullptr);
     remove_font(0, 3);
     EXPECT_EQ(listed_font(2).next_font, &listed_font(3));
@@ -271,20 +273,45 @@ std::vector<Malformed> malformed_images() {
     std::vector<Malformed> cases = {
         {"empty", {}},
         {"header of 87 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 87)},
-        {"first above last", with([](TestFont& f) { f.first = 67; f.last = 66; f.offsets = {0, 8}; })},
+        {"first above last", with([](TestFont& f) {
+             f.first = 67;
+             f.last = 66;
+             f.offsets = {0, 8};
+         })},
         {"offset table cut", std::vector<uint8_t>(good.begin(), good.begin() + 93)},
         {"strike cut", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-        {"offsets decreasing", with([](TestFont& f) { f.offsets = {0, 8, 4}; })},
-        {"offset past the strike", with([](TestFont& f) { f.offsets = {0, 8, 17}; })},
-        {"negative offset", with([](TestFont& f) { f.offsets = {-8, 0, 8}; })},
+        {"offsets decreasing", with([](TestFont& f) {
+             f.offsets = {0, 8, 4};
+         })},
+        {"offset past the strike", with([](TestFont& f) {
+             f.offsets = {0, 8, 17};
+         })},
+        {"negative offset", with([](TestFont& f) {
+             f.offsets = {-8, 0, 8};
+         })},
         {"no strike rows", with([](TestFont& f) { f.rows = 0; })},
-        {"negative strike rows", with([](TestFont& f) { f.rows = -2; f.strike.assign(4, 0); })},
-        {"no strike row bytes", with([](TestFont& f) { f.row_bytes = 0; f.offsets = {0, 0, 0}; })},
-        {"huge range", with([](TestFont& f) { f.first = -32768; f.last = 32767; f.offsets = {0, 8, 16}; })},
-        {"motorola strike cut",
-         with([](TestFont& f) { f.motorola = true; f.rows = 9; f.strike.assign(16, 0); })},
-        {"motorola offsets decreasing",
-         with([](TestFont& f) { f.motorola = true; f.offsets = {0, 9, 8}; })},
+        {"negative strike rows", with([](TestFont& f) {
+             f.rows = -2;
+             f.strike.assign(4, 0);
+         })},
+        {"no strike row bytes", with([](TestFont& f) {
+             f.row_bytes = 0;
+             f.offsets = {0, 0, 0};
+         })},
+        {"huge range", with([](TestFont& f) {
+             f.first = -32768;
+             f.last = 32767;
+             f.offsets = {0, 8, 16};
+         })},
+        {"motorola strike cut", with([](TestFont& f) {
+             f.motorola = true;
+             f.rows = 9;
+             f.strike.assign(16, 0);
+         })},
+        {"motorola offsets decreasing", with([](TestFont& f) {
+             f.motorola = true;
+             f.offsets = {0, 9, 8};
+         })},
     };
     return cases;
 }
@@ -387,4 +414,4 @@ TEST_F(FontTest, ResetPutsTheBuiltinImagesBack) {
     EXPECT_TRUE(std::equal(pristine.begin(), pristine.end(), builtin_font_image(1)));
 }
 
-}  // namespace
+}   // namespace

@@ -167,7 +167,8 @@ TEST_F(PaletteTest, UsedCountIsSetOrResetAndStaysInRange) {
     EXPECT_EQ(set_colours_used(256), 16);
     EXPECT_EQ(set_colours_used(300), 256);
     EXPECT_EQ(set_colours_used(-3), 0);
-    EXPECT_EQ(set_colour(256, Rgb8{255, 255, 255}.data()), 0) << "an empty palette allocates entry 0";
+    EXPECT_EQ(set_colour(256, Rgb8{255, 255, 255}.data()), 0)
+        << "an empty palette allocates entry 0";
 }
 
 TEST_F(PaletteTest, ResetSystemColoursRestoresEntriesZeroToFifteen) {
@@ -192,4 +193,4 @@ TEST_F(PaletteTest, ModeZeroSwapsBlackAndWhite) {
     EXPECT_EQ(set_colour(256, system_colours[0].data()), 16);
 }
 
-}  // namespace
+}   // namespace

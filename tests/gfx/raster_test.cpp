@@ -33,7 +33,9 @@ struct MemoryRaster {
         : w(width), h(height), block(width * height + 2 * GUARD, GUARD_BYTE) {
         std::fill_n(block.begin() + GUARD, w * h, fill);
     }
-    RasterForm form() { return {block.data() + GUARD, static_cast<int16_t>(w), static_cast<int16_t>(h)}; }
+    RasterForm form() {
+        return {block.data() + GUARD, static_cast<int16_t>(w), static_cast<int16_t>(h)};
+    }
     uint8_t& at(int x, int y) { return block[GUARD + y * w + x]; }
     bool guards_intact() const {
         for (int i = 0; i < GUARD; ++i)
@@ -419,11 +421,13 @@ void expect_matches_model(const CopyCorners& c, int mode, MemoryRaster* mem_sour
     const Rect clip{clip_x1, clip_y1, clip_x2, clip_y2};
     const int ox = d.x1 - s.x1, oy = d.y1 - s.y1;
     const int dw = mem_dest ? mem_dest->w : screen->w, dh = mem_dest ? mem_dest->h : screen->h;
-    const int sw = mem_source ? mem_source->w : screen->w, sh = mem_source ? mem_source->h : screen->h;
+    const int sw = mem_source ? mem_source->w : screen->w,
+              sh = mem_source ? mem_source->h : screen->h;
     for (int y = 0; y < dh; ++y)
         for (int x = 0; x < dw; ++x) {
             const int sx = x - ox, sy = y - oy;
-            bool written = d.holds(x, y) && s.holds(sx, sy) && sx >= 0 && sy >= 0 && sx < sw && sy < sh;
+            bool written =
+                d.holds(x, y) && s.holds(sx, sy) && sx >= 0 && sy >= 0 && sx < sw && sy < sh;
             if (!mem_dest) written = written && clip.holds(x, y);
             if (!mem_source) written = written && clip.holds(sx, sy);
             uint8_t value = 0;
@@ -448,15 +452,39 @@ struct SideCase {
 
 // A 20 x 20 raster and the clip (100, 100, 199, 199) on a 320 x 200 screen.
 const SideCase side_cases[] = {
-    {"to the target over the clip's left edge", true, {{0, 0, 19, 19}, {90, 120, 109, 139}}, 10 * 20},
-    {"to the target over the clip's right edge", true, {{0, 0, 19, 19}, {185, 120, 204, 139}}, 15 * 20},
-    {"to the target over the clip's top edge", true, {{0, 0, 19, 19}, {120, 95, 139, 114}}, 20 * 15},
-    {"to the target over the clip's bottom edge", true, {{0, 0, 19, 19}, {120, 190, 139, 209}}, 20 * 10},
+    {"to the target over the clip's left edge",
+     true,
+     {{0, 0, 19, 19}, {90, 120, 109, 139}},
+     10 * 20},
+    {"to the target over the clip's right edge",
+     true,
+     {{0, 0, 19, 19}, {185, 120, 204, 139}},
+     15 * 20},
+    {"to the target over the clip's top edge",
+     true,
+     {{0, 0, 19, 19}, {120, 95, 139, 114}},
+     20 * 15},
+    {"to the target over the clip's bottom edge",
+     true,
+     {{0, 0, 19, 19}, {120, 190, 139, 209}},
+     20 * 10},
     {"to the target entirely below the clip", true, {{0, 0, 19, 19}, {120, 200, 139, 219}}, 0},
-    {"from the target over the clip's left edge", false, {{95, 120, 114, 139}, {0, 0, 19, 19}}, 15 * 20},
-    {"from the target over the clip's right edge", false, {{190, 120, 209, 139}, {0, 0, 19, 19}}, 10 * 20},
-    {"from the target over the clip's top edge", false, {{120, 88, 139, 107}, {0, 0, 19, 19}}, 20 * 8},
-    {"from the target over the clip's bottom edge", false, {{120, 197, 139, 216}, {0, 0, 19, 19}}, 20 * 3},
+    {"from the target over the clip's left edge",
+     false,
+     {{95, 120, 114, 139}, {0, 0, 19, 19}},
+     15 * 20},
+    {"from the target over the clip's right edge",
+     false,
+     {{190, 120, 209, 139}, {0, 0, 19, 19}},
+     10 * 20},
+    {"from the target over the clip's top edge",
+     false,
+     {{120, 88, 139, 107}, {0, 0, 19, 19}},
+     20 * 8},
+    {"from the target over the clip's bottom edge",
+     false,
+     {{120, 197, 139, 216}, {0, 0, 19, 19}},
+     20 * 3},
     {"from left of the origin", true, {{-6, 0, 13, 19}, {120, 120, 139, 139}}, 14 * 20},
     {"to above the origin", true, {{0, 0, 19, 19}, {0, -3, 19, 16}}, 0},
 };
@@ -476,9 +504,10 @@ TEST_F(RasterTest, CopiesAreClippedOnEverySide) {
                                                  raster.block.end() - MemoryRaster::GUARD);
         copy_raster(0, COPY_REPLACE, c.corners, c.source_in_memory ? raster.form() : screen_form,
                     c.source_in_memory ? screen_form : raster.form());
-        const int written = c.source_in_memory ? 320 * 200 - count_colour(0, 0, 319, 199, 250)
-                                               : 20 * 20 - static_cast<int>(std::count(
-                                                     raster.block.begin(), raster.block.end(), 250));
+        const int written = c.source_in_memory
+                                ? 320 * 200 - count_colour(0, 0, 319, 199, 250)
+                                : 20 * 20 - static_cast<int>(std::count(raster.block.begin(),
+                                                                        raster.block.end(), 250));
         EXPECT_EQ(written, c.written);
         expect_matches_model(c.corners, COPY_REPLACE, c.source_in_memory ? &raster : nullptr,
                              screen_before, c.source_in_memory ? nullptr : &raster,
@@ -502,7 +531,9 @@ TEST_F(RasterTest, UnequalRectanglesCopyTheSmallerExtent) {
 TEST_F(RasterTest, CopiesMatchThePixelModel) {
     open_display(-1, 0);
     std::mt19937 random(20240601);
-    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto between = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
     // Corners at (x, y) spanning w x h pixels (none when w or h is 0 or less).
     auto at = [](int x, int y, int w, int h) {
         return Corners{int16_t(x), int16_t(y), int16_t(x + w - 1), int16_t(y + h - 1)};
@@ -511,13 +542,14 @@ TEST_F(RasterTest, CopiesMatchThePixelModel) {
         SCOPED_TRACE(k.name);
         for (int round = 0; round < 150; ++round) {
             SCOPED_TRACE(round);
-            MemoryRaster source(between(1, 48), between(1, 32)), dest(between(1, 48), between(1, 32), 250);
+            MemoryRaster source(between(1, 48), between(1, 32)),
+                dest(between(1, 48), between(1, 32), 250);
             paint(source, true);
             paint(screen, true);
             const int mode = between(0, 1) ? COPY_REPLACE : COPY_TRANSPARENT;
             if (between(0, 2) == 0) {
-                const Corners clip = at(between(-20, 300), between(-20, 180), between(-5, 200),
-                                        between(-5, 150));
+                const Corners clip =
+                    at(between(-20, 300), between(-20, 180), between(-5, 200), between(-5, 150));
                 set_clip(0, 1, &clip);
             } else {
                 set_clip(0, 0, nullptr);
@@ -536,14 +568,15 @@ TEST_F(RasterTest, CopiesMatchThePixelModel) {
                                  : screen_before;
             copy_raster(0, mode, corners, k.source_in_memory ? source.form() : screen_form,
                         k.dest_in_memory ? dest.form() : screen_form);
-            expect_matches_model(corners, mode, k.source_in_memory ? &source : nullptr, screen_before,
-                                 k.dest_in_memory ? &dest : nullptr, dest_before);
+            expect_matches_model(corners, mode, k.source_in_memory ? &source : nullptr,
+                                 screen_before, k.dest_in_memory ? &dest : nullptr, dest_before);
             if (k.dest_in_memory) {
-                ASSERT_TRUE(std::equal(screen_before.begin(), screen_before.end(), screen->line[0]));
+                ASSERT_TRUE(
+                    std::equal(screen_before.begin(), screen_before.end(), screen->line[0]));
             }
         }
     }
     EXPECT_EQ(scratch_failures, 0);
 }
 
-}  // namespace
+}   // namespace

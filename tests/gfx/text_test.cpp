@@ -106,8 +106,9 @@ TEST_F(TextTest, EachFontPlacesItsCellTopAtTopDistance) {
         select_font(0, static_cast<int16_t>(c.font));
         draw_text(0, 10, 100, "Hi");
         const Box b = drawn_box();
-        EXPECT_EQ(std::vector<int>({b.x1, b.y1, b.x2, b.y2}),
-                  std::vector<int>({10, 100 - c.top, 10 + 2 * c.width - 1, 100 - c.top + c.rows - 1}))
+        EXPECT_EQ(
+            std::vector<int>({b.x1, b.y1, b.x2, b.y2}),
+            std::vector<int>({10, 100 - c.top, 10 + 2 * c.width - 1, 100 - c.top + c.rows - 1}))
             << c.font;
     }
 }
@@ -320,13 +321,14 @@ TEST_F(TextTest, TextStopsBeforeTheRightClipEdge) {
 // max(x, clip_x1) to clip_x2 - 1 and the rows of the clip changes.
 TEST_F(TextTest, NothingIsDrawnOutsideTheClipOrTheTextColumns) {
     const int xs[] = {-700, -20, -3, 0, 5, 600, 636};
-    const Corners clips[] = {{0, 0, 639, 479}, {10, 40, 30, 46}, {-50, -50, 700, 500}, {3, 0, 2, 479}};
+    const Corners clips[] = {
+        {0, 0, 639, 479}, {10, 40, 30, 46}, {-50, -50, 700, 500}, {3, 0, 2, 479}};
     for (const Corners& clip : clips)
         for (int x : xs)
-            for (int effects : {0, EFFECT_ITALIC | EFFECT_WIDE | EFFECT_UNDERLINE | EFFECT_BOLD,
-                                EFFECT_ITALIC}) {
-                SCOPED_TRACE(::testing::Message() << "x " << x << " clip x1 " << clip.x1 << " effects "
-                                                  << effects);
+            for (int effects :
+                 {0, EFFECT_ITALIC | EFFECT_WIDE | EFFECT_UNDERLINE | EFFECT_BOLD, EFFECT_ITALIC}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "x " << x << " clip x1 " << clip.x1 << " effects " << effects);
                 fill_screen(BACKDROP);
                 set_clip(0, 1, &clip);
                 set_text_effects(0, effects);
@@ -377,4 +379,4 @@ TEST_F(TextTest, BufferedHandleDrawsOnTheShadowBuffer) {
     EXPECT_EQ(drawn_box().width(), 16);
 }
 
-}  // namespace
+}   // namespace

@@ -74,8 +74,8 @@ TEST_F(PollTest, ShiftStateFromHeldModifiers) {
     struct Case {
         int scancode;
         int16_t bit;
-    } cases[] = {{KEY_RSHIFT, 1}, {KEY_LSHIFT, 2}, {KEY_LCONTROL, 4},
-                 {KEY_RCONTROL, 4}, {KEY_ALT, 8}, {KEY_ALTGR, 0}};
+    } cases[] = {{KEY_RSHIFT, 1},   {KEY_LSHIFT, 2}, {KEY_LCONTROL, 4},
+                 {KEY_RCONTROL, 4}, {KEY_ALT, 8},    {KEY_ALTGR, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scancode);
         hold_key(c.scancode, true);
@@ -262,8 +262,8 @@ TEST_F(PollTest, ACloseButtonPressWaitsUntilTheProgramTakesIt) {
 
 TEST_F(PollTest, WheelTurnsComeWithThePollThatSeesThem) {
     run_script({wheel(2), nothing(), wheel(-1), wheel(-2)});
-    const std::pair<int16_t, int16_t> polls[] = {{POLL_WHEEL, 2}, {0, 0}, {POLL_WHEEL, -1},
-                                                 {POLL_WHEEL, -2}};
+    const std::pair<int16_t, int16_t> polls[] = {
+        {POLL_WHEEL, 2}, {0, 0}, {POLL_WHEEL, -1}, {POLL_WHEEL, -2}};
     for (auto [events, notches] : polls) {
         poll_input();
         EXPECT_EQ(input_state.events, events);
@@ -271,4 +271,4 @@ TEST_F(PollTest, WheelTurnsComeWithThePollThatSeesThem) {
     }
 }
 
-}  // namespace
+}   // namespace

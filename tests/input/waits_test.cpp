@@ -30,7 +30,8 @@ protected:
 };
 
 TEST_F(WaitTest, WaitKeyReturnsTheFirstKey) {
-    run_script({nothing(), move(3, 4), fake_device::key(KEY_DEL, 127), fake_device::key(KEY_A, 'a')});
+    run_script(
+        {nothing(), move(3, 4), fake_device::key(KEY_DEL, 127), fake_device::key(KEY_A, 'a')});
     EXPECT_EQ(wait_key(), KC_DELETE);
     EXPECT_EQ(poll_count(), 3);
 }
@@ -45,10 +46,8 @@ struct ClickCase {
 
 TEST_F(WaitTest, WaitClicksCountsWantedEvents) {
     const ClickCase cases[] = {
-        {"both buttons in one poll count once", 2, 3, 3,
-         {press(3), release(), press(1)}, 3, 2},
-        {"left releases only", 1, 1, 0,
-         {press(2), release(), press(1), release()}, 4, 1},
+        {"both buttons in one poll count once", 2, 3, 3, {press(3), release(), press(1)}, 3, 2},
+        {"left releases only", 1, 1, 0, {press(2), release(), press(1), release()}, 4, 1},
         {"right presses only", 1, 2, 2, {press(1), press(3)}, 2, 1},
         {"a short press counts", 1, 1, 1, {nothing(), short_press(1)}, 2, 1},
     };
@@ -97,8 +96,7 @@ struct TickCase {
 };
 
 TEST_F(WaitTest, WaitTicksKeepsOneTickResolution) {
-    const TickCase cases[] = {{4, 0, 4}, {0, 1, 65536}, {1, 1, 65537},
-                              {0, 0, 0}, {-5, 0, 0}};
+    const TickCase cases[] = {{4, 0, 4}, {0, 1, 65536}, {1, 1, 65537}, {0, 0, 0}, {-5, 0, 0}};
     for (const TickCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.low << ", " << c.high);
         fresh_case();
@@ -128,8 +126,14 @@ TEST_F(WaitTest, WaitPointerRect) {
     const RectCase cases[] = {
         {"enter: below, then inside", 0, 10, 10, 5, 5, {{12, 100}, {12, 12}}, 2},
         {"enter: already inside", 0, 10, 10, 5, 5, {{10, 14}}, 1},
-        {"enter: right and bottom edges are outside", 0, 10, 10, 5, 5,
-         {{15, 12}, {12, 15}, {14, 14}}, 3},
+        {"enter: right and bottom edges are outside",
+         0,
+         10,
+         10,
+         5,
+         5,
+         {{15, 12}, {12, 15}, {14, 14}},
+         3},
         {"leave: last column, then past it", 1, 10, 10, 5, 5, {{14, 14}, {15, 14}}, 2},
         {"leave: out through the rows", 1, 10, 10, 5, 5, {{14, 14}, {14, 9}}, 2},
         {"leave: an empty rectangle is always left", 1, 10, 10, 0, 5, {{10, 10}}, 1},
@@ -175,4 +179,4 @@ TEST_F(WaitTest, WaitsOnAnythingButKeysLeaveTypedKeysQueued) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -127,11 +127,13 @@ std::vector<Expected> expected_alert_tree() {
         {2, -1, -1, 28, 0x00, 0x12, 1, 0, 0, Kind::string, "Which", 0, 112, 4, 40, 16},
     };
     for (int k = 0; k < 5; ++k)
-        rows.push_back({3 + k, -1, -1, 28, 0x00, 0x11, 0, 0, 0, Kind::string, x32, 0, 8,
-                        24 + 12 * k, 256, 8});
+        rows.push_back(
+            {3 + k, -1, -1, 28, 0x00, 0x11, 0, 0, 0, Kind::string, x32, 0, 8, 24 + 12 * k, 256, 8});
     rows.push_back({8, -1, -1, 28, 0x83, 0x11, 0, 1, 0, Kind::string, "BUTTON", 0, 8, 88, 66, 12});
-    rows.push_back({9, -1, -1, 28, 0x82, 0x11, 0, 1, 0, Kind::string, "BUTTON", 0, 104, 88, 66, 12});
-    rows.push_back({0, -1, -1, 28, 0x8A, 0x11, 0, 1, 0, Kind::string, "BUTTON", 0, 192, 88, 66, 12});
+    rows.push_back(
+        {9, -1, -1, 28, 0x82, 0x11, 0, 1, 0, Kind::string, "BUTTON", 0, 104, 88, 66, 12});
+    rows.push_back(
+        {0, -1, -1, 28, 0x8A, 0x11, 0, 1, 0, Kind::string, "BUTTON", 0, 192, 88, 66, 12});
     return rows;
 }
 
@@ -527,4 +529,4 @@ TEST(ResourceOpenFailure, AnUnopenableFileGoesToTheHandlerAndInstallsNothing) {
     EXPECT_EQ(load_resource_file("/nonexistent/dir/none.rsc"), 0) << "no handler: just refused";
 }
 
-}  // namespace
+}   // namespace

@@ -21,7 +21,7 @@ BITMAP* refuse_bitmap(int depth, int width, int height) {
     return bmp;
 }
 
-}  // namespace
+}   // namespace
 
 BitmapFailure::BitmapFailure(int successes_first) {
     real_driver = system_driver;

@@ -16,8 +16,8 @@ namespace {
 
 struct FakeState {
     int x = 0, y = 0, buttons = 0;
-    int latched = 0;   // released presses the next mouse read still reports
-    int wheel = 0;     // notches the next mouse read reports
+    int latched = 0;      // released presses the next mouse read still reports
+    int wheel = 0;        // notches the next mouse read reports
     bool close = false;   // the close button pressed, not yet read
     int desktop_w = 0, desktop_h = 0;
     int origin_x = 0, origin_y = 0;
@@ -37,7 +37,7 @@ FakeState state;
 
 constexpr long MAX_POLLS_PAST_SCRIPT = 200000;
 
-}  // namespace
+}   // namespace
 
 namespace fake_device {
 
@@ -110,7 +110,7 @@ long poll_count() { return state.polls; }
 long idle_count() { return state.idles; }
 int last_idle_pause() { return state.last_pause; }
 
-}  // namespace fake_device
+}   // namespace fake_device
 
 namespace device {
 
@@ -168,9 +168,7 @@ int read_key() {
     return value;
 }
 
-bool key_down(int scancode) {
-    return scancode >= 0 && scancode < KEY_MAX && state.held[scancode];
-}
+bool key_down(int scancode) { return scancode >= 0 && scancode < KEY_MAX && state.held[scancode]; }
 
 void set_title(const char* title) { state.title = title ? title : ""; }
 
@@ -195,4 +193,4 @@ void idle(int milliseconds) {
     tick_routine();
 }
 
-}  // namespace device
+}   // namespace device

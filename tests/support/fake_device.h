@@ -16,7 +16,7 @@ void reset();
 // Immediate changes, seen by the next poll.
 void set_pointer(int x, int y);
 void set_buttons(int buttons);
-void queue_key(int readkey_value);      // scancode << 8 | character
+void queue_key(int readkey_value);   // scancode << 8 | character
 void hold_key(int scancode, bool down);
 
 int pointer_x();
@@ -31,24 +31,24 @@ const char* title();
 
 using Step = std::function<void()>;
 Step move(int x, int y);
-Step press(int buttons);                // buttons down (1 left, 2 right, 3 both)
-Step release();                         // all buttons up
+Step press(int buttons);   // buttons down (1 left, 2 right, 3 both)
+Step release();            // all buttons up
 // Buttons pressed and released again before the next poll, as the real
 // device layer reports them: down at the next read, up at the one after.
 Step short_press(int buttons);
-Step key(int scancode, int character);  // one key into the buffer
-Step type_char(int character);          // a key whose scancode is irrelevant (0)
-Step wheel(int notches);                // turned away from the user when positive
-Step close_window();                    // the window's close button pressed
-Step nothing();                         // a poll without change
-Step ticks(int count);                  // time passes
+Step key(int scancode, int character);   // one key into the buffer
+Step type_char(int character);           // a key whose scancode is irrelevant (0)
+Step wheel(int notches);                 // turned away from the user when positive
+Step close_window();                     // the window's close button pressed
+Step nothing();                          // a poll without change
+Step ticks(int count);                   // time passes
 
 // Replaces the script. Polls past its end fail the test after a while (a
 // modal loop that never ends would otherwise hang the suite).
 void run_script(std::vector<Step> steps);
 bool script_done();
 long poll_count();
-long idle_count();   // device::idle calls since reset
+long idle_count();       // device::idle calls since reset
 int last_idle_pause();   // the milliseconds the last of them was allowed
 
-}  // namespace fake_device
+}   // namespace fake_device

@@ -13,7 +13,8 @@ std::vector<uint8_t> build_font(const TestFont& f) {
     if (strike.empty()) strike.assign(static_cast<size_t>(std::max(0, f.rows * f.row_bytes)), 0);
     std::vector<uint8_t> image(FONT_HEADER_SIZE, 0);
     auto put = [&](size_t at, int value) {
-        const auto lo = static_cast<uint8_t>(value & 0xFF), hi = static_cast<uint8_t>((value >> 8) & 0xFF);
+        const auto lo = static_cast<uint8_t>(value & 0xFF),
+                   hi = static_cast<uint8_t>((value >> 8) & 0xFF);
         if (image.size() < at + 2) image.resize(at + 2);
         image[at] = f.motorola ? hi : lo;
         image[at + 1] = f.motorola ? lo : hi;
@@ -49,7 +50,8 @@ TestFont solid_font(const std::vector<int>& widths, int rows, int top, int first
     const int inked = f.offsets.back();
     f.row_bytes = (inked + 15) / 16 * 2;   // whole 16-bit words, as font files have
     std::vector<uint8_t> row(static_cast<size_t>(f.row_bytes), 0);
-    for (int x = 0; x < inked; ++x) row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    for (int x = 0; x < inked; ++x)
+        row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
     f.strike.clear();
     for (int r = 0; r < f.rows; ++r) f.strike.insert(f.strike.end(), row.begin(), row.end());
     return f;

@@ -9,10 +9,10 @@ struct TestFont {
     int first = 65, last = 66;
     int top = 6;
     int ascent = 0;
-    int widest = 8;               // widest character and cell
+    int widest = 8;   // widest character and cell
     int rows = 8, row_bytes = 2;
-    std::vector<int> offsets;     // last - first + 2 entries; empty: 8 pixels a glyph
-    std::vector<uint8_t> strike;  // rows * row_bytes bytes; empty: no ink
+    std::vector<int> offsets;      // last - first + 2 entries; empty: 8 pixels a glyph
+    std::vector<uint8_t> strike;   // rows * row_bytes bytes; empty: no ink
     bool motorola = false;
     // A font file with the 84-byte header, which lacks next_font and is told
     // by a top_distance of 0.

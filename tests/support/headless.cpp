@@ -38,7 +38,7 @@ void use_own_settings_folder() {
     std::atexit(remove_settings_folder);
 }
 
-}  // namespace
+}   // namespace
 
 void init_headless_allegro() {
     static bool done = false;

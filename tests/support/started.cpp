@@ -43,8 +43,8 @@ ScratchDirectory::~ScratchDirectory() {
     if (!home_.empty() && chdir(home_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << home_;
     // Directories made unreadable by a test must be opened up to be removed.
     std::error_code error;
-    for (const auto& entry :
-         fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, error))
+    for (const auto& entry : fs::recursive_directory_iterator(
+             path_, fs::directory_options::skip_permission_denied, error))
         if (entry.is_directory(error) && !entry.is_symlink(error))
             chmod(entry.path().c_str(), 0755);
     fs::remove_all(path_, error);

@@ -27,13 +27,13 @@ ObjectNode node(int16_t next, int16_t first, int16_t last, uint8_t flags, int16_
 class TreeTest : public ::testing::Test {
 protected:
     std::array<ObjectNode, 7> tree{{
-        node(-1, 1, 3, 0, 100, 50, 200, 100),  // 0
-        node(2, 4, 4, 0, 10, 10, 50, 30),      // 1
-        node(3, 5, 5, 0, 100, 10, 40, 40),     // 2
-        node(0, -1, -1, 0, 100, 10, 40, 40),   // 3
-        node(1, -1, -1, 0, 5, 5, 20, 10),      // 4
-        node(2, -1, -1, 0, 0, 0, 10, 10),      // 5
-        node(-1, -1, -1, flag_last, 0, 0, 5, 5),  // 6
+        node(-1, 1, 3, 0, 100, 50, 200, 100),      // 0
+        node(2, 4, 4, 0, 10, 10, 50, 30),          // 1
+        node(3, 5, 5, 0, 100, 10, 40, 40),         // 2
+        node(0, -1, -1, 0, 100, 10, 40, 40),       // 3
+        node(1, -1, -1, 0, 5, 5, 20, 10),          // 4
+        node(2, -1, -1, 0, 0, 0, 10, 10),          // 5
+        node(-1, -1, -1, flag_last, 0, 0, 5, 5),   // 6
     }};
 
     int16_t hit(int16_t start, int16_t x, int16_t y) {
@@ -89,9 +89,9 @@ TEST_F(TreeTest, HitTestFindsTheDeepestObject) {
         int16_t x, y, expected;
     };
     const Case cases[] = {
-        {0, 0, 0},      {10, 10, 1},   {15, 15, 4},    {34, 24, 4},  {35, 24, 1},
-        {59, 39, 1},    {60, 20, 0},   {9, 20, 0},     {105, 15, 5}, {115, 15, 2},
-        {199, 99, 0},   {200, 50, -1}, {50, 100, -1},  {-1, 0, -1},  {0, -1, -1},
+        {0, 0, 0},    {10, 10, 1},   {15, 15, 4},   {34, 24, 4},  {35, 24, 1},
+        {59, 39, 1},  {60, 20, 0},   {9, 20, 0},    {105, 15, 5}, {115, 15, 2},
+        {199, 99, 0}, {200, 50, -1}, {50, 100, -1}, {-1, 0, -1},  {0, -1, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(hit(0, c.x, c.y), c.expected) << c.x << "," << c.y;
 }
@@ -102,8 +102,8 @@ TEST_F(TreeTest, RootBorderFFWidensEveryLevelByOnePixel) {
         int16_t x, y, expected;
     };
     const Case cases[] = {
-        {60, 20, 1}, {9, 20, 1}, {9, 9, 1}, {14, 14, 4}, {35, 25, 4}, {36, 25, 1},
-        {-1, -1, 0}, {200, 100, 0}, {-2, 0, -1}, {201, 0, -1},
+        {60, 20, 1}, {9, 20, 1},  {9, 9, 1},     {14, 14, 4}, {35, 25, 4},
+        {36, 25, 1}, {-1, -1, 0}, {200, 100, 0}, {-2, 0, -1}, {201, 0, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(hit(0, c.x, c.y), c.expected) << c.x << "," << c.y;
 }
@@ -138,17 +138,17 @@ TEST_F(TreeTest, FindObjectWorksInScreenCoordinatesWithinStart) {
 }
 
 TEST_F(TreeTest, DamagedLinksStayInsideTheArray) {
-    tree[4].first_child = 40;              // past the array
+    tree[4].first_child = 40;   // past the array
     tree[3].first_child = -7;
-    tree[1].next = 1;                      // a chain that never returns to its parent
+    tree[1].next = 1;   // a chain that never returns to its parent
     EXPECT_EQ(hit(0, 15, 15), 4);
     EXPECT_EQ(hit(0, 150, 90), 0);
     int16_t x = 0, y = 0;
     EXPECT_EQ(object_offset(tree.data(), 3, &x, &y), 0);
     tree[1].next = 2;
-    tree[4].next = 4;                      // a child that is its own sibling
+    tree[4].next = 4;   // a child that is its own sibling
     EXPECT_EQ(hit(0, 12, 12), 1);
     EXPECT_EQ(object_offset(tree.data(), 1, &x, &y), 1);
 }
 
-}  // namespace
+}   // namespace

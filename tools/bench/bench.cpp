@@ -125,7 +125,7 @@ void CopyPictureToScreen(benchmark::State& state) {
 }
 BENCHMARK(CopyPictureToScreen);
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

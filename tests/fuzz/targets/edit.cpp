@@ -24,8 +24,8 @@ namespace {
 constexpr uint8_t validations[] = {'9', 'A', 'X', 0};
 
 // Root box, the field, an exit button.
-void run_field_form(std::span<const uint8_t> script, bool scrolling, int16_t validation, int length, const std::string& text,
-                    const std::string& templ) {
+void run_field_form(std::span<const uint8_t> script, bool scrolling, int16_t validation, int length,
+                    const std::string& text, const std::string& templ) {
     const size_t placeholders = static_cast<size_t>(std::count(templ.begin(), templ.end(), '_'));
     const size_t buffer_size = length > 0 ? static_cast<size_t>(length) : placeholders + 1;
     std::unique_ptr<char[]> buffer(new char[buffer_size]);
@@ -40,11 +40,15 @@ void run_field_form(std::span<const uint8_t> script, bool scrolling, int16_t val
     char ok[] = "OK";
     ObjectNode tree[3];
     tree[0] = ObjectNode{-1, 1, 2, type_box, 0, 0x11, 0, 1, 0, {}, 100, 100, 400, 60};
-    tree[1] = ObjectNode{2, -1, -1, static_cast<uint8_t>(scrolling ? type_scroll_edit : type_edit),
-                         0, 0x01, 0, 0, 0, {}, 8, 8, 384, 8};
+    tree[1] =
+        ObjectNode{2,   -1,   -1, static_cast<uint8_t>(scrolling ? type_scroll_edit : type_edit),
+                   0,   0x01, 0,  0,
+                   0,   {},   8,  8,
+                   384, 8};
     tree[1].spec.field = &info;
-    tree[2] = ObjectNode{0, -1, -1, type_string, flag_exit | flag_default | flag_last, 0x11, 0, 1,
-                         0, {}, 160, 40, 64, 12};
+    tree[2] = ObjectNode{0,    -1, -1, type_string, flag_exit | flag_default | flag_last,
+                         0x11, 0,  1,  0,           {},
+                         160,  40, 64, 12};
     tree[2].spec.string = ok;
     redraw_object(tree, 0, 8, 0, 0, 0, 0);
     scripted(script, [&] {
@@ -54,7 +58,7 @@ void run_field_form(std::span<const uint8_t> script, bool scrolling, int16_t val
     FUZZ_CHECK(info.text == buffer.get() && info.templ == templ_copy.get());
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);

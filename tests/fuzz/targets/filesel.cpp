@@ -52,7 +52,8 @@ const char* scratch() {
 void empty_scratch() {
     namespace fs = std::filesystem;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(scratch(), error)) fs::remove_all(entry.path(), error);
+    for (const auto& entry : fs::directory_iterator(scratch(), error))
+        fs::remove_all(entry.path(), error);
 }
 
 void make_entries(FuzzInput& in) {
@@ -97,11 +98,12 @@ void check_listing() {
     for (first_row = 0; first_row == 0 || first_row < visible_count; first_row += LIST_ROWS) {
         fill_rows(0);
         for (int16_t r = 0; r < LIST_ROWS; ++r)
-            FUZZ_CHECK(std::strlen(selector_tree[selector_node::first_row + r].spec.string) <= ROW_CHARS);
+            FUZZ_CHECK(std::strlen(selector_tree[selector_node::first_row + r].spec.string) <=
+                       ROW_CHARS);
     }
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);

@@ -30,7 +30,8 @@ std::string every_character() {
 
 void draw_everywhere(const std::string& text) {
     const int16_t w = screen_width, h = screen_height;
-    const std::array<std::array<int32_t, 2>, 4> places{{{-40, 8}, {w - 20, h - 2}, {w / 2, 0}, {-9000, h + 30}}};
+    const std::array<std::array<int32_t, 2>, 4> places{
+        {{-40, 8}, {w - 20, h - 2}, {w / 2, 0}, {-9000, h + 30}}};
     for (const auto& p : places) draw_text(current_handle, p[0], p[1], text.c_str());
     const Corners small{50, 60, 90, 70};
     set_clip(current_handle, 1, &small);
@@ -44,7 +45,8 @@ void exercise(int16_t n) {
     int16_t char_width, char_height, cell_width, cell_height;
     font_metrics(&char_width, &char_height, &cell_width, &cell_height);
     static const std::string all = every_character();
-    for (int effects : {0, EFFECT_BOLD, EFFECT_LIGHT, EFFECT_ITALIC, EFFECT_UNDERLINE, EFFECT_WIDE, 31}) {
+    for (int effects :
+         {0, EFFECT_BOLD, EFFECT_LIGHT, EFFECT_ITALIC, EFFECT_UNDERLINE, EFFECT_WIDE, 31}) {
         set_text_effects(current_handle, effects);
         draw_everywhere(all);
     }
@@ -52,7 +54,7 @@ void exercise(int16_t n) {
     draw_text(current_handle, 0, 20, "");
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::unique_ptr<Editor> owner = fuzz_begin_editor();

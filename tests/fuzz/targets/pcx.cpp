@@ -46,7 +46,7 @@ void load_through_editor(Editor& editor, const char* path) {
     scripted({}, [&editor] { load_picture(editor); });
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::unique_ptr<Editor> owner = fuzz_begin_editor();

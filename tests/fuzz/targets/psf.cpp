@@ -22,8 +22,8 @@ void check_font(const PsfFont& font) {
     FUZZ_CHECK(font.width > 0 && font.width <= PSF_LARGEST_SIDE);
     FUZZ_CHECK(font.height > 0 && font.height <= PSF_LARGEST_SIDE);
     FUZZ_CHECK(font.glyph_count > 0 && font.row_bytes == (font.width + 7) / 8);
-    FUZZ_CHECK(font.bitmaps.size() ==
-               static_cast<size_t>(font.glyph_count) * static_cast<size_t>(font.height * font.row_bytes));
+    FUZZ_CHECK(font.bitmaps.size() == static_cast<size_t>(font.glyph_count) *
+                                          static_cast<size_t>(font.height * font.row_bytes));
     for (int g : font.glyph_of_code) FUZZ_CHECK(g >= -1 && g < font.glyph_count);
     const int last = font.glyph_count - 1;
     font.ink(0, 0, 0);
@@ -46,7 +46,7 @@ void draw_made_font(const std::vector<uint8_t>& bytes) {
     clear_font_list();
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);

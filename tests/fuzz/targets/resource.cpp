@@ -69,7 +69,7 @@ void wait_with_menu(ObjectNode* tree, const WaitParameters& w) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
