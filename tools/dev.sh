@@ -40,6 +40,13 @@ install_packages() {   # install_packages NAME...
     fi
 }
 
+build() {   # build DIR [cmake options...]
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j"$(nproc)"
+}
+
 # The processor time of the finished children, from `times` (which must run
 # in the shell itself, not in a subshell of its own) on standard input.
 children_seconds() {
