@@ -282,7 +282,8 @@ void run_session(Editor& editor, const char* first_picture) {
         if (chdir(folders.picture_dir) == 0 && load_picture(editor)) break;
     }
     draw_static_screen(editor);
-    restore_remembered_fonts(
-        [&editor](const char* name) { return add_font_file(editor, name).ok(); });
+    restore_remembered_fonts([&editor](const RememberedFont& font) {
+        return add_font_file(editor, font.path.c_str(), font.size).ok();
+    });
     run_editor(editor);
 }

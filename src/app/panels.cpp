@@ -8,14 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/caption_line.h"
 #include "app/editor.h"
 #include "app/layout.h"
+#include "app/made_fonts.h"
 #include "app/settings.h"
 #include "app/user_files.h"
 #include "dialog/alert.h"
+#include "dialog/input_dialog.h"
 #include "filesel/file_selector.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -26,30 +31,49 @@
 namespace {
 
 constexpr const char* FONT_LABEL = "Selected Font";
+// The font files Load Font lists: GEM fonts and every kind the font maker
+// reads, by the extensions such files have (gzip'd ones by ".gz").
+constexpr const char* FONT_PATTERN =
+    "*.@(fnt|ttf|otf|ttc|otc|pcf|bdf|psf|psfu|fon|gz|FNT|TTF|OTF|TTC|OTC|PCF|BDF|PSF|PSFU|FON|GZ)";
+static_assert(std::char_traits<char>::length(FONT_PATTERN) < PATH_BUFFER_SIZE);
 
 struct Image {
     std::unique_ptr<uint8_t, FreeMemory> bytes;
-    size_t size = 0;                 // bytes that hold data from the file, header included
-    const char* refused = nullptr;   // why there are no bytes
+    size_t size = 0;       // bytes that hold data from the file, header included
+    std::string refused;   // why there are no bytes
 };
 
-// Reads a font file into a newly allocated image; null bytes and the reason
-// when the file cannot be read, is too large or too short for a header.
+Image refused_image(std::string why) { return {nullptr, 0, std::move(why)}; }
+
+// The image a font file's bytes make, in a newly allocated block.
+Image image_of(const std::vector<uint8_t>& file) {
+    if (file.size() > LARGEST_FONT_FILE) return refused_image(FONT_TOO_LARGE);
+    const std::vector<uint8_t> image = font_image_from_file(file);
+    if (image.empty()) return refused_image(NOT_A_FONT);
+    std::unique_ptr<uint8_t, FreeMemory> block(static_cast<uint8_t*>(std::malloc(image.size())));
+    if (!block) return refused_image(std::strerror(ENOMEM));
+    std::memcpy(block.get(), image.data(), image.size());
+    return {std::move(block), image.size(), {}};
+}
+
+// Reads a GEM font file into a newly allocated image; null bytes and the
+// reason when the file cannot be read, is too large or too short for a header.
 Image read_font_file(const char* name) {
-    Image refused;
-    File file = open_user_file(name, &refused.refused);
-    if (!file) return refused;
+    const char* reason = nullptr;
+    File file = open_user_file(name, &reason);
+    if (!file) return refused_image(reason);
     // One byte more than the largest font file tells a larger one.
     std::vector<uint8_t> bytes(LARGEST_FONT_FILE + 1);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    if (std::ferror(file.get())) return {nullptr, 0, std::strerror(errno)};
-    if (bytes.size() > LARGEST_FONT_FILE) return {nullptr, 0, FONT_TOO_LARGE};
-    const std::vector<uint8_t> image = font_image_from_file(bytes);
-    if (image.empty()) return {nullptr, 0, NOT_A_FONT};
-    std::unique_ptr<uint8_t, FreeMemory> block(static_cast<uint8_t*>(std::malloc(image.size())));
-    if (!block) return {nullptr, 0, std::strerror(ENOMEM)};
-    std::memcpy(block.get(), image.data(), image.size());
-    return {std::move(block), image.size(), nullptr};
+    if (std::ferror(file.get())) return refused_image(std::strerror(errno));
+    return image_of(bytes);
+}
+
+// A font made from another kind of font file, as its image.
+Image made_font_image(const char* name, int size) {
+    Result<std::vector<uint8_t>> made = make_font(name, size);
+    if (!made) return refused_image(made.problem().why);
+    return image_of(*made);
 }
 
 // The last screen row of a font's cells on the given baseline.
@@ -61,6 +85,39 @@ void draw_marker(int16_t colour, const char* mark) {
     draw_text(current_handle, (colour % swatch::columns) * swatch::width + swatch::mark_dx,
               swatch::top + (colour / swatch::columns) * swatch::height + swatch::mark_baseline,
               mark);
+}
+
+// Why listed font n cannot stay, null when it can: a font taller than the
+// caption line, or a sample reaching below the panel, where it could not be
+// picked whole. baseline gets the sample's baseline.
+const char* room_problem(const Panels& panels, const Font& font, int& baseline) {
+    if (font.strike_rows() > CAPTION_LINE_ROWS) return FONT_TOO_TALL_FOR_CAPTION;
+    // The sample's cells begin below the last row of the sample above, so
+    // drawing it keeps that sample's descenders; baselines keep their order,
+    // which font_at relies on.
+    const int above = panels.sample_y[panels.font_count - 1];
+    baseline = std::max(above + 1, cells_bottom(above, listed_font(panels.font_count - 1)) + 1 +
+                                       font.top_distance());
+    if (cells_bottom(baseline, font) > FONT_PANEL_ZONE.y2) return FONT_TOO_TALL;
+    return nullptr;
+}
+
+// ": N pixels fits", naming the largest size below size at which the font
+// made from name would find room, or "" when none would.
+std::string fitting_size(const Panels& panels, const char* name, int size) {
+    set_cursor(CURSOR_BUSY);
+    const int fitting =
+        largest_size_that_fits(name, size, [&panels](const std::vector<uint8_t>& file) {
+            std::vector<uint8_t> image = font_image_from_file(file);
+            const int16_t n = add_font(current_handle, image.data(), image.size());
+            if (n < 0) return false;
+            int baseline = 0;
+            const bool fits = room_problem(panels, listed_font(n), baseline) == nullptr;
+            remove_font(current_handle, n);
+            return fits;
+        });
+    set_cursor(CURSOR_ARROW);
+    return fitting > 0 ? ": " + std::to_string(fitting) + " pixels fits" : "";
 }
 
 }   // namespace
@@ -78,7 +135,7 @@ void load_font(Editor& editor) {
     Folders& folders = editor.folders;
     // Should the directory be gone, the selector starts from the current one.
     [[maybe_unused]] int moved = chdir(folders.font_dir[0] ? folders.font_dir : folders.start_dir);
-    std::strcpy(folders.font_name, "*.fnt");
+    std::strcpy(folders.font_name, FONT_PATTERN);
     int16_t ok = 0;
     select_file(folders.font_dir, folders.font_name, &ok, "Pick a font");
     if (!ok) return;
@@ -86,12 +143,14 @@ void load_font(Editor& editor) {
         report_file_problem("Can't load font!", folders.font_name, std::strerror(errno));
         return;
     }
-    const Result<int16_t> added = add_font_file(editor, folders.font_name);
+    const std::optional<int> size = ask_font_size(editor.panels, folders.font_name);
+    if (!size) return;
+    const Result<int16_t> added = add_font_file(editor, folders.font_name, *size);
     if (!added) {
         report_file_problem("Can't load font!", folders.font_name, added.problem().why.c_str());
         return;
     }
-    const Result<void> remembered = remember_font(folders.font_name);
+    const Result<void> remembered = remember_font(folders.font_name, *size);
     if (!remembered && !editor.told_fonts_forgotten) {
         editor.told_fonts_forgotten = true;
         report_file_problem("Fonts will not be remembered:", remembered.problem().file.c_str(),
@@ -99,36 +158,49 @@ void load_font(Editor& editor) {
     }
 }
 
-Result<int16_t> add_font_file(Editor& editor, const char* name) {
+std::optional<int> ask_font_size(Panels& panels, const char* name) {
+    set_cursor(CURSOR_BUSY);
+    const FontFileKind kind = font_file_kind(name);
+    set_cursor(CURSOR_ARROW);
+    if (!kind.made) return 0;
+    const int offered = offered_font_size(kind, panels.last_made_size);
+    if (kind.strikes.size() == 1) return offered;
+    std::string prompt = "Size in pixels";
+    if (!kind.outline) {
+        std::string list;
+        for (int strike : kind.strikes) list += (list.empty() ? "" : " ") + std::to_string(strike);
+        prompt += " (" + list + ")";
+    }
+    char title[ALERT_LINE_LENGTH + 1];
+    alert_line_for(name, title, sizeof title);
+    const int size = input_number(FONT_SIZE_DIGITS + 1, prompt.c_str(), offered, title);
+    // An empty answer, or 0, takes the question back.
+    if (size <= 0) return std::nullopt;
+    return size;
+}
+
+Result<int16_t> add_font_file(Editor& editor, const char* name, int size) {
     Panels& panels = editor.panels;
-    const auto refused = [name](const char* why) { return Problem{"", name, why}; };
+    const auto refused = [name](const std::string& why) { return Problem{"", name, why}; };
     if (panels.font_count >= FONT_LIST_SIZE) return refused(FONT_LIST_FULL);
-    Image image = read_font_file(name);
+    if (size > 0) set_cursor(CURSOR_BUSY);
+    Image image = size > 0 ? made_font_image(name, size) : read_font_file(name);
+    if (size > 0) set_cursor(CURSOR_ARROW);
     if (!image.bytes) return refused(image.refused);
     // The font list refuses a malformed image and leaves everything as it was.
     int16_t n = add_font(current_handle, image.bytes.get(), image.size);
     if (n < 0) return refused(NOT_A_FONT);
-    const Font& font = listed_font(n);
-    if (font.strike_rows() > CAPTION_LINE_ROWS) {
+    int baseline = 0;
+    if (const char* problem = room_problem(panels, listed_font(n), baseline)) {
         remove_font(current_handle, n);
-        return refused(FONT_TOO_TALL_FOR_CAPTION);
-    }
-    // The sample's cells begin below the last row of the sample above, so
-    // drawing it keeps that sample's descenders; baselines keep their order,
-    // which font_at relies on.
-    const int above = panels.sample_y[panels.font_count - 1];
-    const int baseline =
-        std::max(above + 1,
-                 cells_bottom(above, listed_font(panels.font_count - 1)) + 1 + font.top_distance());
-    // A sample reaching below the panel could not be picked whole.
-    if (cells_bottom(baseline, font) > FONT_PANEL_ZONE.y2) {
-        remove_font(current_handle, n);
-        return refused(FONT_TOO_TALL);
+        if (size == 0) return refused(problem);
+        return refused(std::string(problem) + fitting_size(panels, name, size));
     }
     // n equals font_count: the editor's list and the font list grow together.
     panels.loaded_fonts[panels.font_count - BUILTIN_FONT_COUNT] = std::move(image.bytes);
     panels.sample_y[panels.font_count] = static_cast<int16_t>(baseline);
     ++panels.font_count;
+    if (size > 0) panels.last_made_size = size;
 
     select_font(current_handle, n);
     set_cursor(CURSOR_HIDE);

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/caption_line.h"
 #include "app/layout.h"
+#include "app/made_fonts.h"
 #include "device/problem.h"
 #include "gfx/font.h"
 
@@ -31,6 +33,9 @@ struct Panels {
         loaded_fonts;
     int16_t current_font = 0;
     int16_t first_colour = FIRST_PICTURE_COLOUR, last_colour = FIRST_PICTURE_COLOUR;
+    // The size the last font made from another kind of font file was made
+    // at: what Load Font offers next.
+    int last_made_size = FIRST_FONT_SIZE;
 
     Panels() = default;
     Panels(const Panels&) = delete;
@@ -46,16 +51,21 @@ constexpr const char* FONT_TOO_TALL = "too tall for the room left in the font li
 constexpr const char* FONT_TOO_TALL_FOR_CAPTION = "too tall for the caption line";
 constexpr const char* FONT_LIST_FULL = "the font list is full";
 constexpr const char* FONT_LIST_FULL_ALERT = "[1][Eight fonts is the most|caption can list.][OK]";
-
 // Asks for a font file and adds it; a full list, or a file that is refused,
 // is reported with an alert and changes nothing.
 void load_font(Editor& editor);
+// The size to make the font file name (in the working directory) at: 0 for
+// a GEM font (or no font, which adding then refuses), the one strike of a
+// bitmap font, else the size the user gives in the size question, which
+// offers the last size made; none when the user takes the question back.
+std::optional<int> ask_font_size(Panels& panels, const char* name);
 // The part of load_font after the selector: reads the named font file (in
-// the working directory), adds it to the list and draws its sample. Returns
-// the new font's number, or a Problem with nothing changed when the list is
-// full or the file cannot be read, is not a regular file, is too large or is
-// malformed.
-Result<int16_t> add_font_file(Editor& editor, const char* name);
+// the working directory), or with a size makes a font from it at that size,
+// adds it to the list and draws its sample. Returns the new font's number,
+// or a Problem with nothing changed when the list is full or the file cannot
+// be read, is not a regular file, is too large or is malformed, or the font
+// made would be too large or too tall (naming a size that fits).
+Result<int16_t> add_font_file(Editor& editor, const char* name, int size = 0);
 int16_t text_width(const Panels& panels, const char* text);
 void choose_font(Editor& editor, int16_t n);
 // "Selected Font" after the caption line, in the caption font and the run's

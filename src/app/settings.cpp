@@ -1,14 +1,17 @@
 #include "app/settings.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "device/file_io.h"
+#include "fontmaker/font_source.h"
 
 namespace {
 
@@ -26,9 +29,35 @@ constexpr size_t LARGEST_FILE = 64 * 1024;
 // loop beside a build); a stuck program holds up Load Font no longer than this.
 constexpr std::chrono::milliseconds LOCK_WAIT{5000};
 
-bool is_font_line(std::string_view line) {
-    return line.starts_with(FONT_KEY) && line.size() > FONT_KEY.size() &&
-           line[FONT_KEY.size()] == '/';
+constexpr char SIZE_SEPARATOR = '\t';
+
+// The font a line names: "font=PATH" or "font=PATH<tab>SIZE", PATH absolute
+// and SIZE a size the font maker makes.
+std::optional<RememberedFont> font_of(std::string_view line) {
+    if (!line.starts_with(FONT_KEY)) return std::nullopt;
+    line.remove_prefix(FONT_KEY.size());
+    RememberedFont font;
+    const size_t tab = line.find(SIZE_SEPARATOR);
+    if (tab != std::string_view::npos) {
+        const std::string_view digits = line.substr(tab + 1);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), font.size);
+        if (error != std::errc{} || end != digits.data() + digits.size() || font.size < 1 ||
+            font.size > LARGEST_SIZE)
+            return std::nullopt;
+        line = line.substr(0, tab);
+    }
+    if (!line.starts_with('/')) return std::nullopt;
+    font.path = line;
+    return font;
+}
+
+bool is_font_line(std::string_view line) { return font_of(line).has_value(); }
+
+std::string line_of(const RememberedFont& font) {
+    std::string line = std::string(FONT_KEY) + font.path;
+    if (font.size > 0) line += SIZE_SEPARATOR + std::to_string(font.size);
+    return line;
 }
 
 // The lines the program understands: comments, blank lines and font lines.
@@ -83,20 +112,23 @@ std::string settings_path() {
     return folder + "/caption/settings";
 }
 
-std::vector<std::string> read_remembered_fonts(const std::string& path) {
-    std::vector<std::string> fonts;
+std::vector<RememberedFont> read_remembered_fonts(const std::string& path) {
+    std::vector<RememberedFont> fonts;
     Result<std::vector<std::string>> lines = read_lines(path);
     if (!lines) return fonts;
     for (const std::string& line : *lines)
-        if (is_font_line(line)) fonts.push_back(line.substr(FONT_KEY.size()));
+        if (std::optional<RememberedFont> font = font_of(line)) fonts.push_back(std::move(*font));
     return fonts;
 }
 
-Result<void> add_remembered_font(const std::string& path, const std::string& font) {
-    // A name with a line break in it could not be read back.
-    if (font.find('\n') != std::string::npos)
-        return Problem{"cannot remember", font, "its name holds a line break"};
-    if (!font.starts_with('/')) return Problem{"cannot remember", font, "not an absolute path"};
+Result<void> add_remembered_font(const std::string& path, const RememberedFont& font) {
+    // A name with a line break or a tab in it could not be read back.
+    if (font.path.find('\n') != std::string::npos)
+        return Problem{"cannot remember", font.path, "its name holds a line break"};
+    if (font.path.find(SIZE_SEPARATOR) != std::string::npos)
+        return Problem{"cannot remember", font.path, "its name holds a tab"};
+    if (!font.path.starts_with('/'))
+        return Problem{"cannot remember", font.path, "not an absolute path"};
     std::error_code ignored;   // a folder that cannot be made fails the lock below
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     // Held from the read to the rename, so that no other program's add is lost.
@@ -105,7 +137,7 @@ Result<void> add_remembered_font(const std::string& path, const std::string& fon
     Result<std::vector<std::string>> read = read_lines(path);
     if (!read) return std::move(read).problem();
     std::vector<std::string>& lines = *read;
-    const std::string entry = std::string(FONT_KEY) + font;
+    const std::string entry = line_of(font);
     size_t listed = 0;
     for (const std::string& line : lines) {
         if (line == entry) return {};
@@ -124,20 +156,20 @@ Result<void> add_remembered_font(const std::string& path, const std::string& fon
     return write_lines(path, lines);
 }
 
-Result<void> remember_font(const char* name) {
+Result<void> remember_font(const char* name, int size) {
     const std::string path = settings_path();
     if (path.empty())
         return Problem{"cannot remember", name, "neither XDG_CONFIG_HOME nor HOME is set"};
     char full[PATH_MAX];
     if (!realpath(name, full)) return Problem{"cannot remember", name, std::strerror(errno)};
-    return add_remembered_font(path, full);
+    return add_remembered_font(path, RememberedFont{full, size});
 }
 
 int restore_remembered_fonts(const FontAdder& add) {
     const std::string path = settings_path();
     if (path.empty()) return 0;
     int added = 0;
-    for (const std::string& font : read_remembered_fonts(path))
-        if (add(font.c_str())) ++added;
+    for (const RememberedFont& font : read_remembered_fonts(path))
+        if (add(font)) ++added;
     return added;
 }

@@ -44,6 +44,7 @@ GemFontSpec spec_of(const FontSource& source, const ConvertOptions& options,
 struct RangeGlyphs {
     std::vector<Glyph> glyphs;   // first.. as far as they were made
     std::string error;
+    int missing_code = -1;   // the printable code the face lacks, when that is the error
     // The glyphs made so far (the last of them included) already make a
     // font larger than the editor loads; the rest were not made.
     bool too_large = false;
@@ -64,6 +65,7 @@ RangeGlyphs render_range(FontSource& source, const ConvertOptions& options) {
         }
         if (!result.present && !is_control_code(code)) {
             range.error = source.file_name + " has no glyph for " + shown(code);
+            range.missing_code = code;
             if (last_present >= 0)
                 range.error += "; it has " + std::to_string(options.first) + " to " +
                                std::to_string(last_present) + ": try --last " +
@@ -158,7 +160,8 @@ std::optional<int> last_code_that_fits(const GemFontSpec& spec) {
     return spec.first + static_cast<int>(shorter.glyphs.size()) - 1;
 }
 
-std::string too_large(FontSource& source, const ConvertOptions& options, const GemFontSpec& spec) {
+std::string too_large(FontSource& source, const ConvertOptions& options, const GemFontSpec& spec,
+                      ConvertResult& result) {
     const GemLayout layout = gem_layout(spec);
     std::string message = layout.strike_width > GEM_WIDEST_STRIKE
                               ? "the glyphs would be more than " +
@@ -168,6 +171,9 @@ std::string too_large(FontSource& source, const ConvertOptions& options, const G
                                     std::to_string(LARGEST_FONT_FILE) + " bytes the editor loads";
     const std::optional<int> last = last_code_that_fits(spec);
     const std::optional<int> size = smaller_size_that_fits(source, options);
+    result.too_large = true;
+    result.size_that_fits = size.value_or(0);
+    result.last_code_that_fits = last.value_or(0);
     if (size) message += ": --size " + std::to_string(*size) + " fits";
     if (last)
         message += std::string(size ? ", or" : ":") + " --first " + std::to_string(options.first) +
@@ -224,15 +230,17 @@ ConvertResult convert_font(const ConvertOptions& options) {
     }
     result.error = set_source_size(source, options.size, options.size_given, options.hinting);
     if (!result.error.empty()) return result;
+    result.pixels = source.pixels;
 
     RangeGlyphs range = render_range(source, options);
     if (!range.error.empty()) {
         result.error = range.error;
+        result.missing_code = range.missing_code;
         return result;
     }
     GemFontSpec spec = spec_of(source, options, std::move(range.glyphs));
     if (range.too_large) {
-        result.error = too_large(source, options, spec);
+        result.error = too_large(source, options, spec, result);
         return result;
     }
     result.warnings = blank_warnings(source, range.blank);
@@ -271,4 +279,26 @@ FaceList list_faces(const std::string& path) {
         list.lines.push_back("  and " + std::to_string(count - MOST_FACES_LOOKED_AT) +
                              " more, reached with --face");
     return list;
+}
+
+FileSizes font_file_sizes(const std::string& path) {
+    FileSizes sizes;
+    SourceResult first = open_font_source(path, 0);
+    if (!first.error.empty()) {
+        sizes.error = first.error;
+        return sizes;
+    }
+    if (first.source.kind == SourceKind::outline) {
+        sizes.outline = true;
+        return sizes;
+    }
+    for (int index = 0; index < std::min(first.source.face_count, MOST_FACES_LOOKED_AT); ++index) {
+        SourceResult other = open_other_face(first.source, index);
+        if (!other.error.empty() || other.source.kind == SourceKind::outline) continue;
+        for (int height : source_strikes(other.source)) sizes.strikes.push_back(height);
+    }
+    std::sort(sizes.strikes.begin(), sizes.strikes.end());
+    sizes.strikes.erase(std::unique(sizes.strikes.begin(), sizes.strikes.end()),
+                        sizes.strikes.end());
+    return sizes;
 }

@@ -27,6 +27,13 @@ struct ConvertResult {
     std::vector<uint8_t> font;   // the file's bytes; empty on error
     std::string summary;         // what was made, for the user
     std::string error;           // one line; empty on success
+    int pixels = 0;              // the size made, once the face was sized
+    // What a caller that words its own messages needs: the first printable
+    // code of the range the face lacks (-1 for none), and for a font too
+    // large, the sizes and ranges that fit (0 for none).
+    int missing_code = -1;
+    bool too_large = false;
+    int size_that_fits = 0, last_code_that_fits = 0;
     // Lines for standard error that do not stop the font being made: glyphs
     // that came out blank although the face draws them.
     std::vector<std::string> warnings;
@@ -40,6 +47,16 @@ struct FaceList {
     std::string error;
 };
 FaceList list_faces(const std::string& path);
+
+// The sizes a font file can be made at: any size from SMALLEST_SIZE to
+// LARGEST_SIZE for an outline face, else the strikes of all its faces in
+// increasing order; or why it is not a font file the font maker reads.
+struct FileSizes {
+    bool outline = false;
+    std::vector<int> strikes;
+    std::string error;
+};
+FileSizes font_file_sizes(const std::string& path);
 
 // Control codes (below 32 and 127 to 159) may be missing: they get an empty
 // glyph. Every other code of the range must have a glyph.

@@ -28,31 +28,10 @@ namespace {
 
 using Fonts = std::vector<std::string>;
 
-// Sets or unsets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-std::string text_of(const std::string& path) {
-    const std::vector<uint8_t> bytes = read_file(path);
-    return {bytes.begin(), bytes.end()};
+Fonts paths_of(const std::vector<RememberedFont>& fonts) {
+    Fonts paths;
+    for (const RememberedFont& font : fonts) paths.push_back(font.path);
+    return paths;
 }
 
 TEST(SettingsTest, FileLivesUnderTheConfigurationFolder) {
@@ -80,16 +59,16 @@ TEST(SettingsTest, FileLivesUnderTheConfigurationFolder) {
 TEST(SettingsTest, FontsWrittenAreReadBackOnceEachOldestFirst) {
     ScratchDirectory scratch("settings");
     const std::string path = scratch / "deep/caption/settings";
-    EXPECT_EQ(read_remembered_fonts(path), Fonts{}) << "no file yet";
+    EXPECT_EQ(paths_of(read_remembered_fonts(path)), Fonts{}) << "no file yet";
 
-    ASSERT_TRUE(add_remembered_font(path, "/f/a.fnt"));
-    ASSERT_TRUE(add_remembered_font(path, "/f/b.fnt"));
-    ASSERT_TRUE(add_remembered_font(path, "/f/a.fnt"));
-    EXPECT_EQ(read_remembered_fonts(path), (Fonts{"/f/a.fnt", "/f/b.fnt"}));
-    const Result<void> broken = add_remembered_font(path, "/f/two\nlines.fnt");
+    ASSERT_TRUE(add_remembered_font(path, {"/f/a.fnt"}));
+    ASSERT_TRUE(add_remembered_font(path, {"/f/b.fnt"}));
+    ASSERT_TRUE(add_remembered_font(path, {"/f/a.fnt"}));
+    EXPECT_EQ(paths_of(read_remembered_fonts(path)), (Fonts{"/f/a.fnt", "/f/b.fnt"}));
+    const Result<void> broken = add_remembered_font(path, {"/f/two\nlines.fnt"});
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.problem().why, "its name holds a line break");
-    EXPECT_EQ(read_remembered_fonts(path).size(), 2u);
+    EXPECT_EQ(paths_of(read_remembered_fonts(path)).size(), 2u);
 }
 
 TEST(SettingsTest, CommentsStayLinesNotUnderstoodGoAndTheOldestFontMakesRoom) {
@@ -98,19 +77,42 @@ TEST(SettingsTest, CommentsStayLinesNotUnderstoodGoAndTheOldestFontMakesRoom) {
     const std::string comments = "# mine\n\n# more\n";
     const std::string own = "# mine\n\nx=1\nfont=relative.fnt\nfont=\nfo\n# more\n";
     write_file(path, std::vector<uint8_t>(own.begin(), own.end()));
-    EXPECT_EQ(read_remembered_fonts(path), Fonts{}) << "no line names a font";
+    EXPECT_EQ(paths_of(read_remembered_fonts(path)), Fonts{}) << "no line names a font";
     Fonts expected;
     for (size_t i = 0; i < REMEMBERED_FONTS + 2; ++i) {
         const std::string font = "/f/" + std::to_string(i) + ".fnt";
-        ASSERT_TRUE(add_remembered_font(path, font));
+        ASSERT_TRUE(add_remembered_font(path, {font}));
         expected.push_back(font);
     }
     expected.erase(expected.begin(), expected.begin() + 2);
-    EXPECT_EQ(read_remembered_fonts(path), expected);
+    EXPECT_EQ(paths_of(read_remembered_fonts(path)), expected);
     std::string fonts;
     for (const std::string& font : expected) fonts += "font=" + font + "\n";
     EXPECT_EQ(text_of(path), comments + fonts);
-    EXPECT_FALSE(add_remembered_font(path, "relative.fnt"));
+    EXPECT_FALSE(add_remembered_font(path, {"relative.fnt"}));
+}
+
+// A font made from another kind of font file is remembered with the size it
+// was made at; a line without one is a GEM font, as older files list them.
+TEST(SettingsTest, AMadeFontsSizeIsKeptBesideItsPath) {
+    ScratchDirectory scratch("settings");
+    const std::string path = scratch / "settings";
+    const std::string own =
+        "font=/f/old.fnt\nfont=/f/a.ttf\t20\nfont=/f/b.ttf\t0\nfont=/f/c.ttf\t256\n"
+        "font=/f/d.ttf\tx\nfont=/f/e.ttf\t\nfont=/f/f.ttf\t12x\nfont=g.ttf\t12\n";
+    write_file(path, std::vector<uint8_t>(own.begin(), own.end()));
+    using Listed = std::vector<RememberedFont>;
+    EXPECT_EQ(read_remembered_fonts(path), (Listed{{"/f/old.fnt", 0}, {"/f/a.ttf", 20}}));
+
+    ASSERT_TRUE(add_remembered_font(path, {"/f/a.ttf", 24}));
+    ASSERT_TRUE(add_remembered_font(path, {"/f/a.ttf", 20}));
+    EXPECT_EQ(read_remembered_fonts(path),
+              (Listed{{"/f/old.fnt", 0}, {"/f/a.ttf", 20}, {"/f/a.ttf", 24}}))
+        << "one file at two sizes is two fonts";
+    EXPECT_EQ(text_of(path), "font=/f/old.fnt\nfont=/f/a.ttf\t20\nfont=/f/a.ttf\t24\n");
+    const Result<void> tab = add_remembered_font(path, {"/f/tab\t12", 0});
+    ASSERT_FALSE(tab);
+    EXPECT_EQ(tab.problem().why, "its name holds a tab");
 }
 
 TEST(SettingsTest, FileThatIsNotARegularFileIsNotRead) {
@@ -118,8 +120,8 @@ TEST(SettingsTest, FileThatIsNotARegularFileIsNotRead) {
     const std::string fifo = scratch / "settings";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // Reading a FIFO without a writer would wait for ever.
-    EXPECT_EQ(read_remembered_fonts(fifo), Fonts{});
-    EXPECT_EQ(read_remembered_fonts(scratch.path()), Fonts{});
+    EXPECT_EQ(paths_of(read_remembered_fonts(fifo)), Fonts{});
+    EXPECT_EQ(paths_of(read_remembered_fonts(scratch.path())), Fonts{});
 }
 
 TEST(SettingsTest, WhatCannotBeReadWholeIsNotWrittenOver) {
@@ -134,7 +136,7 @@ TEST(SettingsTest, WhatCannotBeReadWholeIsNotWrittenOver) {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     for (const std::string& path : {large_path, fifo, folder}) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(add_remembered_font(path, "/f/new.fnt"));
+        EXPECT_FALSE(add_remembered_font(path, {"/f/new.fnt"}));
     }
     EXPECT_EQ(read_file(large_path), large);
     struct stat info {};
@@ -148,9 +150,9 @@ TEST(SettingsTest, ALeftoverTemporaryFolderDoesNotBlockAndAHeldLockIsReportedInT
     const std::string path = scratch / "settings";
     // Where an earlier writer put its temporary file.
     ASSERT_EQ(mkdir((path + ".new").c_str(), 0700), 0);
-    ASSERT_TRUE(add_remembered_font(path, "/f/a.fnt"));
+    ASSERT_TRUE(add_remembered_font(path, {"/f/a.fnt"}));
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-    ASSERT_TRUE(add_remembered_font(path, "/f/b.fnt"));
+    ASSERT_TRUE(add_remembered_font(path, {"/f/b.fnt"}));
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "the file's mode is kept";
@@ -159,7 +161,7 @@ TEST(SettingsTest, ALeftoverTemporaryFolderDoesNotBlockAndAHeldLockIsReportedInT
     const Result<FileLock> held = lock_file(path + ".lock", std::chrono::milliseconds(0));
     ASSERT_TRUE(held);
     const std::string before = text_of(path);
-    const Result<void> added = add_remembered_font(path, "/f/c.fnt");
+    const Result<void> added = add_remembered_font(path, {"/f/c.fnt"});
     ASSERT_FALSE(added);
     EXPECT_EQ(added.problem().file, path + ".lock");
     EXPECT_NE(added.problem().why.find("another program has held it"), std::string::npos);
@@ -189,7 +191,7 @@ std::string add_alongside_another(const std::string& path, char who, int adds) {
     Fonts previous;
     for (int i = 0; i < adds; ++i) {
         const std::string font = std::string("/") + who + "/" + std::to_string(i) + ".fnt";
-        const Result<void> added = add_remembered_font(path, font);
+        const Result<void> added = add_remembered_font(path, {font});
         if (!added) return font + ": " + added.problem().message();
         // One reading, both checked for its lines and read for its fonts.
         const std::string text = text_of(path);
@@ -244,7 +246,7 @@ TEST(SettingsTest, TwoProgramsAddingAtOnceLoseNoFontAndWriteNoMalformedLine) {
         ASSERT_EQ(waitpid(adder.pid, &status, 0), adder.pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text_of(adder.report);
     }
-    const Fonts last = read_remembered_fonts(path);
+    const Fonts last = paths_of(read_remembered_fonts(path));
     EXPECT_EQ(last.size(), REMEMBERED_FONTS);
     EXPECT_TRUE(well_formed(text_of(path)));
     // The last add of all is the newest font.
@@ -262,7 +264,7 @@ TEST(SettingsTest, ALinkedFileIsWrittenWhereTheLinkLeads) {
     write_file(kept, std::vector<uint8_t>(own.begin(), own.end()));
     std::filesystem::create_directories(scratch / "config/caption");
     std::filesystem::create_symlink(kept, link);
-    ASSERT_TRUE(add_remembered_font(link, "/f/a.fnt"));
+    ASSERT_TRUE(add_remembered_font(link, {"/f/a.fnt"}));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(text_of(kept), own + "font=/f/a.fnt\n");
 }
@@ -302,14 +304,18 @@ TEST_F(RememberedFontsTest, FontsComeBackAndOnesThatHaveGoneOrNoLongerLoadAreSki
     ASSERT_EQ(chdir("/"), 0);
 
     const int16_t before = editor.panels.font_count;
-    const auto add = [this](const char* name) { return add_font_file(editor, name).ok(); };
+    const auto add = [this](const RememberedFont& font) {
+        return add_font_file(editor, font.path.c_str(), font.size).ok();
+    };
     EXPECT_EQ(restore_remembered_fonts(add), 2);
     EXPECT_EQ(editor.panels.font_count, before + 2);
 }
 
 TEST_F(RememberedFontsTest, NoSettingsFileRestoresNothing) {
     const int16_t before = editor.panels.font_count;
-    const auto add = [this](const char* name) { return add_font_file(editor, name).ok(); };
+    const auto add = [this](const RememberedFont& font) {
+        return add_font_file(editor, font.path.c_str(), font.size).ok();
+    };
     EXPECT_EQ(restore_remembered_fonts(add), 0);
     EXPECT_EQ(editor.panels.font_count, before);
 }

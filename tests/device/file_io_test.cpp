@@ -38,11 +38,6 @@ Result<void> write_new(const std::string& path) {
     });
 }
 
-std::string text_of(const std::string& path) {
-    const Bytes bytes = read_file(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 // Every name under the folder, links and all, sorted.
 std::vector<std::string> listing(const std::string& folder) {
     std::vector<std::string> names;

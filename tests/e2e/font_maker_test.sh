@@ -1,7 +1,9 @@
 # A font made by caption-font from a font of the machine, loaded through
 # Load Font in the real program: its sample line shows under the built-in
 # ones, pixel for pixel as caption-font --preview draws it, and choosing it
-# makes it the caption font.
+# makes it the caption font. Then the TrueType file itself, through Load
+# Font and the size question: the program makes the same font, and makes
+# it again at the next start.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
@@ -22,7 +24,9 @@ MARGIN=4                 # around the preview's line
 work="$E2E_WORK/session"
 mkdir -p "$work"
 cp "$EXAMPLES/lake.pcx" "$work/"
-"$CAPTION_FONT" --size 18 "$SOURCE_FONT" "$work/made-18.fnt" >/dev/null ||
+# Listed after made-18.fnt, in row 1.
+cp "$SOURCE_FONT" "$work/serif.ttf"
+"$CAPTION_FONT" --size 18 --last 255 "$SOURCE_FONT" "$work/made-18.fnt" >/dev/null ||
     e2e_fail "caption-font could not make the font"
 # Previews of the two lines the editor draws in the font.
 preview() { "$CAPTION_FONT" --preview "$work/made-18.fnt" "$E2E_ARTIFACTS/${E2E_NAME}_$1.png" "$2" ||
@@ -57,6 +61,11 @@ as_previewed() {
         { echo "the line at ($3, $4) differs from $2" >&2; return 1; }
 }
 sample_shown() { as_previewed "$1" sample_preview $SAMPLE_X $sample_baseline; }
+# The TrueType file's sample, under the first.
+second_sample_shown() { as_previewed "$1" sample_preview $SAMPLE_X $((sample_baseline + rows)); }
+both_samples_shown() { sample_shown "$1" && second_sample_shown "$1"; }
+# The size question: its green box in the middle of the screen.
+size_asked() { (($(e2e_count_colour "$1" 240 215 160 50 0 255 0) > 1000)); }
 label_shown() { as_previewed "$1" label_preview $LABEL_X $LABEL_BASELINE; }
 
 e2e_start_x
@@ -81,6 +90,28 @@ e2e_click 400 $((sample_baseline - 2))
 e2e_move 400 300
 e2e_wait_shot chosen label_shown 10
 
+# The TrueType file, at 18 pixels: the field offers the last size (16).
+e2e_click $LOAD_FONT_X $LOAD_FONT_Y
+e2e_wait_shot ttf_selector selector_ready 10
+e2e_double_press_row 1
+e2e_wait_shot size_question size_asked 10
+e2e_key BackSpace BackSpace BackSpace
+e2e_type 18
+e2e_key Return
+e2e_move 400 300
+e2e_wait_shot ttf_sample second_sample_shown 20
+
 e2e_click $QUIT_X $QUIT_Y
 e2e_wait_exit 20
 ((E2E_EXIT_STATUS == 0)) || e2e_fail "exit status $E2E_EXIT_STATUS after Quit"
+settings="$XDG_CONFIG_HOME/caption/settings"
+grep -qxF "font=$(realpath "$work")/serif.ttf"$'\t'18 "$settings" ||
+    e2e_fail "the settings do not remember serif.ttf at 18 pixels: $(cat "$settings")"
+
+# The next start makes it again.
+e2e_start_program "$work" lake.pcx
+e2e_wait_window 20
+e2e_move 400 300
+e2e_wait_shot restarted both_samples_shown 20
+e2e_click $QUIT_X $QUIT_Y
+e2e_wait_exit 20

@@ -303,18 +303,21 @@ e2e_click() {
     sleep 0.1
 }
 
-# e2e_double_press_row0: a double press on list row 0 of a file selector
-# shown in full in E2E_SHOT, on the 640x480 screen. The first press fills
-# the name field, and only then the second takes the file, since two presses
-# between two polls of the program would count as one.
-E2E_ROW0_X=200 E2E_ROW0_Y=191   # inside list row 0
+# e2e_double_press_row [ROW]: a double press on list row ROW (0 if not
+# given) of a file selector shown in full in E2E_SHOT, on the 640x480
+# screen. The first press fills the name field, and only then the second
+# takes the file, since two presses between two polls of the program would
+# count as one.
+E2E_ROW0_X=200 E2E_ROW0_Y=191   # inside list row 0; row r lies 8r below
 e2e_name_field() { e2e_region_sum "$1" 216 172 200 9; }
-e2e_double_press_row0() {
+e2e_double_press_row() {
+    local y=$((E2E_ROW0_Y + 8 * ${1:-0}))
     E2E_NAME_BEFORE=$(e2e_name_field "$E2E_SHOT")
-    e2e_click $E2E_ROW0_X $E2E_ROW0_Y
+    e2e_click $E2E_ROW0_X $y
     e2e_wait_screen e2e_name_field_changed 10
-    e2e_click $E2E_ROW0_X $E2E_ROW0_Y
+    e2e_click $E2E_ROW0_X $y
 }
+e2e_double_press_row0() { e2e_double_press_row 0; }
 e2e_name_field_changed() { [[ "$(e2e_name_field "$1")" != "$E2E_NAME_BEFORE" ]]; }
 
 # e2e_move X Y: the pointer to window coordinates, e.g. out of a checked area.

@@ -252,11 +252,11 @@ TEST_F(WriteFaultTest, SettingsFile) {
     const std::string path = scratch / "settings";
     User user;
     user.target = "settings";
-    user.make_old = [&] { ASSERT_TRUE(add_remembered_font(path, "/f/old.fnt")); };
+    user.make_old = [&] { ASSERT_TRUE(add_remembered_font(path, {"/f/old.fnt"})); };
     user.write = [&](const std::string& fault) {
         setenv("CAPTION_SAVE_FAULT", fault.c_str(), 1);
         reset_fault_counts();
-        const Result<void> added = add_remembered_font(path, "/f/new.fnt");
+        const Result<void> added = add_remembered_font(path, {"/f/new.fnt"});
         unsetenv("CAPTION_SAVE_FAULT");
         return added ? Attempt{true, ""} : Attempt{false, added.problem().message()};
     };

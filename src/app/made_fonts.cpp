@@ -1,0 +1,105 @@
+#include "app/made_fonts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "fontmaker/convert.h"
+
+namespace {
+
+constexpr int LAST_ASCII_CODE = 126, LAST_LATIN1_CODE = 255;
+// Codes 127 to 159 are control codes, 160 the no-break space: a face that
+// lacks the next one holds no letter beyond ASCII.
+constexpr int FIRST_LATIN1_LETTER = 161;
+
+// The font's name in its header: the file's name without its folder and
+// extensions ("DejaVuSans" for DejaVuSans.ttf, "ter-u20b" for ter-u20b.pcf.gz).
+std::string face_name(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.ends_with(".gz")) name.remove_suffix(3);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+    return std::string(name.substr(0, GEM_NAME_LENGTH));
+}
+
+int distance(int a, int b) { return std::abs(a - b); }
+
+}   // namespace
+
+FontFileKind font_file_kind(const char* name) {
+    FontFileKind kind;
+    FileSizes sizes = font_file_sizes(name);
+    if (!sizes.error.empty()) return kind;
+    kind.made = sizes.outline || !sizes.strikes.empty();
+    kind.outline = sizes.outline;
+    kind.strikes = std::move(sizes.strikes);
+    return kind;
+}
+
+int offered_font_size(const FontFileKind& kind, int last_size) {
+    if (kind.outline || kind.strikes.empty())
+        return std::clamp(last_size, SMALLEST_SIZE, LARGEST_SIZE);
+    return *std::min_element(kind.strikes.begin(), kind.strikes.end(), [last_size](int a, int b) {
+        return distance(a, last_size) < distance(b, last_size);
+    });
+}
+
+Result<std::vector<uint8_t>> make_font(const char* name, int size) {
+    ConvertOptions options;
+    options.input = name;
+    options.size = size;
+    options.size_given = true;
+    options.last = LAST_LATIN1_CODE;
+    options.name = face_name(name);
+    ConvertResult made = convert_font(options);
+    // A face without all of Latin-1 is made with what it has before the
+    // first code it lacks, as long as that holds ASCII.
+    if (made.font.empty() && made.missing_code > LAST_ASCII_CODE) {
+        options.last =
+            made.missing_code > FIRST_LATIN1_LETTER ? made.missing_code - 1 : LAST_ASCII_CODE;
+        made = convert_font(options);
+    }
+    if (!made.font.empty()) return std::move(made.font);
+
+    const auto refused = [name](const std::string& why) { return Problem{"", name, why}; };
+    if (made.missing_code >= 0) {
+        std::string code = std::to_string(made.missing_code);
+        if (made.missing_code > ' ' && made.missing_code <= LAST_ASCII_CODE)
+            code += std::string(" (") + static_cast<char>(made.missing_code) + ")";
+        return refused("it has no glyph for code " + code);
+    }
+    if (made.too_large) {
+        const std::string at = "too large at " + std::to_string(made.pixels) + " pixels";
+        if (made.size_that_fits > 0)
+            return refused(at + ": " + std::to_string(made.size_that_fits) + " pixels fits");
+        return refused(at + " and at any smaller size");
+    }
+    return refused(made.error);
+}
+
+int largest_size_that_fits(const char* name, int size, const FontFits& fits) {
+    const FontFileKind kind = font_file_kind(name);
+    if (!kind.made) return 0;
+    const auto fits_at = [&](int pixels) {
+        const Result<std::vector<uint8_t>> image = make_font(name, pixels);
+        return image && fits(*image);
+    };
+    if (!kind.outline) {
+        for (auto strike = kind.strikes.rbegin(); strike != kind.strikes.rend(); ++strike)
+            if (*strike < size && fits_at(*strike)) return *strike;
+        return 0;
+    }
+    int found = 0, low = SMALLEST_SIZE, high = std::min(size, LARGEST_SIZE + 1) - 1;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        if (fits_at(middle)) {
+            found = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return found;
+}

@@ -1,0 +1,162 @@
+// Load Font with font files of other kinds: made into the editor's own in
+// the program at the size asked, refused with a size that fits, and
+// remembered with their size.
+#include "app/made_fonts.h"
+
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/panels.h"
+#include "app/settings.h"
+#include "editor_fixture.h"
+#include "fontmaker/fixtures.h"
+#include "support/files.h"
+
+namespace {
+
+constexpr const char* DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* TERMINUS_20 = "/usr/share/fonts/X11/misc/ter-u20b_iso-8859-1.pcf.gz";
+
+class MadeFontsTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        ASSERT_EQ(chdir(tmp.c_str()), 0);
+        config.emplace("XDG_CONFIG_HOME", (tmp + "/config").c_str());
+        fixtures::write("ascii.bdf", fixtures::bdf_text(32, 126));
+        fixtures::write("to-a.bdf", fixtures::bdf_text(32, 64));
+        fixtures::write("two.fon",
+                        fixtures::fon_bytes({{8, 13, 10, "Small"}, {10, 20, 16, "Large"}}));
+        fixtures::write("noise.ttf", fixtures::Bytes(3000, 0x5A));
+        write_file("block.fnt", block_font(6, 12, 9));
+    }
+    void TearDown() override {
+        config.reset();
+        EditorFixture::TearDown();
+    }
+
+    // Takes the last font off the list, as if it had never been added.
+    void unload_last() {
+        Panels& panels = editor.panels;
+        --panels.font_count;
+        remove_font(current_handle, panels.font_count);
+        panels.loaded_fonts[panels.font_count - BUILTIN_FONT_COUNT].reset();
+    }
+
+    std::optional<ScopedEnv> config;
+};
+
+TEST_F(MadeFontsTest, EveryKindOfFontFileIsMadeAtTheSizeAsked) {
+    const struct {
+        const char* file;
+        int size;
+        int rows_at_least, rows_at_most;
+        int last_code;   // all of Latin-1, or ASCII for a face without the rest
+    } cases[] = {
+        {DEJAVU_SANS, 20, 20, 26, 255}, {DEJAVU_SANS, 9, 9, 13, 255},
+        {TERMINUS_20, 20, 20, 20, 255}, {"ascii.bdf", 12, 13, 13, 126},
+        {"two.fon", 13, 13, 13, 255},   {"two.fon", 20, 20, 20, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.size));
+        const Result<int16_t> added = add_font_file(editor, c.file, c.size);
+        ASSERT_TRUE(added) << added.problem().message();
+        const Font& font = listed_font(*added);
+        EXPECT_GE(font.strike_rows(), c.rows_at_least);
+        EXPECT_LE(font.strike_rows(), c.rows_at_most);
+        EXPECT_EQ(font.first_char(), 32);
+        EXPECT_EQ(font.last_char(), c.last_code);
+        EXPECT_EQ(editor.panels.last_made_size, c.size);
+        unload_last();
+    }
+}
+
+TEST_F(MadeFontsTest, AFontThatCannotBeMadeSaysWhyAndChangesNothing) {
+    const struct {
+        const char* file;
+        int size;
+        const char* why;
+    } cases[] = {
+        {DEJAVU_SANS, 200, "too large at 200 pixels: 43 pixels fits"},
+        {"to-a.bdf", 12, "it has no glyph for code 65 (A)"},
+        {"noise.ttf", 16, "noise.ttf"},
+        {"two.fon", 30, "no such size"},
+    };
+    const int16_t before = editor.panels.font_count;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Result<int16_t> added = add_font_file(editor, c.file, c.size);
+        ASSERT_FALSE(added);
+        EXPECT_NE(added.problem().why.find(c.why), std::string::npos) << added.problem().why;
+        EXPECT_EQ(editor.panels.font_count, before);
+        EXPECT_EQ(font_list_count(), before);
+    }
+    EXPECT_EQ(editor.panels.last_made_size, FIRST_FONT_SIZE);
+}
+
+// With little room left in the panel, the size named is the largest whose
+// sample still fits.
+TEST_F(MadeFontsTest, AFontTooTallForThePanelNamesTheLargestSizeThatFits) {
+    const TestFont tall = solid_font(std::vector<int>(95, 6), 71, 10);
+    for (int n = 0; n < 4; ++n) {
+        write_file("tall.fnt", build_font(tall));
+        ASSERT_EQ(font_number(add_font_file(editor, "tall.fnt")), BUILTIN_FONT_COUNT + n);
+    }
+    const Result<int16_t> refused = add_font_file(editor, DEJAVU_SANS, 30);
+    ASSERT_FALSE(refused);
+    const std::string& why = refused.problem().why;
+    ASSERT_TRUE(why.starts_with(std::string(FONT_TOO_TALL) + ": ")) << why;
+    const int fits = std::stoi(why.substr(std::string(FONT_TOO_TALL).size() + 2));
+    EXPECT_FALSE(add_font_file(editor, DEJAVU_SANS, fits + 1));
+    EXPECT_TRUE(add_font_file(editor, DEJAVU_SANS, fits));
+}
+
+TEST_F(MadeFontsTest, KindsAndTheSizeOffered) {
+    const FontFileKind gem = font_file_kind("block.fnt");
+    EXPECT_FALSE(gem.made) << "a GEM font is loaded as it is";
+    EXPECT_FALSE(font_file_kind("missing.ttf").made);
+    const FontFileKind outline = font_file_kind(DEJAVU_SANS);
+    EXPECT_TRUE(outline.made && outline.outline);
+    const FontFileKind fon = font_file_kind("two.fon");
+    EXPECT_TRUE(fon.made && !fon.outline);
+    EXPECT_EQ(fon.strikes, (std::vector<int>{13, 20}));
+
+    const struct {
+        const FontFileKind* kind;
+        int last, offered;
+    } cases[] = {{&outline, 16, 16}, {&outline, 900, 255}, {&outline, 1, 4},
+                 {&fon, 16, 13},     {&fon, 17, 20},       {&fon, 99, 20}};
+    for (const auto& c : cases) EXPECT_EQ(offered_font_size(*c.kind, c.last), c.offered) << c.last;
+}
+
+TEST_F(MadeFontsTest, OnlyAFileOfSeveralSizesAsksItsSize) {
+    EXPECT_EQ(ask_font_size(editor.panels, "block.fnt"), 0) << "a GEM font has its own size";
+    EXPECT_EQ(ask_font_size(editor.panels, "noise.ttf"), 0) << "no font: loading refuses it";
+    EXPECT_EQ(ask_font_size(editor.panels, TERMINUS_20), 20) << "one strike";
+}
+
+TEST_F(MadeFontsTest, AMadeFontIsRememberedWithItsSizeAndMadeAgainAtTheNextStart) {
+    ASSERT_TRUE(add_font_file(editor, DEJAVU_SANS, 18));
+    ASSERT_TRUE(remember_font(DEJAVU_SANS, 18));
+    ASSERT_TRUE(remember_font((tmp + "/block.fnt").c_str()));
+    EXPECT_NE(text_of(tmp + "/config/caption/settings")
+                  .find(std::string("font=") + DEJAVU_SANS + "\t18\nfont=" + tmp + "/block.fnt\n"),
+              std::string::npos);
+    const int rows = listed_font(BUILTIN_FONT_COUNT).strike_rows();
+
+    // The next start, elsewhere, before any font was made.
+    unload_last();
+    editor.panels.last_made_size = FIRST_FONT_SIZE;
+    ASSERT_EQ(chdir("/"), 0);
+    const auto add = [this](const RememberedFont& font) {
+        return add_font_file(editor, font.path.c_str(), font.size).ok();
+    };
+    EXPECT_EQ(restore_remembered_fonts(add), 2);
+    EXPECT_EQ(listed_font(BUILTIN_FONT_COUNT).strike_rows(), rows);
+    EXPECT_EQ(editor.panels.last_made_size, 18) << "the next question offers it";
+}
+
+}   // namespace
