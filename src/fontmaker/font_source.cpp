@@ -434,18 +434,6 @@ SourceResult open_bytes(FontSource source, int face_index) {
 
 // ---- Rendering ----
 
-FT_Int32 load_flags(Hinting hinting) {
-    switch (hinting) {
-    case Hinting::auto_hinter:
-        return FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
-    case Hinting::light: return FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT;
-    case Hinting::none: return FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING;
-    case Hinting::by_size:
-    case Hinting::font: break;
-    }
-    return FT_LOAD_TARGET_MONO;
-}
-
 // The box an outline renders to, from its control box: a bound, not the ink.
 Glyph outline_box(const FT_Outline& outline) {
     FT_BBox box{};
@@ -476,7 +464,7 @@ GlyphResult render_freetype(FontSource& source, int code) {
         result.error = source.file_name + " cannot draw its glyph for code " + std::to_string(code);
         return result;
     };
-    const FT_Int32 flags = load_flags(source.hinting);
+    const FT_Int32 flags = freetype_load_flags(source.hinting);
     if (FT_Load_Glyph(face, index, flags | FT_LOAD_BITMAP_METRICS_ONLY) != 0) return failed();
     FT_GlyphSlot slot = face->glyph;
     // The box first: a glyph too large for any font is neither rendered nor copied.
@@ -523,6 +511,18 @@ GlyphResult render_freetype(FontSource& source, int code) {
 }
 
 }   // namespace
+
+int32_t freetype_load_flags(Hinting hinting) {
+    switch (hinting) {
+    case Hinting::auto_hinter:
+        return FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+    case Hinting::light: return FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT;
+    case Hinting::none: return FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING;
+    case Hinting::by_size:
+    case Hinting::font: break;
+    }
+    return FT_LOAD_TARGET_MONO;
+}
 
 Hinting hinting_for_size(int pixels, bool fixed_width) {
     // The auto-hinter widens a few glyphs past a fixed pitch (DejaVu Sans

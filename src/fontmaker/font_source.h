@@ -48,6 +48,8 @@ Hinting hinting_for_size(int pixels, bool fixed_width = false);
 // The option's words: "auto", "font", "light", "none".
 const char* hinting_name(Hinting hinting);
 bool parse_hinting(const std::string& word, Hinting& hinting);
+// FreeType's load flags for a hinting (FT_Int32), rendering in one bit per pixel.
+int32_t freetype_load_flags(Hinting hinting);
 
 // FreeType's library and face with the file's bytes the face reads from,
 // released together.

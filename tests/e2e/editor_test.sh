@@ -87,6 +87,7 @@ big_preview_30_150() { caption_at "$stamped_again" 30 150 $big_w $big_h "$1"; }
 big_preview_20_140() { caption_at "$stamped_again" 20 140 $big_w $big_h "$1"; }
 
 e2e_start_x
+e2e_bind_keys eacute EuroSign   # typed below
 e2e_start_program "$work"
 e2e_wait_window 20
 e2e_wait_shot picture_selector selector_ready 20
@@ -148,11 +149,7 @@ e2e_key Escape
 e2e_type "captioned.pcx"
 e2e_key Return Return
 e2e_wait_screen selector_closed 10
-for ((i = 0; i < 100; i++)); do
-    [[ -s "$work/captioned.pcx" ]] && break
-    sleep 0.1
-done
-[[ -s "$work/captioned.pcx" ]] || e2e_fail "the picture was not saved"
+e2e_wait_file "$work/captioned.pcx"
 
 # Load Font: the selector opens where the program started and lists the
 # sample font in row 0; its sample line appears below the built-in ones.

@@ -331,9 +331,32 @@ e2e_type() {
     xdotool type --delay 40 "$1"
 }
 
+# e2e_bind_keys KEYSYM...: gives each keysym (eacute, EuroSign) a key of
+# its own in the server's keyboard map, before the program starts. xdotool
+# types a character the map lacks by binding it to a spare key for that one
+# stroke; a program that reads the map back late, under load, then finds
+# the binding gone and the stroke lost.
+e2e_bind_keys() {
+    local keysym
+    for keysym in "$@"; do
+        xmodmap -e "keycode any = $keysym" || e2e_fail "no key could be given to $keysym"
+    done
+}
+
 # e2e_key NAME...: X key names such as Return, Escape, BackSpace.
 e2e_key() {
     xdotool key --delay 40 "$@"
+}
+
+# e2e_wait_file FILE [TIMEOUT_S]: waits for FILE to exist and hold bytes
+# (a save landing); fails when it does not within the time (10 s).
+e2e_wait_file() {
+    local deadline=$((SECONDS + ${2:-10}))
+    while ((SECONDS < deadline)); do
+        [[ -s "$1" ]] && return 0
+        sleep 0.1
+    done
+    e2e_fail "$1 was not written within ${2:-10} s"
 }
 
 # e2e_wait_exit [TIMEOUT_S]: waits for the program to end and sets

@@ -38,11 +38,7 @@ e2e_click $SAVE_PICTURE
 e2e_wait_screen selector_shown 10
 e2e_type "beside"
 e2e_key Return Return
-for ((i = 0; i < 100; i++)); do
-    [[ -s "$folder/beside.pcx" ]] && break
-    sleep 0.1
-done
-[[ -s "$folder/beside.pcx" ]] || e2e_fail "the save did not land beside the picture"
+e2e_wait_file "$folder/beside.pcx"
 e2e_move 600 300
 e2e_wait_shot saved editor_shown 10
 found=$(find "$E2E_WORK" -name 'beside.pcx' | wc -l)

@@ -36,11 +36,7 @@ save_as() {
     e2e_type "$1"
     e2e_key Return Return
     e2e_wait_screen selector_closed 10
-    for ((i = 0; i < 100; i++)); do
-        [[ -s "$work/$1" ]] && return 0
-        sleep 0.1
-    done
-    e2e_fail "$1 was not saved"
+    e2e_wait_file "$work/$1"
 }
 
 # same_colours SHOT FILE [EXACT_FILE]: FILE, read by Pillow, shows the

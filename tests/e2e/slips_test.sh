@@ -74,11 +74,7 @@ e2e_click $SAVE_PICTURE
 e2e_wait_screen selector_shown 10
 e2e_type "lake2"
 e2e_key Return Return
-for ((i = 0; i < 100; i++)); do
-    [[ -s "$pictures/lake2.pcx" ]] && break
-    sleep 0.1
-done
-[[ -s "$pictures/lake2.pcx" ]] || e2e_fail "the name typed over the pattern was not saved as lake2.pcx"
+e2e_wait_file "$pictures/lake2.pcx"
 e2e_move 600 300
 e2e_wait_shot saved editor_shown 10
 

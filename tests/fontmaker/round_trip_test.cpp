@@ -70,16 +70,6 @@ std::vector<std::string> chunks(int first, int last) {
     return lines;
 }
 
-FT_Int32 freetype_flags(Hinting hinting) {
-    switch (hinting) {
-    case Hinting::auto_hinter:
-        return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
-    case Hinting::light: return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
-    case Hinting::none: return FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-    default: return FT_LOAD_TARGET_MONO;
-    }
-}
-
 // FreeType's own glyphs of a line: every cell is the advance (or the ink's
 // width where that is more), and the ink stands where FreeType puts it,
 // moved only as far as keeps it inside the cell. The row just above
@@ -90,7 +80,7 @@ Canvas freetype_line(FT_Face face, Hinting hinting, const std::string& text) {
     for (char ch : text) {
         const FT_UInt index = FT_Get_Char_Index(face, static_cast<unsigned char>(ch));
         EXPECT_NE(index, 0u) << static_cast<int>(static_cast<unsigned char>(ch));
-        EXPECT_EQ(FT_Load_Glyph(face, index, freetype_flags(hinting)), 0);
+        EXPECT_EQ(FT_Load_Glyph(face, index, freetype_load_flags(hinting)), 0);
         EXPECT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;

@@ -23,16 +23,6 @@ namespace {
 const std::string DEJAVU = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* PANGRAM = "Sphinx of black quartz, judge my vow";
 
-FT_Int32 freetype_flags(Hinting hinting) {
-    switch (hinting) {
-    case Hinting::auto_hinter:
-        return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
-    case Hinting::light: return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
-    case Hinting::none: return FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-    default: return FT_LOAD_TARGET_MONO;
-    }
-}
-
 class SpacingTest : public StartedTest {
 protected:
     void SetUp() override {
@@ -97,9 +87,9 @@ TEST_F(SpacingTest, LinesAreAsWideAsTheAdvances) {
                 const Hinting hinting = hinting_for_size(size, FT_IS_FIXED_WIDTH(face));
                 int advances = 0, overhang = 0;
                 for (const char* p = line.text; *p; ++p) {
-                    ASSERT_EQ(
-                        FT_Load_Char(face, static_cast<unsigned char>(*p), freetype_flags(hinting)),
-                        0);
+                    ASSERT_EQ(FT_Load_Char(face, static_cast<unsigned char>(*p),
+                                           freetype_load_flags(hinting)),
+                              0);
                     ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
                     const FT_Bitmap& bitmap = face->glyph->bitmap;
                     int left = 1 << 20, right = -1;

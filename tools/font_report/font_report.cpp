@@ -225,16 +225,6 @@ int report_hinting(const std::string& dir) {
     return 0;
 }
 
-FT_Int32 freetype_flags(Hinting hinting) {
-    switch (hinting) {
-    case Hinting::auto_hinter:
-        return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
-    case Hinting::light: return FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
-    case Hinting::none: return FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-    default: return FT_LOAD_TARGET_MONO;
-    }
-}
-
 int report_widths(const std::string& dir) {
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
@@ -266,7 +256,7 @@ int report_widths(const std::string& dir) {
                 for (const char* p = line.text; *p; ++p) {
                     const auto code = static_cast<unsigned char>(*p);
                     cells += glyph_slot(render_glyph(opened.source, code).glyph, 0).width;
-                    FT_Load_Char(face, code, freetype_flags(opened.source.hinting));
+                    FT_Load_Char(face, code, freetype_load_flags(opened.source.hinting));
                     advances += (face->glyph->advance.x + 32) >> 6;
                 }
                 const double off =
