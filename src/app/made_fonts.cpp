@@ -73,7 +73,7 @@ Result<std::vector<uint8_t>> make_font(const char* name, int size) {
     if (made.too_large) {
         const std::string at = "too large at " + std::to_string(made.pixels) + " pixels";
         if (made.size_that_fits > 0)
-            return refused(at + ": " + std::to_string(made.size_that_fits) + " pixels fits");
+            return refused(at + ": " + std::to_string(made.size_that_fits) + " fits");
         return refused(at + " and at any smaller size");
     }
     return refused(made.error);

@@ -80,7 +80,7 @@ TEST_F(MadeFontsTest, AFontThatCannotBeMadeSaysWhyAndChangesNothing) {
         int size;
         const char* why;
     } cases[] = {
-        {DEJAVU_SANS, 200, "too large at 200 pixels: 43 pixels fits"},
+        {DEJAVU_SANS, 200, "too large at 200 pixels: 43 fits"},
         {"to-a.bdf", 12, "it has no glyph for code 65 (A)"},
         {"noise.ttf", 16, "noise.ttf"},
         {"two.fon", 30, "no such size"},
