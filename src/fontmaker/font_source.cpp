@@ -186,7 +186,17 @@ std::string copy_bitmap(const FT_Bitmap& bitmap, Glyph& glyph) {
     glyph.height = static_cast<int>(bitmap.rows);
     glyph.ink.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height), 0);
     if (glyph.ink.empty()) return {};
+    size_t row_bytes = 0;   // what one row of the glyph takes
+    switch (bitmap.pixel_mode) {
+    case FT_PIXEL_MODE_MONO: row_bytes = (bitmap.width + 7) / 8; break;
+    case FT_PIXEL_MODE_GRAY: row_bytes = bitmap.width; break;
+    case FT_PIXEL_MODE_BGRA: row_bytes = 4 * static_cast<size_t>(bitmap.width); break;
+    default: return "its glyphs come in a pixel format the font maker does not read";
+    }
     const size_t stride = static_cast<size_t>(std::abs(bitmap.pitch));
+    // A damaged strike can leave a glyph with a size but no rows, or rows
+    // shorter than its width.
+    if (!bitmap.buffer || stride < row_bytes) return "a glyph's bitmap is damaged";
     for (int r = 0; r < glyph.height; ++r) {
         // A negative pitch stores the rows bottom first.
         const size_t line = static_cast<size_t>(bitmap.pitch >= 0 ? r : glyph.height - 1 - r);
@@ -196,8 +206,7 @@ std::string copy_bitmap(const FT_Bitmap& bitmap, Glyph& glyph) {
             switch (bitmap.pixel_mode) {
             case FT_PIXEL_MODE_MONO: ink = row[c >> 3] & (0x80 >> (c & 7)); break;
             case FT_PIXEL_MODE_GRAY: ink = row[c] >= GREY_INK; break;
-            case FT_PIXEL_MODE_BGRA: ink = row[4 * c + 3] >= GREY_INK; break;
-            default: return "its glyphs come in a pixel format the font maker does not read";
+            default: ink = row[4 * c + 3] >= GREY_INK; break;   // BGRA
             }
             glyph.ink[static_cast<size_t>(r * glyph.width + c)] = ink ? 1 : 0;
         }
