@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/caption_line.h"
@@ -69,8 +68,17 @@ Image read_font_file(const char* name) {
     return image_of(bytes);
 }
 
+// The busy pointer for the life of the object: making a font takes a moment.
+struct BusyPointer {
+    BusyPointer() { set_cursor(CURSOR_BUSY); }
+    ~BusyPointer() { set_cursor(CURSOR_ARROW); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 // A font made from another kind of font file, as its image.
 Image made_font_image(const char* name, int size) {
+    const BusyPointer busy;
     Result<std::vector<uint8_t>> made = make_font(name, size);
     if (!made) return refused_image(made.problem().why);
     return image_of(*made);
@@ -87,7 +95,7 @@ void draw_marker(int16_t colour, const char* mark) {
               mark);
 }
 
-// Why listed font n cannot stay, null when it can: a font taller than the
+// Why a font just listed cannot stay, null when it can: a font taller than the
 // caption line, or a sample reaching below the panel, where it could not be
 // picked whole. baseline gets the sample's baseline.
 const char* room_problem(const Panels& panels, const Font& font, int& baseline) {
@@ -105,7 +113,7 @@ const char* room_problem(const Panels& panels, const Font& font, int& baseline) 
 // ": N pixels fits", naming the largest size below size at which the font
 // made from name would find room, or "" when none would.
 std::string fitting_size(const Panels& panels, const char* name, int size) {
-    set_cursor(CURSOR_BUSY);
+    const BusyPointer busy;
     const int fitting =
         largest_size_that_fits(name, size, [&panels](const std::vector<uint8_t>& file) {
             std::vector<uint8_t> image = font_image_from_file(file);
@@ -116,7 +124,6 @@ std::string fitting_size(const Panels& panels, const char* name, int size) {
             remove_font(current_handle, n);
             return fits;
         });
-    set_cursor(CURSOR_ARROW);
     return fitting > 0 ? ": " + std::to_string(fitting) + " pixels fits" : "";
 }
 
@@ -159,9 +166,10 @@ void load_font(Editor& editor) {
 }
 
 std::optional<int> ask_font_size(Panels& panels, const char* name) {
-    set_cursor(CURSOR_BUSY);
-    const FontFileKind kind = font_file_kind(name);
-    set_cursor(CURSOR_ARROW);
+    const FontFileKind kind = [name] {
+        const BusyPointer busy;
+        return font_file_kind(name);
+    }();
     if (!kind.made) return 0;
     const int offered = offered_font_size(kind, panels.last_made_size);
     if (kind.strikes.size() == 1) return offered;
@@ -183,9 +191,7 @@ Result<int16_t> add_font_file(Editor& editor, const char* name, int size) {
     Panels& panels = editor.panels;
     const auto refused = [name](const std::string& why) { return Problem{"", name, why}; };
     if (panels.font_count >= FONT_LIST_SIZE) return refused(FONT_LIST_FULL);
-    if (size > 0) set_cursor(CURSOR_BUSY);
     Image image = size > 0 ? made_font_image(name, size) : read_font_file(name);
-    if (size > 0) set_cursor(CURSOR_ARROW);
     if (!image.bytes) return refused(image.refused);
     // The font list refuses a malformed image and leaves everything as it was.
     int16_t n = add_font(current_handle, image.bytes.get(), image.size);
