@@ -13,8 +13,6 @@
 
 // The digits the size question takes.
 constexpr int FONT_SIZE_DIGITS = 3;
-// The size the first question offers, before any font was made.
-constexpr int FIRST_FONT_SIZE = 16;
 
 // How a font file is loaded: as it is (a GEM font, or no font at all, which
 // the GEM reader then refuses with its reason), or made at a size: any for

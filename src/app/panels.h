@@ -11,6 +11,7 @@
 #include "app/caption_line.h"
 #include "app/layout.h"
 #include "app/made_fonts.h"
+#include "fontmaker/font_sizes.h"
 #include "device/problem.h"
 #include "gfx/font.h"
 
@@ -34,8 +35,8 @@ struct Panels {
     int16_t current_font = 0;
     int16_t first_colour = FIRST_PICTURE_COLOUR, last_colour = FIRST_PICTURE_COLOUR;
     // The size the last font made from another kind of font file was made
-    // at: what Load Font offers next.
-    int last_made_size = FIRST_FONT_SIZE;
+    // at: what Load Font offers next (at first, the font maker's own default).
+    int last_made_size = DEFAULT_SIZE;
 
     Panels() = default;
     Panels(const Panels&) = delete;

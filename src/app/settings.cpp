@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "device/file_io.h"
-#include "fontmaker/font_source.h"
+#include "fontmaker/font_sizes.h"
 
 namespace {
 

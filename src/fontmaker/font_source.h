@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fontmaker/font_sizes.h"
 #include "fontmaker/gem_font.h"
 #include "fontmaker/psf.h"
 
@@ -22,13 +23,9 @@ constexpr size_t LARGEST_INPUT = 64u << 20;
 // memory for nothing.
 constexpr size_t GZIP_MOST_EXPANSION = 32;
 constexpr size_t GZIP_ALWAYS_UNPACKED = 4u << 20;
-// Sizes in pixels per em an outline face is drawn at.
-constexpr int SMALLEST_SIZE = 4, LARGEST_SIZE = 255;
 // A bitmap face serves a requested size from its nearest strike only when
 // that strike is at most this many pixels off.
 constexpr int STRIKE_TOLERANCE = 2;
-// The size asked for when none is given.
-constexpr int DEFAULT_SIZE = 16;
 // The faces of one file that are looked at for their strikes and listed; a
 // face past them is still opened when asked for by its index.
 constexpr int MOST_FACES_LOOKED_AT = 64;

@@ -94,7 +94,7 @@ TEST_F(MadeFontsTest, AFontThatCannotBeMadeSaysWhyAndChangesNothing) {
         EXPECT_EQ(editor.panels.font_count, before);
         EXPECT_EQ(font_list_count(), before);
     }
-    EXPECT_EQ(editor.panels.last_made_size, FIRST_FONT_SIZE);
+    EXPECT_EQ(editor.panels.last_made_size, DEFAULT_SIZE);
 }
 
 // With little room left in the panel, the size named is the largest whose
@@ -149,7 +149,7 @@ TEST_F(MadeFontsTest, AMadeFontIsRememberedWithItsSizeAndMadeAgainAtTheNextStart
 
     // The next start, elsewhere, before any font was made.
     unload_last();
-    editor.panels.last_made_size = FIRST_FONT_SIZE;
+    editor.panels.last_made_size = DEFAULT_SIZE;
     ASSERT_EQ(chdir("/"), 0);
     const auto add = [this](const RememberedFont& font) {
         return add_font_file(editor, font.path.c_str(), font.size).ok();
