@@ -34,9 +34,8 @@ constexpr char mode_labels[16] = "Striped\0Spotted";
 constexpr const char* PICTURE_PATTERN = "*.pcx";
 constexpr const char* PICTURE_EXTENSION = ".pcx";
 // The pictures a picture selector lists: every kind the editor opens, by the
-// extensions such files have.
-constexpr const char* OPEN_PATTERN =
-    "*.@(pcx|png|gif|bmp|jp*g|tif*|webp|PCX|PNG|GIF|BMP|JP*G|TIF*|WEBP)";
+// extensions such files have (in either case, as a list matches).
+constexpr const char* OPEN_PATTERN = "*.@(pcx|png|gif|bmp|jp*g|tif*|webp)";
 static_assert(std::char_traits<char>::length(OPEN_PATTERN) < PATH_BUFFER_SIZE);
 
 // A save writes a PCX or, for a name ending in .png, a PNG file.

@@ -31,9 +31,9 @@ namespace {
 
 constexpr const char* FONT_LABEL = "Selected Font";
 // The font files Load Font lists: GEM fonts and every kind the font maker
-// reads, by the extensions such files have (gzip'd ones by ".gz").
-constexpr const char* FONT_PATTERN =
-    "*.@(fnt|ttf|otf|ttc|otc|pcf|bdf|psf|psfu|fon|gz|FNT|TTF|OTF|TTC|OTC|PCF|BDF|PSF|PSFU|FON|GZ)";
+// reads, by the extensions such files have in either case (gzip'd ones by
+// ".gz").
+constexpr const char* FONT_PATTERN = "*.@(fnt|ttf|otf|ttc|otc|pcf|bdf|psf|psfu|fon|gz)";
 static_assert(std::char_traits<char>::length(FONT_PATTERN) < PATH_BUFFER_SIZE);
 
 struct Image {

@@ -86,14 +86,18 @@ void sort_entries() {
 
 // An empty pattern shows every file; one without a '.' is matched against
 // the whole name; otherwise its part after the last '.' is matched against
-// the real extension (the stored one may be cut). A pattern may list
-// alternatives, "*.@(pcx|png)", as the picture selector's does.
+// the real extension (the stored one may be cut), in its case. A list of
+// alternatives, "*.@(pcx|png)", as the picture and font selectors give, is
+// matched in either case: it names kinds of files, and BIG.PCX is one, while
+// the list stays short enough to read on the name line.
 bool pattern_matches(const DirEntry& e) {
     if (file_pattern[0] == 0) return true;
     const char* dot = std::strrchr(file_pattern, '.');
     if (!dot) return fnmatch(file_pattern, e.full_name, FNM_EXTMATCH) == 0;
     const char* ext = std::strrchr(e.full_name, '.');
-    return fnmatch(dot + 1, ext ? ext + 1 : "", FNM_EXTMATCH) == 0;
+    const int flags =
+        std::strncmp(dot + 1, "@(", 2) == 0 ? FNM_EXTMATCH | FNM_CASEFOLD : FNM_EXTMATCH;
+    return fnmatch(dot + 1, ext ? ext + 1 : "", flags) == 0;
 }
 
 }   // namespace

@@ -89,21 +89,25 @@ struct FilterCase {
 };
 
 TEST_F(Listing, PatternsMatchTheExtension) {
-    make_files({"readme", "notes.txt", "a.pcx", "b.png", "c.tar.gz", "d."});
+    make_files({"readme", "notes.txt", "a.pcx", "b.png", "c.tar.gz", "d.", "E.PCX"});
     const FilterCase cases[] = {
-        {"*.*", {"a.pcx", "b.png", "c.tar.gz", "d.", "notes.txt", "readme"}},
+        {"*.*", {"E.PCX", "a.pcx", "b.png", "c.tar.gz", "d.", "notes.txt", "readme"}},
+        // One extension is matched in its case.
         {"*.txt", {"notes.txt"}},
         {"*.p*", {"a.pcx", "b.png"}},
+        {"*.PCX", {"E.PCX"}},
         {"*.gz", {"c.tar.gz"}},
         {"x.y.pcx", {"a.pcx"}},
-        // Alternatives, as the picture selector lists the kinds it opens.
-        {"*.@(pcx|gz|txt)", {"a.pcx", "c.tar.gz", "notes.txt"}},
+        // Alternatives, as the picture selector lists the kinds it opens, in
+        // either case.
+        {"*.@(pcx|gz|txt)", {"E.PCX", "a.pcx", "c.tar.gz", "notes.txt"}},
+        {"*.@(PNG)", {"b.png"}},
         // The extension is the part after the last dot: empty for readme and d.
         {"*.", {"d.", "readme"}},
         // Without a dot the whole name is matched; an empty pattern shows all.
         {"readme", {"readme"}},
-        {"*", {"a.pcx", "b.png", "c.tar.gz", "d.", "notes.txt", "readme"}},
-        {"", {"a.pcx", "b.png", "c.tar.gz", "d.", "notes.txt", "readme"}},
+        {"*", {"E.PCX", "a.pcx", "b.png", "c.tar.gz", "d.", "notes.txt", "readme"}},
+        {"", {"E.PCX", "a.pcx", "b.png", "c.tar.gz", "d.", "notes.txt", "readme"}},
     };
     list("*.*");
     for (const auto& c : cases) {
