@@ -181,7 +181,8 @@ std::optional<int> ask_font_size(Panels& panels, const char* name) {
     }
     char title[ALERT_LINE_LENGTH + 1];
     alert_line_for(name, title, sizeof title);
-    const int size = input_number(FONT_SIZE_DIGITS + 1, prompt.c_str(), offered, title);
+    const int size =
+        input_number(FONT_SIZE_DIGITS + 1, prompt.c_str(), offered, title, Initial::offered);
     // An empty answer, or 0, takes the question back.
     if (size <= 0) return std::nullopt;
     return size;

@@ -101,9 +101,9 @@ OpenDialog::OpenDialog(ObjectNode* tree) {
 
 OpenDialog::~OpenDialog() { form_frame(FRAME_RESTORE, 0, 0, 0, 0, x, y, w, h); }
 
-int16_t run_dialog(ObjectNode* tree, int16_t start) {
+int16_t run_dialog(ObjectNode* tree, int16_t start, const FormFill& fill) {
     OpenDialog open(tree);
-    const int16_t r = do_form(tree, start);
+    const int16_t r = do_form(tree, start, fill);
     set_flag(tree[r], flag_selected, false);
     return r;
 }

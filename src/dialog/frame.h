@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "dialog/form.h"
+
 struct ObjectNode;
 
 struct SavedArea {
@@ -58,8 +60,9 @@ private:
 };
 
 // Opens the tree as a modal dialog, runs it as a form from the edit field
-// start, and closes it. Returns the object that ended the form, deselected.
-int16_t run_dialog(ObjectNode* tree, int16_t start);
+// start (with the fill, if one is given), and closes it. Returns the object
+// that ended the form, deselected.
+int16_t run_dialog(ObjectNode* tree, int16_t start, const FormFill& fill = {});
 
 // The owner of the dialog layer's state (the save stack behind open
 // dialogs, the installed menu bar and the screen saved under it): made, the

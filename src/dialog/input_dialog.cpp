@@ -49,6 +49,11 @@ void lay_out_input(ObjectNode* t, const std::string& templ) {
 }   // namespace
 
 char* input_string(int max_len, const char* prompt, const char* initial, const char* title) {
+    return input_string(max_len, prompt, initial, title, Initial::kept);
+}
+
+char* input_string(int max_len, const char* prompt, const char* initial, const char* title,
+                   Initial how) {
     if (!input_tree) return nullptr;
     ObjectNode* t = input_tree;
 
@@ -74,7 +79,9 @@ char* input_string(int max_len, const char* prompt, const char* initial, const c
         const Lent<char*> lent_title(t[TITLE].spec.string,
                                      const_cast<char*>(title ? title : "Input"));
         lay_out_input(t, templ);
-        run_dialog(t, 0);
+        FormFill offer{};
+        if (how == Initial::offered) offer = {FIELD, [](const char*) { return true; }};
+        run_dialog(t, 0, offer);
     }
     field.validation = ANY_CHARACTER;
 
@@ -85,12 +92,16 @@ char* input_string(int max_len, const char* prompt, const char* initial, const c
 }
 
 int input_number(int max_len, const char* prompt, int value, const char* title) {
+    return input_number(max_len, prompt, value, title, Initial::kept);
+}
+
+int input_number(int max_len, const char* prompt, int value, const char* title, Initial how) {
     if (!input_tree) return 0;
     const int size = std::max(max_len, 1) + 1;
     std::vector<char> number(static_cast<size_t>(size));
     std::snprintf(number.data(), number.size(), "%d", value);
     input_tree[FIELD].spec.field->validation = DIGITS;
-    char* s = input_string(max_len, prompt, number.data(), title);
+    char* s = input_string(max_len, prompt, number.data(), title, how);
     if (!s) return 0;
     // The field lets in only digits and leading '-'s; values out of range
     // are held at the nearest end.

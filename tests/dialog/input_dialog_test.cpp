@@ -45,9 +45,9 @@ protected:
     }
 
     std::string ask(int max_len, const char* prompt, const char* initial, const char* title,
-                    const std::vector<Step>& keys) {
+                    const std::vector<Step>& keys, Initial how = Initial::kept) {
         fake_device::run_script(script(keys));
-        char* s = input_string(max_len, prompt, initial, title);
+        char* s = input_string(max_len, prompt, initial, title, how);
         EXPECT_TRUE(fake_device::script_done());
         EXPECT_NE(s, nullptr);
         std::string result = s ? s : "";
@@ -55,9 +55,10 @@ protected:
         return result;
     }
 
-    int ask_number(int max_len, int value, const std::vector<Step>& keys) {
+    int ask_number(int max_len, int value, const std::vector<Step>& keys,
+                   Initial how = Initial::kept) {
         fake_device::run_script(script(keys));
-        const int n = input_number(max_len, "Size", value, nullptr);
+        const int n = input_number(max_len, "Size", value, nullptr, how);
         EXPECT_TRUE(fake_device::script_done());
         return n;
     }
@@ -180,6 +181,41 @@ TEST_F(InputDialogTest, NumbersStartFromTheValueAndTakeOnlyDigits) {
     // A value too long for the field is cut to fit.
     EXPECT_EQ(ask_number(3, -12345, {}), -1);
     EXPECT_EQ(ask_number(12, 0, typing("99999999999")), 2147483647);
+}
+
+struct OfferCase {
+    const char* keys;   // typed; '<' is Backspace, 'L' the left arrow, 'E' Escape
+    int answer;
+};
+
+// An offered value is replaced by the first digit typed, as a selected text
+// would be; a key that edits works on the offer, and after it typing adds.
+TEST_F(InputDialogTest, AnOfferedNumberGivesWayToTheFirstDigitTyped) {
+    const OfferCase cases[] = {
+        {"", 16}, {"24", 24}, {"9", 9}, {"<8", 18}, {"L2", 126}, {"E", 0}, {"E7", 7}, {"2<5", 5},
+    };
+    for (const OfferCase& c : cases) {
+        std::vector<Step> keys;
+        for (const char* k = c.keys; *k; ++k) {
+            switch (*k) {
+            case '<': keys.push_back(backspace_key()); break;
+            case 'L': keys.push_back(fake_device::key(KEY_LEFT, 0)); break;
+            case 'E': keys.push_back(escape_key()); break;
+            default: keys.push_back(type_key(*k));
+            }
+        }
+        EXPECT_EQ(ask_number(4, 16, keys, Initial::offered), c.answer) << "keys " << c.keys;
+        EXPECT_EQ(seen.text, "16");
+    }
+    // Kept, the same value is added to (the full field's last digit taking
+    // the 4): the slip an offer spares.
+    EXPECT_EQ(ask_number(4, 16, typing("24")), 164);
+}
+
+TEST_F(InputDialogTest, AnOfferedTextIsReplacedWholeByTheFirstCharacter) {
+    EXPECT_EQ(ask(20, "Name", "untitled", nullptr, typing("lake"), Initial::offered), "lake");
+    EXPECT_EQ(ask(20, "Name", "untitled", nullptr, {backspace_key()}, Initial::offered), "untitle");
+    EXPECT_EQ(ask(20, "Name", "untitled", nullptr, typing("2")), "untitled2");
 }
 
 TEST_F(InputDialogTest, ANumberDialogLeavesTheFieldTakingAnyCharacterAgain) {

@@ -90,12 +90,12 @@ e2e_click 400 $((sample_baseline - 2))
 e2e_move 400 300
 e2e_wait_shot chosen label_shown 10
 
-# The TrueType file, at 18 pixels: the field offers the last size (16).
+# The TrueType file, at 18 pixels: the field offers the last size (16), and
+# the size typed takes its place (not 161, nor 168).
 e2e_click $LOAD_FONT_X $LOAD_FONT_Y
 e2e_wait_shot ttf_selector selector_ready 10
 e2e_double_press_row 1
 e2e_wait_shot size_question size_asked 10
-e2e_key BackSpace BackSpace BackSpace
 e2e_type 18
 e2e_key Return
 e2e_move 400 300
