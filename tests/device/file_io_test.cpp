@@ -359,6 +359,12 @@ TEST_F(FileWriterTest, ReaderTakesRegularFilesUpToTheLimitAndNeverWaits) {
         EXPECT_EQ(read.problem().message(),
                   std::string("cannot open ") + c.path + ": " + c.refused);
     }
+    // A file that holds more than it said when it was opened is not taken
+    // past the limit: /proc's files say they are empty.
+    const Result<Bytes> grown = ::read_file("/proc/self/status", OLD_BYTES.size());
+    ASSERT_FALSE(grown);
+    EXPECT_EQ(grown.problem().message(), "cannot read /proc/self/status: too large: more than " +
+                                             std::to_string(OLD_BYTES.size()) + " bytes");
     const Result<File> opened = open_for_reading("file", ANY_SIZE);
     ASSERT_TRUE(opened);
     EXPECT_EQ(std::fgetc(opened->get()), 'o');
