@@ -16,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/file_io.h"
@@ -253,6 +254,43 @@ TEST(SettingsTest, TwoProgramsAddingAtOnceLoseNoFontAndWriteNoMalformedLine) {
     const std::string last_number = "/" + std::to_string(ADDS - 1) + ".fnt";
     EXPECT_TRUE(last.back() == "/a" + last_number || last.back() == "/b" + last_number)
         << last.back();
+}
+
+// How many of this process's descriptors have the file open.
+int times_open(const std::string& path) {
+    const std::filesystem::path file = std::filesystem::canonical(path);
+    int open = 0;
+    std::error_code gone;   // a descriptor closed while the folder is listed
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd"))
+        if (std::filesystem::read_symlink(fd.path(), gone) == file) ++open;
+    return open;
+}
+
+// An add reads the file once it holds the lock, not before: what another
+// program writes while this one waits for the lock is kept.
+TEST(SettingsTest, AnAddWaitingForTheLockReadsTheFileOnlyOnceItHasIt) {
+    ScratchDirectory scratch("settings");
+    const std::string path = scratch / "settings", lock = path + ".lock";
+    ASSERT_TRUE(add_remembered_font(path, {"/f/first.fnt"}));
+    Result<void> added;
+    std::jthread adder;
+    {
+        // Another program holds the lock: the add waits with the lock file open.
+        const Result<FileLock> held = lock_file(lock, std::chrono::milliseconds(0));
+        ASSERT_TRUE(held);
+        adder = std::jthread([&] { added = add_remembered_font(path, {"/f/waiting.fnt"}); });
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (times_open(lock) < 2 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(times_open(lock), 2) << "the add never came to the lock";
+        // The other program's own add, then it lets go.
+        const std::string theirs = text_of(path) + "font=/f/theirs.fnt\n";
+        write_file(path, std::vector<uint8_t>(theirs.begin(), theirs.end()));
+    }
+    adder.join();
+    EXPECT_TRUE(added) << added.problem().message();
+    EXPECT_EQ(paths_of(read_remembered_fonts(path)),
+              (Fonts{"/f/first.fnt", "/f/theirs.fnt", "/f/waiting.fnt"}));
 }
 
 TEST(SettingsTest, ALinkedFileIsWrittenWhereTheLinkLeads) {
