@@ -322,6 +322,18 @@ TEST_F(FileWriterTest, StreamsAreWrittenStraightAndTheirFailuresNamed) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.problem().message(), "cannot write standard output: no room");
     std::fclose(stream);
+    // A stream the system refuses to take the bytes of (standard output on a
+    // full disk): the bytes wait in the stream's buffer until it is flushed.
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_TRUE(full);
+    const Result<void> refused = write_stream(full, "standard output", [](std::FILE* file) {
+        std::fputs(NEW_TEXT.c_str(), file);
+        return Result<void>{};
+    });
+    std::fclose(full);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.problem().message(),
+              std::string("cannot write standard output: ") + std::strerror(ENOSPC));
     EXPECT_EQ(listing("."), std::vector<std::string>{});
 }
 
