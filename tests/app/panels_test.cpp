@@ -1,6 +1,7 @@
 #include "app/panels.h"
 
 #include <allegro.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -283,23 +284,39 @@ TEST_F(PanelsTest, NoMoreThanEightFonts) {
 }
 
 TEST_F(PanelsTest, LoadFontAsksForAFileStartingWhereTheProgramStarted) {
-    write_file("picked.fnt", build_font(printable_font()));
-    std::strcpy(editor.folders.start_dir, tmp.c_str());
-    ASSERT_EQ(chdir("/"), 0);
-    // Esc empties the name field; Enter takes the typed name, a second Enter
-    // the file (the selector reads the buttons once after each).
-    std::vector<fake_device::Step> steps{fake_device::key(KEY_ESC, 27)};
-    for (char c : std::string("picked.fnt")) steps.push_back(fake_device::type_char(c));
-    for (int i = 0; i < 2; ++i) {
-        steps.push_back(fake_device::key(KEY_ENTER, 13));
-        steps.push_back(fake_device::nothing());
+    // Started in folders of every length the system takes: each is listed
+    // and entered whole.
+    int16_t count = editor.panels.font_count;
+    for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000}}) {
+        SCOPED_TRACE(length);
+        std::string folder = tmp + "/" + std::to_string(length);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        while (folder.size() + 1 + 200 < length) {
+            folder += "/" + std::string(200, 'f');
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        }
+        folder += "/" + std::string(length - folder.size() - 1, 'g');
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(folder.size(), length);
+        write_file(folder + "/picked.fnt", build_font(printable_font()));
+        std::strcpy(editor.folders.start_dir, folder.c_str());
+        editor.folders.font_dir[0] = '\0';
+        ASSERT_EQ(chdir("/"), 0);
+        // Esc empties the name field; Enter takes the typed name, a second
+        // Enter the file (the selector reads the buttons once after each).
+        std::vector<fake_device::Step> steps{fake_device::key(KEY_ESC, 27)};
+        for (char c : std::string("picked.fnt")) steps.push_back(fake_device::type_char(c));
+        for (int i = 0; i < 2; ++i) {
+            steps.push_back(fake_device::key(KEY_ENTER, 13));
+            steps.push_back(fake_device::nothing());
+        }
+        fake_device::run_script(steps);
+        load_font(editor);
+        EXPECT_TRUE(fake_device::script_done());
+        EXPECT_EQ(editor.panels.font_count, ++count);
+        EXPECT_EQ(std::string(editor.folders.font_name), "picked.fnt");
+        EXPECT_EQ(std::string(editor.folders.font_dir), folder + "/");
     }
-    fake_device::run_script(steps);
-    load_font(editor);
-    EXPECT_TRUE(fake_device::script_done());
-    EXPECT_EQ(editor.panels.font_count, 4);
-    EXPECT_EQ(std::string(editor.folders.font_name), "picked.fnt");
-    EXPECT_EQ(std::string(editor.folders.font_dir), tmp + "/");
     EXPECT_GT(count_colour(320, 45, 639, 64, 1), 0);
 }
 

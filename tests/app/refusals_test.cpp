@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -659,6 +660,58 @@ TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
     EXPECT_FALSE(std::filesystem::exists(tmp + "/fresh"));
     EXPECT_STREQ(fake_device::title(), "caption - fresh.pcx")
         << "the window names the file saved to";
+}
+
+TEST_F(RefusalTest, SaveFoldersAndNamesOfAnyLengthTheSystemTakesAreSavedWhole) {
+    const auto save_as = [](const std::string& name) {
+        Steps steps = click(560, 360);
+        for (char ch : name) steps.push_back(fake_device::type_char(ch));
+        return steps + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
+    };
+    // Each folder's path is `length` bytes; each name gets ".pcx" up to the
+    // longest file name the system takes.
+    const std::pair<size_t, size_t> folders_and_names[] = {
+        {127, 124}, {128, 127}, {255, 128}, {1000, NAME_MAX - 4}, {4000, 8}};
+    for (const auto& [length, name_length] : folders_and_names) {
+        SCOPED_TRACE(length);
+        std::string folder = tmp + "/" + std::to_string(length);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        while (folder.size() + 1 + 200 < length) {
+            folder += "/" + std::string(200, 'f');
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        }
+        folder += "/" + std::string(length - folder.size() - 1, 'g');
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(folder.size(), length);
+        std::snprintf(editor.folders.picture_dir, sizeof editor.folders.picture_dir, "%s/",
+                      folder.c_str());
+        editor.folders.save_dir[0] = '\0';
+        const std::string name(name_length, 's');
+        run_editor_on(save_as(name) + settle() + quit_press());
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name + ".pcx"));
+    }
+    EXPECT_TRUE(alerts.empty());
+    size_t written = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp))
+        written += entry.is_regular_file();
+    EXPECT_EQ(written, std::size(folders_and_names)) << "a save landed elsewhere too";
+
+    // A name that is too long with its ".pcx" is named in the alert, shortened
+    // in the middle, with the reason; nothing is written under a cut name.
+    std::snprintf(editor.folders.picture_dir, sizeof editor.folders.picture_dir, "%s/",
+                  tmp.c_str());
+    editor.folders.save_dir[0] = '\0';
+    run_editor_on(save_as(std::string(NAME_MAX, 'x')) + answer_alert_with_enter() + settle() +
+                  quit_press());
+    ASSERT_EQ(alerts.size(), 1u);
+    ASSERT_EQ(alerts[0].size(), 3u);
+    EXPECT_EQ(alerts[0][0], "Can't save picture!");
+    EXPECT_EQ(alerts[0][1], "xxxxxxxxxxxxxx...xxxxxxxxxxx.pcx");
+    EXPECT_EQ(alerts[0][2], std::strerror(ENAMETOOLONG));
+    written = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp))
+        written += entry.is_regular_file();
+    EXPECT_EQ(written, std::size(folders_and_names));
 }
 
 TEST_F(RefusalTest, SavingOverAReadOnlyFileAsksWithCancelTheDefault) {

@@ -349,6 +349,35 @@ TEST_F(RememberedFontsTest, FontsComeBackAndOnesThatHaveGoneOrNoLongerLoadAreSki
     EXPECT_EQ(editor.panels.font_count, before + 2);
 }
 
+TEST_F(RememberedFontsTest, FontPathsOfAnyLengthTheSystemTakesComeBackWhole) {
+    std::vector<std::string> paths;
+    for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000}}) {
+        SCOPED_TRACE(length);
+        std::string folder = tmp + "/" + std::to_string(length);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        while (folder.size() + 1 + 200 + 1 + 20 < length) {
+            folder += "/" + std::string(200, 'f');
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        }
+        const std::string name = std::string(length - folder.size() - 1 - 4, 'n') + ".fnt";
+        paths.push_back(folder + "/" + name);
+        ASSERT_EQ(paths.back().size(), length);
+        write_file(paths.back(), block_font(4, 8, 6));
+        // Remembered from the font's folder, as Load Font leaves it.
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_TRUE(remember_font(name.c_str()));
+    }
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(paths_of(read_remembered_fonts(tmp + "/config/caption/settings")), paths);
+    std::vector<std::string> restored;
+    EXPECT_EQ(restore_remembered_fonts([this, &restored](const RememberedFont& font) {
+                  restored.push_back(font.path);
+                  return add_font_file(editor, font.path.c_str(), font.size).ok();
+              }),
+              static_cast<int>(paths.size()));
+    EXPECT_EQ(restored, paths);
+}
+
 TEST_F(RememberedFontsTest, NoSettingsFileRestoresNothing) {
     const int16_t before = editor.panels.font_count;
     const auto add = [this](const RememberedFont& font) {

@@ -155,6 +155,18 @@ TEST_F(AlertTest, EnterEndsTheBoxOnlyWithADefaultButton) {
     EXPECT_NE(run.seen.nodes[8].flags & flag_default, 0);
 }
 
+TEST_F(AlertTest, APressOutsideTheBoxActsOnNothing) {
+    // Over "No", out of the box and a press there, either button: the box
+    // still waits, and Enter gives its default.
+    for (int buttons : {1, 2}) {
+        const AlertRun run =
+            show(1, "[1][Go on?][Yes|No]",
+                 {point_at(8), fake_device::move(5, 5), fake_device::press(buttons),
+                  fake_device::release(), enter_key()});
+        EXPECT_EQ(run.result, 1) << buttons;
+    }
+}
+
 // A default beyond the buttons shown would make Enter pick a hidden button.
 TEST_F(AlertTest, ADefaultBeyondTheButtonsIsIgnored) {
     std::vector<Step> then{enter_key()};

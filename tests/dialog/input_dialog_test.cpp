@@ -111,6 +111,19 @@ TEST_F(InputDialogTest, PressingReturnEndsTheDialog) {
     fake_device::set_buttons(0);
 }
 
+TEST_F(InputDialogTest, APressOutsideTheBoxActsOnNothing) {
+    // Over the Return button, out of the box and a press: the dialog goes on.
+    const Step over_button = [] {
+        int16_t x = 0, y = 0;
+        ASSERT_EQ(object_offset(input_tree, 2, &x, &y), 1);
+        fake_device::set_pointer(x + 30, y + 6);
+    };
+    EXPECT_EQ(ask(9, "Name", "", nullptr,
+                  {type_key('a'), over_button, fake_device::move(5, 5), fake_device::press(1),
+                   fake_device::release(), type_key('b')}),
+              "ab");
+}
+
 TEST_F(InputDialogTest, EscEmptiesTheFieldButDoesNotCancel) {
     EXPECT_EQ(ask(9, "Name", "hello", nullptr, {escape_key()}), "");
     EXPECT_EQ(ask(9, "Name", "hello", nullptr, {escape_key(), type_key('x')}), "x");

@@ -177,6 +177,23 @@ TEST_F(Dialog, FirstPressFillsTheNameSecondPressTakesTheFile) {
     EXPECT_EQ(std::string(dir), tmp + "/");
 }
 
+TEST_F(Dialog, APressJustOutsideTheBoxActsOnNothing) {
+    // Over OK, or over a row, then out past the box's edge by a pixel: a
+    // press there takes no file and leaves the name as it was.
+    for (int16_t node : {selector_node::select, row(1)}) {
+        SCOPED_TRACE(node);
+        std::strcpy(name, "*.pcx");
+        const Point p = centre_of(node);
+        const int16_t left_of_box = ROOT_X - 4;
+        const std::vector<fd::Step> out = {
+            fd::release(), fd::move(p.x, p.y), fd::move(left_of_box, p.y),
+            fd::press(1),  fd::nothing(),      fd::release()};
+        int16_t ok = run(out + click(selector_node::cancel));
+        EXPECT_EQ(ok, 0);
+        EXPECT_STREQ(name, "*.pcx");
+    }
+}
+
 TEST_F(Dialog, PressesOnTwoDifferentRowsTakeNothing) {
     int16_t ok = run(click(row(1)) + click(row(2)) + click(row(1)) + click(row(1)));
     EXPECT_EQ(ok, 1);
