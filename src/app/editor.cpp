@@ -162,12 +162,11 @@ void switch_mode(Editor& editor) {
     draw_label(MODE_LABEL, mode_label(editor));
     select_font(current_handle, editor.panels.current_font);
     set_text_colour(current_handle, editor.panels.first_colour);
-    // What the user sees is what the next stamp does: the caption line (the
-    // stamp's source) and the preview over the picture, in the new mode.
-    if (editor.caption.text[0]) {
-        draw_caption(editor);
-        if (over_picture(editor.x, editor.y)) move_preview(editor);
-    }
+    // What the user sees is what the next stamp does: the caption line is
+    // the stamp's source, and the preview is drawn from it once the pointer
+    // is back over the picture (it is hidden while the pointer is on this
+    // button).
+    if (editor.caption.text[0]) draw_caption(editor);
     set_cursor(CURSOR_SHOW);
 }
 

@@ -7,8 +7,10 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,7 +33,11 @@ namespace {
 constexpr int32_t BUFFERED_HANDLE = 4;
 
 constexpr const char* PROGRAM_NAME = "caption";
-constexpr size_t TITLE_SIZE = 160;
+constexpr const char* TITLE_SEPARATOR = " - ";
+// Any file name the system takes fits whole; a window manager shortens what
+// its title bar cannot show.
+constexpr size_t TITLE_SIZE = std::char_traits<char>::length(PROGRAM_NAME) +
+                              std::char_traits<char>::length(TITLE_SEPARATOR) + NAME_MAX + 1;
 
 BITMAP* shadow_buffer = nullptr;
 bool display_open = false;
@@ -302,7 +308,7 @@ int display_scale() { return scale; }
 
 void set_display_title(const char* picture_name) {
     if (picture_name && picture_name[0])
-        std::snprintf(title, sizeof title, "%s - %s", PROGRAM_NAME, picture_name);
+        std::snprintf(title, sizeof title, "%s%s%s", PROGRAM_NAME, TITLE_SEPARATOR, picture_name);
     else
         title[0] = '\0';
     device::set_title(window_title());

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
+#include <string>
 
 #include "gfx/cursor.h"
 #include "gfx/display.h"
@@ -425,6 +427,10 @@ TEST_F(ScaledDisplayTest, TitleNamesTheProgramAndThePicture) {
     EXPECT_STREQ(fake_device::title(), "caption - lake.pcx") << "a window opened again keeps it";
     set_display_title(nullptr);
     EXPECT_STREQ(fake_device::title(), "caption");
+    // The longest file name the system takes is named whole, extension and all.
+    const std::string longest = std::string(NAME_MAX - 4, 'n') + ".pcx";
+    set_display_title(longest.c_str());
+    EXPECT_EQ(fake_device::title(), "caption - " + longest);
 }
 
 TEST_F(DisplayTest, ColoursSetUnderAHoldReachAllegroOnceItEnds) {
