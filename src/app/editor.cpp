@@ -31,7 +31,8 @@ namespace {
 // The mode button's labels, one 8-byte field per mode (0 striped, 1 spotted).
 constexpr char mode_labels[16] = "Striped\0Spotted";
 
-constexpr const char* PICTURE_PATTERN = "*.pcx";
+// The pictures a save selector lists: the kinds a save writes.
+constexpr const char* SAVE_PATTERN = "*.@(pcx|png)";
 constexpr const char* PICTURE_EXTENSION = ".pcx";
 // The pictures a picture selector lists: every kind the editor opens, by the
 // extensions such files have (in either case, as a list matches).
@@ -130,14 +131,18 @@ void load_other_picture(Editor& editor) {
 
 void save_current_picture(Editor& editor) {
     Folders& folders = editor.folders;
-    std::strcpy(folders.picture_name, PICTURE_PATTERN);
+    std::strcpy(folders.picture_name, SAVE_PATTERN);
     if (folders.save_dir[0] == '\0') std::strcpy(folders.save_dir, folders.picture_dir);
     int16_t ok = 0;
     select_file(folders.save_dir, folders.picture_name, &ok, "Saving");
     if (!ok) return;
+    // The pattern the selector opened with names no file (and its '|' has
+    // no place on an alert line); a pattern typed is named as typed.
+    const bool untouched = std::strcmp(folders.picture_name, SAVE_PATTERN) == 0;
     add_picture_extension(folders.picture_name);
     if (is_pattern(folders.picture_name)) {
-        report_file_problem("Can't save picture!", folders.picture_name,
+        report_file_problem("Can't save picture!",
+                            untouched ? "no name was typed" : folders.picture_name,
                             "type a name to save it as");
     } else if (!is_saved_kind(folders.picture_name)) {
         report_file_problem("Can't save picture!", folders.picture_name, "save as .pcx or .png");

@@ -20,6 +20,7 @@
 #include "app/editor_fixture.h"
 #include "app/layout.h"
 #include "app/user_files.h"
+#include "filesel/file_selector.h"
 #include "gfx/text.h"
 #include "input/input.h"
 #include "support/fake_device.h"
@@ -753,12 +754,30 @@ TEST_F(RefusalTest, SavingWithoutANameSaysSoAndWritesNothing) {
     run_editor_on(open_save + Steps{enter(), fake_device::nothing()} + answer_alert_with_enter() +
                   settle() + typed_pattern + answer_alert_with_enter() + settle() + quit_press());
     ASSERT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(alerts[0], (std::vector<std::string>{"Can't save picture!", "*.pcx",
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"Can't save picture!", "no name was typed",
                                                    "type a name to save it as"}));
     EXPECT_EQ(alerts[1], (std::vector<std::string>{"Can't save picture!", "b?.pcx",
                                                    "type a name to save it as"}));
     EXPECT_EQ(std::filesystem::directory_iterator(tmp), std::filesystem::directory_iterator())
         << "nothing written";
+}
+
+TEST_F(RefusalTest, TheSaveSelectorListsThePicturesASaveWritesInEitherCase) {
+    for (const char* name : {"a.pcx", "B.PNG", "c.png", "D.PCX", "e.jpg", "notes.txt"})
+        write_file(name, {1});
+    std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
+    std::vector<std::string> listed;
+    const Step note_rows_and_cancel = [&] {
+        for (int16_t i = 0; i < visible_count; ++i)
+            listed.push_back(dir_entries[visible[i]].full_name);
+        int16_t x = 0, y = 0;
+        object_offset(selector_tree, selector_node::cancel, &x, &y);
+        fake_device::set_pointer(x + 4, y + 4);
+    };
+    run_editor_on(click(560, 360) +
+                  Steps{note_rows_and_cancel, fake_device::press(1), fake_device::release()} +
+                  settle() + quit_press());
+    EXPECT_EQ(listed, (std::vector<std::string>{"B.PNG", "D.PCX", "a.pcx", "c.png"}));
 }
 
 TEST_F(RefusalTest, ASaveMessageStaysUntilThePointerComesOverThePicture) {
