@@ -1,12 +1,16 @@
-// The file selector: a directory read into a fixed table, sorted with the
+// The file selector: a directory read into a table, sorted with the
 // directories first, filtered by extension and paged into the 32 list rows
 // of the file selector tree; and the modal dialog with its extension history.
 #pragma once
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
-constexpr int DIR_TABLE_SIZE = 400;
+// The entries of a folder listed: as many as the 16-bit counts and indices
+// take. A fixed table of 400 left out, unsaid, whatever came after the 400th
+// name the system handed over, and a folder of photos holds more.
+constexpr int LISTING_LIMIT = INT16_MAX;
 constexpr int LIST_ROWS = 32;
 // The callers' directory and file name buffers: a path as long as the system
 // takes, with its terminator. Nothing the selector hands back is ever cut to
@@ -35,9 +39,9 @@ struct DirEntry {
     char full_name[NAME_MAX + 1];
 };
 
-extern std::array<DirEntry, DIR_TABLE_SIZE> dir_entries;
+extern std::vector<DirEntry> dir_entries;
 extern int16_t entry_count, dir_count;
-extern std::array<int16_t, DIR_TABLE_SIZE> visible;
+extern std::vector<int16_t> visible;   // indices into dir_entries, in display order
 extern int16_t visible_count, first_row;
 extern char* dir_path;
 extern char* file_name;

@@ -1,5 +1,5 @@
 // Directory listing of the file selector: reading the directory into the
-// fixed table, sorting, filtering by extension and filling the list rows.
+// table, sorting, filtering by extension and filling the list rows.
 #include "filesel/file_selector.h"
 
 #include <dirent.h>
@@ -18,9 +18,9 @@
 #include "gfx/cursor.h"
 #include "resource/resource.h"
 
-std::array<DirEntry, DIR_TABLE_SIZE> dir_entries{};
+std::vector<DirEntry> dir_entries;
 int16_t entry_count = 0, dir_count = 0;
-std::array<int16_t, DIR_TABLE_SIZE> visible{};
+std::vector<int16_t> visible;
 int16_t visible_count = 0, first_row = 0;
 char* dir_path = nullptr;
 char* file_name = nullptr;
@@ -63,13 +63,14 @@ void enter_directory() {
 void read_directory() {
     first_row = 0;
     entry_count = 0;
+    dir_entries.clear();
     DIR* dir = opendir("./");
     // A directory that can be entered but not read lists as empty.
     if (!dir) return;
     while (const dirent* d = readdir(dir)) {
         if (d->d_name[0] == '.') continue;
-        read_entry(d->d_name, dir_entries[entry_count]);
-        if (++entry_count == DIR_TABLE_SIZE) break;
+        read_entry(d->d_name, dir_entries.emplace_back());
+        if (++entry_count == LISTING_LIMIT) break;
     }
     closedir(dir);
 }
@@ -141,6 +142,7 @@ void make_path_absolute() {
 }
 
 void filter_entries() {
+    visible.resize(static_cast<size_t>(entry_count));
     visible_count = 0;
     for (int16_t k = 0; k < dir_count; ++k) visible[visible_count++] = k;
     for (int16_t k = dir_count; k < entry_count; ++k)

@@ -207,18 +207,29 @@ TEST_F(Listing, HiddenNamesAndTheDotEntriesAreSkipped) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"shown.pcx"}));
 }
 
-TEST_F(Listing, AtMostFourHundredEntriesAreRead) {
+// A folder of many photos among other files: every picture is listed, in
+// order, to the last page (a table of 400 entries once left most of them out).
+TEST_F(Listing, EveryEntryOfALargeFolderIsListed) {
     std::vector<std::string> files;
-    for (int i = 0; i < 450; ++i) files.push_back("n" + std::to_string(i) + ".pcx");
+    for (int i = 0; i < 1500; ++i) files.push_back("p" + std::to_string(10000 + i) + ".pcx");
+    for (int i = 0; i < 500; ++i) files.push_back("t" + std::to_string(i) + ".txt");
     make_files(files);
     list("*.pcx");
-    EXPECT_EQ(entry_count, DIR_TABLE_SIZE);
-    EXPECT_EQ(visible_count, DIR_TABLE_SIZE);
-    first_row = 384;
+    EXPECT_EQ(entry_count, 2000);
+    ASSERT_EQ(visible_count, 1500);
+    EXPECT_EQ(shown().front(), "p10000.pcx");
+    EXPECT_EQ(shown().back(), "p11499.pcx");
+    first_row = 1500 - 1500 % LIST_ROWS;
     fill_rows(0);
     EXPECT_TRUE(disabled(selector_node::page_forward));
-    EXPECT_NE(row_text(15), std::string(18, ' '));
-    EXPECT_EQ(row_text(16), std::string(18, ' '));
+    EXPECT_EQ(row_text(1500 % LIST_ROWS - 1).substr(0, 10), "p11499.pcx");
+    EXPECT_EQ(row_text(1500 % LIST_ROWS), std::string(18, ' '));
+    // A smaller folder read next lists only its own.
+    std::filesystem::remove_all(tmp);
+    std::filesystem::create_directory(tmp);
+    make_files({"only.pcx"});
+    list("*.pcx");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"only.pcx"}));
 }
 
 TEST_F(Listing, RowsPastTheEndShowSpacesAndKeepTheirColour) {

@@ -24,8 +24,8 @@
 
 namespace {
 
-// More than the selector's table holds, so that its limit is reached.
-constexpr int MAX_NAMES = DIR_TABLE_SIZE + 20;
+// Enough names for many pages of rows.
+constexpr int MAX_NAMES = 420;
 constexpr size_t LONGEST_NAME = NAME_MAX;
 
 // Made at the first input in TMPDIR (or /tmp), removed at a normal exit;
@@ -83,7 +83,8 @@ void copy_into(PathBuffer& buffer, const std::string& text) {
 // What the listing keeps to: the table's bounds, the directories first, each
 // part sorted, and rows within their width.
 void check_listing() {
-    FUZZ_CHECK(entry_count >= 0 && entry_count <= DIR_TABLE_SIZE);
+    FUZZ_CHECK(entry_count >= 0 && entry_count <= LISTING_LIMIT);
+    FUZZ_CHECK(dir_entries.size() == static_cast<size_t>(entry_count));
     FUZZ_CHECK(dir_count >= 0 && dir_count <= entry_count);
     FUZZ_CHECK(visible_count >= dir_count && visible_count <= entry_count);
     for (int16_t k = 0; k < entry_count; ++k) {
