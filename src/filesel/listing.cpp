@@ -76,8 +76,10 @@ void read_directory() {
 }
 
 void sort_entries() {
-    std::qsort(dir_entries.data(), entry_count, sizeof(DirEntry), compare_dir_first);
     dir_count = 0;
+    // An empty folder's table has no storage to hand qsort.
+    if (entry_count == 0) return;
+    std::qsort(dir_entries.data(), entry_count, sizeof(DirEntry), compare_dir_first);
     while (dir_count < entry_count && dir_entries[dir_count].is_dir) ++dir_count;
     if (dir_count > 0) std::qsort(dir_entries.data(), dir_count, sizeof(DirEntry), compare_names);
     if (entry_count > dir_count)
