@@ -8,8 +8,7 @@
 #include <vector>
 
 // The entries of a folder listed: as many as the 16-bit counts and indices
-// take. A fixed table of 400 left out, unsaid, whatever came after the 400th
-// name the system handed over, and a folder of photos holds more.
+// take, so that a folder of thousands of photos is listed whole.
 constexpr int LISTING_LIMIT = INT16_MAX;
 constexpr int LIST_ROWS = 32;
 // The callers' directory and file name buffers: a path as long as the system
