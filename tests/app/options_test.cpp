@@ -17,6 +17,7 @@
 #include "editor_fixture.h"
 #include "tree/tree.h"
 #include "support/fake_device.h"
+#include "support/files.h"
 
 namespace {
 
@@ -172,14 +173,11 @@ TEST_F(NamedPictureTest, PicturesOfAnyPathLengthTheSystemTakesOpenWhole) {
     for (size_t length :
          {size_t{127}, size_t{128}, size_t{255}, size_t{300}, size_t{1000}, size_t{4000}}) {
         SCOPED_TRACE(length);
-        std::string folder = tmp + "/" + std::to_string(length);
-        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        while (folder.size() + 1 + 200 + 1 + 20 < length) {
-            folder += "/" + std::string(200, 'f');
-            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        }
-        const std::string path =
-            folder + "/" + std::string(length - folder.size() - 1 - 4, 'p') + ".pcx";
+        const std::string name = std::string(20, 'p') + ".pcx";
+        const std::string folder =
+            make_deep_folder(tmp + "/" + std::to_string(length), length - 1 - name.size());
+        ASSERT_FALSE(folder.empty());
+        const std::string path = folder + "/" + name;
         ASSERT_EQ(path.size(), length);
         write_picture_file(path);
         std::FILE* neighbour = std::fopen(path.substr(0, path.size() - 1).c_str(), "w");

@@ -289,14 +289,7 @@ TEST_F(PanelsTest, LoadFontAsksForAFileStartingWhereTheProgramStarted) {
     int16_t count = editor.panels.font_count;
     for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000}}) {
         SCOPED_TRACE(length);
-        std::string folder = tmp + "/" + std::to_string(length);
-        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        while (folder.size() + 1 + 200 < length) {
-            folder += "/" + std::string(200, 'f');
-            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        }
-        folder += "/" + std::string(length - folder.size() - 1, 'g');
-        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string folder = make_deep_folder(tmp + "/" + std::to_string(length), length);
         ASSERT_EQ(folder.size(), length);
         write_file(folder + "/picked.fnt", build_font(printable_font()));
         std::strcpy(editor.folders.start_dir, folder.c_str());

@@ -675,14 +675,7 @@ TEST_F(RefusalTest, SaveFoldersAndNamesOfAnyLengthTheSystemTakesAreSavedWhole) {
         {127, 124}, {128, 127}, {255, 128}, {1000, NAME_MAX - 4}, {4000, 8}};
     for (const auto& [length, name_length] : folders_and_names) {
         SCOPED_TRACE(length);
-        std::string folder = tmp + "/" + std::to_string(length);
-        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        while (folder.size() + 1 + 200 < length) {
-            folder += "/" + std::string(200, 'f');
-            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        }
-        folder += "/" + std::string(length - folder.size() - 1, 'g');
-        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string folder = make_deep_folder(tmp + "/" + std::to_string(length), length);
         ASSERT_EQ(folder.size(), length);
         std::snprintf(editor.folders.picture_dir, sizeof editor.folders.picture_dir, "%s/",
                       folder.c_str());

@@ -353,13 +353,10 @@ TEST_F(RememberedFontsTest, FontPathsOfAnyLengthTheSystemTakesComeBackWhole) {
     std::vector<std::string> paths;
     for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000}}) {
         SCOPED_TRACE(length);
-        std::string folder = tmp + "/" + std::to_string(length);
-        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        while (folder.size() + 1 + 200 + 1 + 20 < length) {
-            folder += "/" + std::string(200, 'f');
-            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        }
-        const std::string name = std::string(length - folder.size() - 1 - 4, 'n') + ".fnt";
+        const std::string name = std::string(20, 'n') + ".fnt";
+        const std::string folder =
+            make_deep_folder(tmp + "/" + std::to_string(length), length - 1 - name.size());
+        ASSERT_FALSE(folder.empty());
         paths.push_back(folder + "/" + name);
         ASSERT_EQ(paths.back().size(), length);
         write_file(paths.back(), block_font(4, 8, 6));

@@ -390,7 +390,7 @@ TEST_F(Dialog, FieldsTakePathsAsLongAsTheSystemTakesAndNoMore) {
 }
 
 TEST_F(Dialog, DescentThatWouldPassTheSystemsLimitIsRefusedAndSaid) {
-    const std::string deep = make_deep_directory(tmp, PATH_BUFFER_SIZE - 40);
+    const std::string deep = make_deep_folder(tmp, PATH_BUFFER_SIZE - 40);
     ASSERT_FALSE(deep.empty());
     // Made from inside: its whole path is too long to name.
     ASSERT_EQ(chdir(deep.c_str()), 0);
@@ -411,7 +411,7 @@ TEST_F(Dialog, DescentThatWouldPassTheSystemsLimitIsRefusedAndSaid) {
 TEST_F(Dialog, WorkingDirectoriesOfAnyLengthAreListedWhole) {
     for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000}}) {
         SCOPED_TRACE(length);
-        const std::string deep = make_deep_directory(tmp, length);
+        const std::string deep = make_deep_folder(tmp, length);
         ASSERT_EQ(deep.size(), length);
         ASSERT_EQ(chdir(deep.c_str()), 0);
         dir[0] = 0;

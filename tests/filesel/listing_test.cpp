@@ -305,7 +305,7 @@ TEST_F(Listing, AbsoluteFormsOfAnyLengthTheSystemTakesAreNeverCut) {
                           size_t{PATH_BUFFER_SIZE - 1}}) {
         SCOPED_TRACE(length);
         // A working directory and a relative text that together make `length` bytes.
-        const std::string deep = make_deep_directory(tmp, length - 22);
+        const std::string deep = make_deep_folder(tmp, length - 22);
         ASSERT_EQ(chdir(deep.c_str()), 0);
         const std::string inner = std::string(length - deep.size() - 2, 'i');
         std::filesystem::create_directory(inner);
@@ -325,7 +325,7 @@ TEST_F(Listing, AbsoluteFormsOfAnyLengthTheSystemTakesAreNeverCut) {
 }
 
 TEST_F(Listing, AbsoluteFormLongerThanTheSystemTakesLeavesTheTextAlone) {
-    const std::string deep = make_deep_directory(tmp, PATH_BUFFER_SIZE - 30);
+    const std::string deep = make_deep_folder(tmp, PATH_BUFFER_SIZE - 30);
     ASSERT_EQ(chdir(deep.c_str()), 0);
     const std::string relative = std::string(40, 'r') + "/";
     std::strcpy(dir, relative.c_str());

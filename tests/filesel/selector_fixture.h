@@ -16,6 +16,7 @@
 #include "tree/tree.h"
 #include "filesel/file_selector.h"
 #include "resource/resource.h"
+#include "support/files.h"
 #include "support/started.h"
 
 class SelectorTest : public StartedTest {
@@ -67,20 +68,6 @@ protected:
         std::vector<std::string> out;
         for (int i = 0; i < visible_count; ++i) out.push_back(dir_entries[visible[i]].full_name);
         return out;
-    }
-    // Makes directories nested under base until the path is exactly length
-    // bytes long (length - base's length must not be 1); returns it.
-    static std::string make_deep_directory(std::string path, size_t length) {
-        constexpr size_t PART = 200;
-        while (path.size() < length) {
-            const size_t left = length - path.size() - 1;
-            // A remainder of one byte could not be a '/' and a name.
-            size_t part = std::min(left, PART);
-            if (left - part == 1) --part;
-            path += "/" + std::string(part, 'd');
-            if (mkdir(path.c_str(), 0755) != 0) return "";
-        }
-        return path;
     }
     static std::string working_directory() {
         char cwd[PATH_MAX];

@@ -1,5 +1,9 @@
 #include "support/files.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -38,4 +42,18 @@ ScopedEnv::~ScopedEnv() {
         setenv(name_, old_->c_str(), 1);
     else
         unsetenv(name_);
+}
+
+std::string make_deep_folder(std::string base, size_t length) {
+    constexpr size_t PART = 200;
+    if (mkdir(base.c_str(), 0755) != 0 && errno != EEXIST) return "";
+    while (base.size() < length) {
+        const size_t left = length - base.size() - 1;
+        // A remainder of one byte could not be a '/' and a name.
+        size_t part = std::min(left, PART);
+        if (left - part == 1) --part;
+        base += "/" + std::string(part, 'd');
+        if (mkdir(base.c_str(), 0755) != 0) return "";
+    }
+    return base;
 }
