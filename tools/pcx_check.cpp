@@ -11,6 +11,7 @@
 //       headers and palette entries 0 to 239 are the same
 //
 // Exit status 0, or 2 when a file cannot be read.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,10 @@
 #include <vector>
 
 #include "app/pcx.h"
+#include "device/file_io.h"
 #include "device/files.h"
+#include "imaging/graphics_library.h"
+#include "imaging/pcx_coder.h"
 
 namespace {
 
@@ -30,15 +34,21 @@ struct Picture {
 };
 
 bool decode_file(const char* path, Picture& out) {
-    File file{std::fopen(path, "rb")};
-    if (!file) return false;
-    if (std::fread(out.header.data(), 1, out.header.size(), file.get()) != out.header.size())
-        return false;
-    for (int y = 0; y < PICTURE_HEIGHT; ++y)
-        read_pcx_row(file.get(), out.pixels.data() + y * PICTURE_WIDTH);
-    if (std::fseek(file.get(), -769, SEEK_END) == 0 && std::fgetc(file.get()) == 12 &&
-        std::fread(out.palette.data(), 1, out.palette.size(), file.get()) == out.palette.size())
+    const Result<std::vector<uint8_t>> read = read_file(path, picture_limits::MAX_FILE_BYTES);
+    if (!read || read->size() < out.header.size()) return false;
+    const std::vector<uint8_t>& bytes = *read;
+    std::copy_n(bytes.begin(), out.header.size(), out.header.begin());
+    size_t at = out.header.size();
+    // The coder's pixels are file indices; the editor shows index k as colour k + 16.
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+        uint8_t* row = out.pixels.data() + y * PICTURE_WIDTH;
+        decode_pcx_row(bytes, at, row);
+        for (int x = 0; x < PICTURE_WIDTH; ++x) row[x] = static_cast<uint8_t>(row[x] + 16);
+    }
+    if (bytes.size() >= 769 && bytes[bytes.size() - 769] == 12) {
+        std::copy(bytes.end() - 768, bytes.end(), out.palette.begin());
         out.has_palette = true;
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "app/user_files.h"
 #include "dialog/alert.h"
 #include "filesel/file_selector.h"
+#include "imaging/picture_kind.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -31,19 +32,12 @@ namespace {
 // The mode button's labels, one 8-byte field per mode (0 striped, 1 spotted).
 constexpr char mode_labels[16] = "Striped\0Spotted";
 
-// The pictures a save selector lists: the kinds a save writes.
-constexpr const char* SAVE_PATTERN = "*.@(pcx|png)";
 constexpr const char* PICTURE_EXTENSION = ".pcx";
 // The pictures a picture selector lists: every kind the editor opens, by the
-// extensions such files have (in either case, as a list matches).
-constexpr const char* OPEN_PATTERN = "*.@(pcx|png|gif|bmp|jp*g|tif*|webp)";
-static_assert(std::char_traits<char>::length(OPEN_PATTERN) < PATH_BUFFER_SIZE);
-
-// A save writes a PCX or, for a name ending in .png, a PNG file.
-bool is_saved_kind(const char* name) {
-    const char* dot = std::strrchr(name, '.');
-    return dot && (strcasecmp(dot, PICTURE_EXTENSION) == 0 || is_png_name(name));
-}
+// extensions such files have (in either case, as a list matches); a save
+// selector, the kinds a save writes.
+const std::string OPEN_PATTERN = picture_pattern(false);
+const std::string SAVE_PATTERN = picture_pattern(true);
 
 const char* mode_label(const Editor& editor) { return mode_labels + 8 * editor.caption.spotted; }
 
@@ -122,7 +116,7 @@ bool may_write_over(const Editor& editor, const char* name) {
 void load_other_picture(Editor& editor) {
     if (!may_drop_changes(editor, "Load")) return;
     Folders& folders = editor.folders;
-    std::strcpy(folders.picture_name, OPEN_PATTERN);
+    std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s", OPEN_PATTERN.c_str());
     int16_t ok = 0;
     select_file(folders.picture_dir, folders.picture_name, &ok, "Pick a PCX");
     // A directory that cannot be entered would make the name refer to another file.
@@ -131,20 +125,20 @@ void load_other_picture(Editor& editor) {
 
 void save_current_picture(Editor& editor) {
     Folders& folders = editor.folders;
-    std::strcpy(folders.picture_name, SAVE_PATTERN);
+    std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s", SAVE_PATTERN.c_str());
     if (folders.save_dir[0] == '\0') std::strcpy(folders.save_dir, folders.picture_dir);
     int16_t ok = 0;
     select_file(folders.save_dir, folders.picture_name, &ok, "Saving");
     if (!ok) return;
     // The pattern the selector opened with names no file (and its '|' has
     // no place on an alert line); a pattern typed is named as typed.
-    const bool untouched = std::strcmp(folders.picture_name, SAVE_PATTERN) == 0;
+    const bool untouched = folders.picture_name == SAVE_PATTERN;
     add_picture_extension(folders.picture_name);
     if (is_pattern(folders.picture_name)) {
         report_file_problem("Can't save picture!",
                             untouched ? "no name was typed" : folders.picture_name,
                             "type a name to save it as");
-    } else if (!is_saved_kind(folders.picture_name)) {
+    } else if (!saved_kind(folders.picture_name)) {
         report_file_problem("Can't save picture!", folders.picture_name, "save as .pcx or .png");
     } else if (chdir(folders.save_dir) != 0) {
         report_file_problem("Can't save picture!", folders.save_dir, std::strerror(errno));
@@ -277,7 +271,8 @@ void run_session(Editor& editor, const char* first_picture) {
     if (!getcwd(folders.start_dir, sizeof folders.start_dir)) folders.start_dir[0] = '\0';
     const bool opened = first_picture && open_named_picture(editor, first_picture);
     while (!opened) {
-        std::strcpy(folders.picture_name, OPEN_PATTERN);
+        std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s",
+                      OPEN_PATTERN.c_str());
         int16_t ok = 0;
         select_file(folders.picture_dir, folders.picture_name, &ok, "Pick a Pcx");
         if (!ok) return;

@@ -1,22 +1,21 @@
 // The picture: 320x200 palette indices in memory, read from and written to
-// ZSoft PCX files (128-byte header kept unexamined, run-length coded rows, a
-// 256-colour palette at the end). Picture pixels use palette entries 16 to
-// 255: file index k is screen index k + 16, modulo 256.
+// picture files (the imaging layer's PCX coder and PNG writer). Picture
+// pixels use palette entries 16 to 255: file index k is screen index k + 16,
+// modulo 256.
 #pragma once
 #include <sys/types.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "app/layout.h"
 #include "device/problem.h"
 #include "gfx/raster.h"
+#include "imaging/pcx_coder.h"
 
 struct Editor;
-
-constexpr int PCX_HEADER_SIZE = 128;
-constexpr int PCX_PALETTE_SIZE = 3 * PALETTE_SIZE;
 
 // The whole picture area, the same corners in the picture and on the screen.
 constexpr CopyCorners PICTURE_COPY{{0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1},
@@ -50,10 +49,6 @@ struct Picture {
 // loaded from or last saved to.
 bool is_picture_file(const Picture& picture, const char* name);
 
-// What is refused: a file whose header is not that of a 320x200 picture of
-// one 8-bit plane, run-length coded.
-constexpr const char* NOT_A_PICTURE = "not a 320x200 256-colour PCX picture";
-
 // Reads the editor's picture name in the working directory and refreshes the
 // editor screen. Returns true when the picture was loaded; a file that cannot
 // be opened or read, or is not such a picture, changes nothing and is
@@ -65,21 +60,10 @@ bool load_picture(Editor& editor);
 // leaves an old file of that name as it was.
 bool save_picture(Editor& editor);
 
-// The header fields the reader relies on, checked before anything changes:
-// a Problem saying what is wrong unless the reader decodes the picture
-// correctly. Only these fields are examined; the rest is kept and written
-// back as read.
-Result<void> check_pcx_header(const std::array<uint8_t, PCX_HEADER_SIZE>& header);
-
-// Whole picture files on an open file: read_picture fills the picture's
-// header, pixels and palette, or leaves them all as they were and says why
-// when the file cannot be read or its header is refused; a file that ends
-// early still loads, its missing bytes read as -1 (colour 15). write_picture
-// writes them out (errors show in ferror).
-Result<void> read_picture(Picture& picture, std::FILE* file);
+// A PCX file's bytes into the picture: header, pixels and palette, or
+// nothing changed and why when its header is refused; a file that ends early
+// still loads, its missing bytes read as colour 15, and a file too short
+// for a palette keeps the palette the picture had. write_picture writes the
+// picture as a PCX file (errors show in ferror).
+Result<void> read_picture(Picture& picture, std::span<const uint8_t> bytes);
 void write_picture(const Picture& picture, std::FILE* file);
-
-// Row coders on an open file: 320 pixels a row.
-void read_pcx_row(std::FILE* file, uint8_t* row);
-// next_row_first: the pixel after position 319, or -1 for the last row.
-void write_pcx_row(std::FILE* file, const uint8_t* row, int next_row_first);

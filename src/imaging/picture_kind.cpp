@@ -1,10 +1,15 @@
 #include "imaging/picture_kind.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace {
+
+using namespace std::string_view_literals;
 
 bool starts_with(std::span<const uint8_t> head, std::string_view signature, size_t at = 0) {
     return head.size() >= at + signature.size() &&
@@ -36,29 +41,71 @@ bool is_bmp(std::span<const uint8_t> head) {
     return std::find(INFO_SIZES.begin(), INFO_SIZES.end(), info) != INFO_SIZES.end();
 }
 
+bool is_png(std::span<const uint8_t> head) { return starts_with(head, "\x89PNG\r\n\x1a\n"sv); }
+bool is_gif(std::span<const uint8_t> head) {
+    return starts_with(head, "GIF87a"sv) || starts_with(head, "GIF89a"sv);
+}
+bool is_jpeg(std::span<const uint8_t> head) { return starts_with(head, "\xff\xd8\xff"sv); }
+bool is_tiff(std::span<const uint8_t> head) {
+    return starts_with(head, "II*\0"sv) || starts_with(head, "MM\0*"sv);
+}
+bool is_webp(std::span<const uint8_t> head) {
+    return starts_with(head, "RIFF"sv) && starts_with(head, "WEBP"sv, 8);
+}
+
+// Every signature begins with a byte of its own, so the order in which they
+// are tried does not matter.
+// clang-format off
+constexpr std::array<PictureKindEntry, 7> KINDS{{
+    // kind              name    signature extensions  MIME types                            reader                        writable
+    {PictureKind::pcx,  "PCX",  is_pcx,   "pcx",      "image/x-pcx;image/vnd.zbrush.pcx",  PictureReader::pcx_coder,  true},
+    {PictureKind::png,  "PNG",  is_png,   "png",      "image/png",                          PictureReader::png_reader, true},
+    {PictureKind::gif,  "GIF",  is_gif,   "gif",      "image/gif",                          PictureReader::library,    false},
+    {PictureKind::bmp,  "BMP",  is_bmp,   "bmp",      "image/bmp;image/x-bmp",              PictureReader::library,    false},
+    {PictureKind::jpeg, "JPEG", is_jpeg,  "jp*g",     "image/jpeg",                         PictureReader::library,    false},
+    {PictureKind::tiff, "TIFF", is_tiff,  "tif*",     "image/tiff",                         PictureReader::library,    false},
+    {PictureKind::webp, "WEBP", is_webp,  "webp",     "image/webp",                         PictureReader::library,    false},
+}};
+// clang-format on
+
 }   // namespace
 
+std::span<const PictureKindEntry> picture_kinds() { return KINDS; }
+
+const PictureKindEntry& picture_kind_entry(PictureKind kind) {
+    for (const PictureKindEntry& entry : KINDS)
+        if (entry.kind == kind) return entry;
+    return KINDS[0];
+}
+
 std::optional<PictureKind> identify_picture(std::span<const uint8_t> head) {
-    using namespace std::string_view_literals;
-    if (starts_with(head, "\x89PNG\r\n\x1a\n"sv)) return PictureKind::png;
-    if (starts_with(head, "GIF87a"sv) || starts_with(head, "GIF89a"sv)) return PictureKind::gif;
-    if (starts_with(head, "\xff\xd8\xff"sv)) return PictureKind::jpeg;
-    if (starts_with(head, "II*\0"sv) || starts_with(head, "MM\0*"sv)) return PictureKind::tiff;
-    if (starts_with(head, "RIFF"sv) && starts_with(head, "WEBP"sv, 8)) return PictureKind::webp;
-    if (is_bmp(head)) return PictureKind::bmp;
-    if (is_pcx(head)) return PictureKind::pcx;
+    for (const PictureKindEntry& entry : KINDS)
+        if (entry.signature(head)) return entry.kind;
     return std::nullopt;
 }
 
-const char* picture_kind_name(PictureKind kind) {
-    switch (kind) {
-    case PictureKind::pcx: return "PCX";
-    case PictureKind::png: return "PNG";
-    case PictureKind::gif: return "GIF";
-    case PictureKind::bmp: return "BMP";
-    case PictureKind::jpeg: return "JPEG";
-    case PictureKind::tiff: return "TIFF";
-    case PictureKind::webp: return "WEBP";
-    }
-    return "";
+const char* picture_kind_name(PictureKind kind) { return picture_kind_entry(kind).name; }
+
+std::string picture_pattern(bool writable_only) {
+    std::string pattern = "*.@(";
+    for (const PictureKindEntry& entry : KINDS)
+        if (entry.writable || !writable_only)
+            pattern += std::string(pattern.back() == '(' ? "" : "|") + entry.extensions;
+    return pattern + ")";
+}
+
+std::optional<PictureKind> saved_kind(const char* name) {
+    const char* dot = std::strrchr(name, '.');
+    if (!dot) return std::nullopt;
+    for (const PictureKindEntry& entry : KINDS)
+        if (entry.writable && fnmatch((std::string("@(") + entry.extensions + ")").c_str(), dot + 1,
+                                      FNM_CASEFOLD | FNM_EXTMATCH) == 0)
+            return entry.kind;
+    return std::nullopt;
+}
+
+std::string picture_mime_types() {
+    std::string types;
+    for (const PictureKindEntry& entry : KINDS) types += std::string(entry.mime_types) + ";";
+    return types;
 }

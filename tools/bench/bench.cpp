@@ -12,8 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/editor.h"
+#include "device/file_io.h"
+#include "imaging/graphics_library.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/text.h"
@@ -37,11 +40,9 @@ bool set_up() {
         add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
     select_font(current_handle, 0);
 
-    std::FILE* file = std::fopen(SAMPLE_PICTURE, "rb");
-    if (!file) return false;
-    const bool read = read_picture(editor.picture, file).ok();
-    std::fclose(file);
-    if (!read) return false;
+    const Result<std::vector<uint8_t>> bytes =
+        read_file(SAMPLE_PICTURE, picture_limits::MAX_FILE_BYTES);
+    if (!bytes || !read_picture(editor.picture, *bytes)) return false;
     copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
     choose_font(editor, 1);
 
@@ -53,9 +54,9 @@ bool set_up() {
 
 void PcxDecode(benchmark::State& state) {
     for (auto _ : state) {
-        std::FILE* file = std::fopen(SAMPLE_PICTURE, "rb");
-        [[maybe_unused]] const Result<void> read = read_picture(editor.picture, file);
-        std::fclose(file);
+        const Result<std::vector<uint8_t>> bytes =
+            read_file(SAMPLE_PICTURE, picture_limits::MAX_FILE_BYTES);
+        [[maybe_unused]] const Result<void> read = read_picture(editor.picture, *bytes);
         benchmark::DoNotOptimize(editor.picture.pixels.data());
     }
 }

@@ -1,4 +1,4 @@
-// PCX pictures: the reader on an open file (header check, run-length rows,
+// PCX pictures: the reader on a file's bytes (header check, run-length rows,
 // palette), the writer and reader again on what it accepted (the same
 // picture must come back), and the editor's picture load with its screen
 // refresh or its alert, through a path. Inputs that are no picture also try
@@ -29,11 +29,8 @@ void check_round_trip(Editor& editor) {
     FUZZ_CHECK(out != nullptr);
     write_picture(editor.picture, out);
     FUZZ_CHECK(std::fclose(out) == 0);
-    std::FILE* in = fmemopen(written, length, "rb");
-    FUZZ_CHECK(in != nullptr);
     editor.picture.pixels.fill(0);
-    FUZZ_CHECK(read_picture(editor.picture, in).ok());
-    std::fclose(in);
+    FUZZ_CHECK(read_picture(editor.picture, {reinterpret_cast<uint8_t*>(written), length}).ok());
     std::free(written);
     FUZZ_CHECK(editor.picture.pixels == pixels);
     FUZZ_CHECK(editor.picture.header == header);
@@ -52,10 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::unique_ptr<Editor> owner = fuzz_begin_editor();
     Editor& editor = *owner;
     if (size > 0) {
-        std::FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-        FUZZ_CHECK(f != nullptr);
-        const Result<void> read = read_picture(editor.picture, f);
-        std::fclose(f);
+        const Result<void> read = read_picture(editor.picture, {data, size});
         if (read) {
             FUZZ_CHECK(check_pcx_header(editor.picture.header).ok());
             check_round_trip(editor);

@@ -21,145 +21,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Row = std::array<uint8_t, PICTURE_WIDTH>;
 
-struct TempFile {
-    std::FILE* file = std::tmpfile();
-    ~TempFile() { std::fclose(file); }
-    Bytes contents() const {
-        std::rewind(file);
-        Bytes bytes;
-        for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
-        return bytes;
-    }
-};
-
-Bytes encode(const Row& row, int next_row_first) {
-    TempFile temp;
-    write_pcx_row(temp.file, row.data(), next_row_first);
-    return temp.contents();
-}
-
-// Decodes rows from the given file bytes, one after the other.
-std::vector<Row> decode(const Bytes& bytes, int rows) {
-    TempFile temp;
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), temp.file);
-    std::rewind(temp.file);
-    std::vector<Row> out(rows);
-    for (Row& row : out) read_pcx_row(temp.file, row.data());
-    return out;
-}
-
-Row filled(uint8_t value) {
-    Row row;
-    row.fill(value);
-    return row;
-}
-
-// 16, 17, 16, 17, ... with the given pixels at its start.
-Row varied(std::initializer_list<uint8_t> start) {
-    Row row;
-    for (int i = 0; i < PICTURE_WIDTH; ++i) row[i] = static_cast<uint8_t>(16 + i % 2);
-    std::copy(start.begin(), start.end(), row.begin());
-    return row;
-}
-
-Bytes repeat(Bytes part, int times) {
-    Bytes out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
-}
-
-struct EncodeCase {
-    const char* name;
-    Row row;
-    int next_row_first;
-    Bytes expected;   // the coded row, or its first bytes
-    bool whole;       // expected is the whole coded row
-};
-
-TEST(PcxRowCoder, WritesRunsAndLiteralsByteExact) {
-    // Screen pixel 100 is file byte 84.
-    const Bytes full63 = repeat({255, 84}, 5);
-    const EncodeCase cases[] = {
-        {"equal row, next row different", filled(100), 101, concat({full63, {196, 84}, {84}}),
-         true},
-        {"equal row, last row of the picture", filled(100), -1, concat({full63, {196, 84}, {84}}),
-         true},
-        {"equal row running on into the next", filled(100), 100, concat({full63, {197, 84}}), true},
-        {"two equal pixels then another",
-         varied({50, 50, 60, 17}),
-         -1,
-         {193, 34, 34, 44, 1},
-         false},
-        {"lone 210 needs the run prefix", varied({210, 17}), -1, {193, 194, 1}, false},
-        {"lone 5 is file index 245", varied({5, 17}), -1, {193, 245, 1}, false},
-        {"lone 207 is a plain byte 191", varied({207, 17}), -1, {191, 1}, false},
-        {"no two neighbours equal", varied({}), -1, repeat({0, 1}, 160), true},
-    };
-    for (const EncodeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Bytes coded = encode(c.row, c.next_row_first);
-        if (c.whole) {
-            EXPECT_EQ(coded, c.expected);
-        } else {
-            ASSERT_GE(coded.size(), c.expected.size());
-            EXPECT_EQ(Bytes(coded.begin(), coded.begin() + c.expected.size()), c.expected);
-        }
-        // Whatever the coder wrote reads back as the same row.
-        EXPECT_EQ(decode(coded, 1)[0], c.row);
-    }
-}
-
-TEST(PcxRowCoder, ReadsRunsCountZeroAndRowEnds) {
-    // A count of 0 adds nothing and swallows its value byte.
-    Row row = decode(concat({{192, 7, 1}, repeat({255, 2}, 5), {196, 3}}), 1)[0];
-    EXPECT_EQ(row[0], 17);
-    EXPECT_EQ(row[1], 18);
-    EXPECT_EQ(row[319], 19);
-
-    // A run of 10 from position 315 is cut at 319; the next row starts with
-    // the byte after its value.
-    std::vector<Row> rows = decode(concat({repeat({255, 4}, 5), {202, 9}, {5}, {6}}), 2);
-    EXPECT_EQ(rows[0][314], 20);
-    for (int x = 315; x < 320; ++x) EXPECT_EQ(rows[0][x], 25) << x;
-    EXPECT_EQ(rows[1][0], 21);
-    EXPECT_EQ(rows[1][1], 22);
-
-    // Bytes 240 to 255 of the file land on the system colours.
-    EXPECT_EQ(decode(concat({{193, 240}, {193, 255}}), 1)[0][0], 0);
-    EXPECT_EQ(decode(concat({{193, 240}, {193, 255}}), 1)[0][1], 15);
-}
-
-TEST(PcxRowCoder, BytesPastTheEndReadAsFifteen) {
-    std::vector<Row> rows = decode({193, 1, 200}, 2);
-    EXPECT_EQ(rows[0][0], 17);
-    // The run of 8 has its value byte past the end: -1 + 16.
-    for (int x = 1; x < 320; ++x) EXPECT_EQ(rows[0][x], 15) << x;
-    EXPECT_EQ(rows[1], filled(15));
-    EXPECT_EQ(decode({}, 1)[0], filled(15));
-}
-
-TEST(PcxRowCoder, WholePicturesSurviveARoundTrip) {
-    std::srand(7);
-    for (int trial = 0; trial < 20; ++trial) {
-        // Few colours make long runs, runs across row ends and literals >= 192.
-        int colours = 1 + trial % 5;
-        std::vector<Row> rows(PICTURE_HEIGHT);
-        for (Row& row : rows)
-            for (int x = 0; x < PICTURE_WIDTH; ++x) {
-                bool same = x > 0 && std::rand() % 8 < 6;
-                row[x] = same ? row[x - 1] : static_cast<uint8_t>(200 + std::rand() % colours * 13);
-            }
-        TempFile temp;
-        for (int y = 0; y < PICTURE_HEIGHT; ++y)
-            write_pcx_row(temp.file, rows[y].data(), y + 1 < PICTURE_HEIGHT ? rows[y + 1][0] : -1);
-        EXPECT_EQ(decode(temp.contents(), PICTURE_HEIGHT), rows) << "trial " << trial;
-    }
 }
 
 // A picture file as the editor writes it: header, coded rows, 12, palette.
@@ -177,13 +42,17 @@ struct PictureFile {
         for (int i = 0; i < 720; ++i) palette[i] = static_cast<uint8_t>(i % 256);
     }
     Bytes bytes() const {
-        TempFile temp;
-        std::fwrite(header.data(), 1, header.size(), temp.file);
-        for (int y = 0; y < PICTURE_HEIGHT; ++y)
-            write_pcx_row(temp.file, rows[y].data(), y + 1 < PICTURE_HEIGHT ? rows[y + 1][0] : -1);
-        std::fputc(12, temp.file);
-        std::fwrite(palette.data(), 1, palette.size(), temp.file);
-        return temp.contents();
+        Bytes out = header;
+        for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+            // The coder works on file indices: screen colour k + 16 is file index k.
+            Row row;
+            for (int x = 0; x < PICTURE_WIDTH; ++x) row[x] = static_cast<uint8_t>(rows[y][x] - 16);
+            encode_pcx_row(out, row.data(),
+                           y + 1 < PICTURE_HEIGHT ? (rows[y + 1][0] - 16) & 255 : -1);
+        }
+        out.push_back(12);
+        out.insert(out.end(), palette.begin(), palette.end());
+        return out;
     }
 };
 
@@ -275,8 +144,7 @@ TEST_F(PictureFileTest, SaveWritesTheFileItLoadedByteForByte) {
 
 TEST_F(PictureFileTest, SamplePictureLoadsAndSavesUnchanged) {
     // The sample files live in examples/ at the top of the source tree.
-    const std::string sample =
-        std::filesystem::path(__FILE__).parent_path() / "../../examples/lake.pcx";
+    const std::string sample = CAPTION_SOURCE_DIR "/examples/lake.pcx";
     Bytes original = read_file(sample);
     ASSERT_GT(original.size(), 769u);
     name(sample.c_str());
