@@ -6,21 +6,60 @@
 
 namespace {
 
-// The colour cube in 32 steps a channel, with a zero plane below each axis
-// so that the summed moments of a box come from eight corners.
-constexpr int STEPS = 32;
-constexpr int SIDE = STEPS + 1;
-constexpr int CELLS = SIDE * SIDE * SIDE;
-constexpr int STEP_SHIFT = 3;   // 256 levels into 32 steps
+// The histogram's cube: a colour picture in 64 steps a channel; a grey one
+// along one axis of 256 steps, so that it can have a palette entry for each
+// grey it uses. A zero plane lies below each axis, so that the summed
+// moments of a box come from eight corners.
+constexpr int COLOUR_STEP_SHIFT = 2;   // 256 levels into 64 steps
+constexpr int LEVELS = 256;
+// A picture whose every pixel has channels this close is reduced as grey.
+constexpr int GREY_SPREAD = 2;
 
-constexpr int cell(int r, int g, int b) { return (r * SIDE + g) * SIDE + b; }
+struct Cube {
+    std::array<int, 3> steps{};
+    bool grey = false;
+
+    int side(int axis) const { return steps[static_cast<size_t>(axis)] + 1; }
+    int cells() const { return side(0) * side(1) * side(2); }
+    size_t cell(int r, int g, int b) const {
+        return static_cast<size_t>((r * side(1) + g) * side(2) + b);
+    }
+    // The cell of a pixel, one past the zero planes.
+    size_t cell_of(int r, int g, int b) const {
+        if (grey) return cell((r + g + b) / 3 + 1, 1, 1);
+        return cell((r >> COLOUR_STEP_SHIFT) + 1, (g >> COLOUR_STEP_SHIFT) + 1,
+                    (b >> COLOUR_STEP_SHIFT) + 1);
+    }
+};
+
+Cube cube_for(std::span<const uint8_t> rgb) {
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const auto [low, high] = std::minmax({rgb[i], rgb[i + 1], rgb[i + 2]});
+        if (high - low > GREY_SPREAD) {
+            constexpr int steps = LEVELS >> COLOUR_STEP_SHIFT;
+            return {{steps, steps, steps}, false};
+        }
+    }
+    return {{LEVELS, 1, 1}, true};
+}
+
+// The palette's path is shortened while a pass gains more than PATH_GAIN,
+// for at most this many passes.
+constexpr int MOST_PATH_PASSES = 50;
+constexpr double PATH_GAIN = 1e-9;
 
 // Per cell, summed over the cube from the origin: pixel count, the channel
 // sums, and the sum of squared channel values.
 struct Moments {
-    std::vector<double> weight = std::vector<double>(CELLS), red = std::vector<double>(CELLS),
-                        green = std::vector<double>(CELLS), blue = std::vector<double>(CELLS),
-                        square = std::vector<double>(CELLS);
+    Cube cube;
+    std::vector<double> weight, red, green, blue, square;
+    explicit Moments(const Cube& c)
+        : cube(c),
+          weight(static_cast<size_t>(c.cells())),
+          red(weight.size()),
+          green(weight.size()),
+          blue(weight.size()),
+          square(weight.size()) {}
 };
 
 // A box of the cube: lower bounds exclusive, upper inclusive.
@@ -31,24 +70,26 @@ struct Box {
 enum Axis { RED, GREEN, BLUE };
 
 // The moment m summed over box.
-double volume(const Box& box, const std::vector<double>& m) {
+double volume(const Box& box, const Cube& c, const std::vector<double>& m) {
     const auto& [r0, g0, b0] = box.low;
     const auto& [r1, g1, b1] = box.high;
-    return m[cell(r1, g1, b1)] - m[cell(r1, g1, b0)] - m[cell(r1, g0, b1)] + m[cell(r1, g0, b0)] -
-           m[cell(r0, g1, b1)] + m[cell(r0, g1, b0)] + m[cell(r0, g0, b1)] - m[cell(r0, g0, b0)];
+    return m[c.cell(r1, g1, b1)] - m[c.cell(r1, g1, b0)] - m[c.cell(r1, g0, b1)] +
+           m[c.cell(r1, g0, b0)] - m[c.cell(r0, g1, b1)] + m[c.cell(r0, g1, b0)] +
+           m[c.cell(r0, g0, b1)] - m[c.cell(r0, g0, b0)];
 }
 
 // The moment over the part of box below position on axis.
-double below(const Box& box, Axis axis, int position, const std::vector<double>& m) {
+double below(const Box& box, Axis axis, int position, const Cube& c, const std::vector<double>& m) {
     Box part = box;
     part.high[axis] = position;
-    return volume(part, m);
+    return volume(part, c, m);
 }
 
 double variance(const Box& box, const Moments& m) {
-    const double r = volume(box, m.red), g = volume(box, m.green), b = volume(box, m.blue);
-    const double w = volume(box, m.weight);
-    return w > 0 ? volume(box, m.square) - (r * r + g * g + b * b) / w : 0;
+    const double r = volume(box, m.cube, m.red), g = volume(box, m.cube, m.green),
+                 b = volume(box, m.cube, m.blue);
+    const double w = volume(box, m.cube, m.weight);
+    return w > 0 ? volume(box, m.cube, m.square) - (r * r + g * g + b * b) / w : 0;
 }
 
 struct Cut {
@@ -59,14 +100,16 @@ struct Cut {
 // The cut along axis that leaves the two parts with the largest summed
 // squared means, that is the least variance.
 Cut best_cut(const Box& box, Axis axis, const Moments& m) {
-    const double whole_r = volume(box, m.red), whole_g = volume(box, m.green),
-                 whole_b = volume(box, m.blue), whole_w = volume(box, m.weight);
+    const Cube& c = m.cube;
+    const double whole_r = volume(box, c, m.red), whole_g = volume(box, c, m.green),
+                 whole_b = volume(box, c, m.blue), whole_w = volume(box, c, m.weight);
     Cut best;
     for (int position = box.low[axis] + 1; position < box.high[axis]; ++position) {
-        const double w = below(box, axis, position, m.weight);
+        const double w = below(box, axis, position, c, m.weight);
         if (w <= 0 || w >= whole_w) continue;
-        const double r = below(box, axis, position, m.red), g = below(box, axis, position, m.green),
-                     b = below(box, axis, position, m.blue);
+        const double r = below(box, axis, position, c, m.red),
+                     g = below(box, axis, position, c, m.green),
+                     b = below(box, axis, position, c, m.blue);
         const double score = (r * r + g * g + b * b) / w +
                              ((whole_r - r) * (whole_r - r) + (whole_g - g) * (whole_g - g) +
                               (whole_b - b) * (whole_b - b)) /
@@ -77,10 +120,11 @@ Cut best_cut(const Box& box, Axis axis, const Moments& m) {
 }
 
 Moments moments_of(std::span<const uint8_t> rgb) {
-    Moments m;
+    Moments m(cube_for(rgb));
+    const Cube& c = m.cube;
     for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
         const int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
-        const int at = cell((r >> STEP_SHIFT) + 1, (g >> STEP_SHIFT) + 1, (b >> STEP_SHIFT) + 1);
+        const size_t at = c.cell_of(r, g, b);
         m.weight[at] += 1;
         m.red[at] += r;
         m.green[at] += g;
@@ -90,16 +134,84 @@ Moments moments_of(std::span<const uint8_t> rgb) {
     // Each cell becomes the sum over the box from the origin to it.
     for (std::vector<double>* plane : {&m.weight, &m.red, &m.green, &m.blue, &m.square}) {
         std::vector<double>& v = *plane;
-        for (int r = 1; r < SIDE; ++r)
-            for (int g = 1; g < SIDE; ++g)
-                for (int b = 1; b < SIDE; ++b)
-                    v[cell(r, g, b)] += v[cell(r - 1, g, b)] + v[cell(r, g - 1, b)] +
-                                        v[cell(r, g, b - 1)] - v[cell(r - 1, g - 1, b)] -
-                                        v[cell(r - 1, g, b - 1)] - v[cell(r, g - 1, b - 1)] +
-                                        v[cell(r - 1, g - 1, b - 1)];
+        for (int r = 1; r < c.side(RED); ++r)
+            for (int g = 1; g < c.side(GREEN); ++g)
+                for (int b = 1; b < c.side(BLUE); ++b)
+                    v[c.cell(r, g, b)] += v[c.cell(r - 1, g, b)] + v[c.cell(r, g - 1, b)] +
+                                          v[c.cell(r, g, b - 1)] - v[c.cell(r - 1, g - 1, b)] -
+                                          v[c.cell(r - 1, g, b - 1)] - v[c.cell(r, g - 1, b - 1)] +
+                                          v[c.cell(r - 1, g - 1, b - 1)];
     }
     return m;
 }
+
+// The path in path's order through the points whose differences are in
+// difference (count x count), made shorter by reversing any part whose
+// reversal shortens it (2-opt), the first point staying first.
+void shorten(std::vector<size_t>& path, const std::vector<double>& difference) {
+    const size_t count = path.size();
+    const auto d = [&](size_t from, size_t to) {
+        return difference[path[from] * count + path[to]];
+    };
+    for (int pass = 0; pass < MOST_PATH_PASSES; ++pass) {
+        bool shorter = false;
+        for (size_t first = 1; first + 1 < count; ++first)
+            for (size_t last = first + 1; last < count; ++last) {
+                // Reversing first..last changes the steps into first and out of last.
+                const bool end = last + 1 == count;
+                const double now = d(first - 1, first) + (end ? 0 : d(last, last + 1));
+                const double then = d(first - 1, last) + (end ? 0 : d(first, last + 1));
+                if (then < now - PATH_GAIN) {
+                    std::reverse(path.begin() + static_cast<long>(first),
+                                 path.begin() + static_cast<long>(last) + 1);
+                    shorter = true;
+                }
+            }
+        if (!shorter) break;
+    }
+}
+
+// The palette entry nearest a colour (the least squared distance, the
+// lowest entry among equals), looking only at the entries whose channel sum
+// is near the colour's: a sum that differs by d puts an entry at least
+// d * d / 3 away.
+class NearestEntry {
+public:
+    explicit NearestEntry(std::span<const Rgb> palette) : palette_(palette) {
+        for (size_t e = 0; e < palette.size(); ++e)
+            by_sum_.push_back(
+                {static_cast<float>(palette[e][0] + palette[e][1] + palette[e][2]), e});
+        std::sort(by_sum_.begin(), by_sum_.end());
+    }
+
+    size_t operator()(const std::array<float, 3>& want) const {
+        const float sum = want[0] + want[1] + want[2];
+        const auto start =
+            std::lower_bound(by_sum_.begin(), by_sum_.end(), std::pair{sum, size_t{0}});
+        size_t nearest = 0;
+        float least = std::numeric_limits<float>::max();
+        const auto look = [&](const std::pair<float, size_t>& entry) {
+            const float apart = entry.first - sum;
+            if (apart * apart > 3 * least) return false;
+            float distance = 0;
+            for (size_t c = 0; c < 3; ++c)
+                distance +=
+                    (want[c] - palette_[entry.second][c]) * (want[c] - palette_[entry.second][c]);
+            if (distance < least || (distance == least && entry.second < nearest)) {
+                least = distance;
+                nearest = entry.second;
+            }
+            return true;
+        };
+        for (auto up = start; up != by_sum_.end() && look(*up); ++up) {}
+        for (auto down = start; down != by_sum_.begin() && look(*(down - 1)); --down) {}
+        return nearest;
+    }
+
+private:
+    std::span<const Rgb> palette_;
+    std::vector<std::pair<float, size_t>> by_sum_;   // channel sum, entry; by sum
+};
 
 uint8_t mean(double sum, double weight) {
     return static_cast<uint8_t>(std::clamp(std::lround(sum / weight), 0l, 255l));
@@ -110,7 +222,7 @@ uint8_t mean(double sum, double weight) {
 std::vector<Rgb> choose_palette(std::span<const uint8_t> rgb, int count) {
     const Moments m = moments_of(rgb);
     std::vector<Box> boxes(1);
-    boxes[0].high = {STEPS, STEPS, STEPS};
+    boxes[0].high = m.cube.steps;
     std::vector<double> spread{variance(boxes[0], m)};
     while (static_cast<int>(boxes.size()) < count) {
         // The box of the largest variance is cut along its best axis.
@@ -140,13 +252,46 @@ std::vector<Rgb> choose_palette(std::span<const uint8_t> rgb, int count) {
     }
     std::vector<Rgb> palette;
     for (const Box& box : boxes) {
-        const double w = volume(box, m.weight);
+        const double w = volume(box, m.cube, m.weight);
         if (w > 0)
-            palette.push_back({mean(volume(box, m.red), w), mean(volume(box, m.green), w),
-                               mean(volume(box, m.blue), w)});
+            palette.push_back({mean(volume(box, m.cube, m.red), w),
+                               mean(volume(box, m.cube, m.green), w),
+                               mean(volume(box, m.cube, m.blue), w)});
     }
     if (palette.empty()) palette.push_back({0, 0, 0});
     return palette;
+}
+
+std::vector<Rgb> order_for_runs(std::span<const Rgb> palette) {
+    const size_t count = palette.size();
+    if (count < 3) return {palette.begin(), palette.end()};
+    std::vector<Lab> lab(count);
+    std::transform(palette.begin(), palette.end(), lab.begin(), to_lab);
+    std::vector<double> difference(count * count);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = 0; j < i; ++j)
+            difference[i * count + j] = difference[j * count + i] = ciede2000(lab[i], lab[j]);
+    // From the darkest, each step to the nearest colour not yet on the path.
+    std::vector<size_t> path{
+        static_cast<size_t>(std::min_element(lab.begin(), lab.end(),
+                                             [](const Lab& p, const Lab& q) { return p.l < q.l; }) -
+                            lab.begin())};
+    std::vector<bool> on_path(count, false);
+    on_path[path[0]] = true;
+    while (path.size() < count) {
+        const size_t from = path.back();
+        size_t nearest = count;
+        for (size_t to = 0; to < count; ++to)
+            if (!on_path[to] && (nearest == count || difference[from * count + to] <
+                                                         difference[from * count + nearest]))
+                nearest = to;
+        on_path[nearest] = true;
+        path.push_back(nearest);
+    }
+    shorten(path, difference);
+    std::vector<Rgb> ordered(count);
+    std::transform(path.begin(), path.end(), ordered.begin(), [&](size_t i) { return palette[i]; });
+    return ordered;
 }
 
 void diffuse_onto(std::span<const uint8_t> rgb, int width, int height, std::span<const Rgb> palette,
@@ -154,6 +299,7 @@ void diffuse_onto(std::span<const uint8_t> rgb, int width, int height, std::span
     // The error carried to this row and the next, a pixel of margin each side.
     const size_t row_length = 3 * (static_cast<size_t>(width) + 2);
     std::vector<float> here(row_length), next(row_length);
+    const NearestEntry nearest_entry(palette);
     for (int y = 0; y < height; ++y) {
         std::fill(next.begin(), next.end(), 0.0f);
         // Rows go left to right and right to left in turn, so the error does
@@ -167,17 +313,7 @@ void diffuse_onto(std::span<const uint8_t> rgb, int width, int height, std::span
             std::array<float, 3> want;
             for (int c = 0; c < 3; ++c)
                 want[c] = std::clamp(rgb[3 * at + c] + here[slot + c], 0.0f, 255.0f);
-            size_t nearest = 0;
-            float nearest_distance = std::numeric_limits<float>::max();
-            for (size_t e = 0; e < palette.size(); ++e) {
-                float distance = 0;
-                for (int c = 0; c < 3; ++c)
-                    distance += (want[c] - palette[e][c]) * (want[c] - palette[e][c]);
-                if (distance < nearest_distance) {
-                    nearest_distance = distance;
-                    nearest = e;
-                }
-            }
+            const size_t nearest = nearest_entry(want);
             indices[at] = static_cast<uint8_t>(nearest);
             const size_t ahead = rightwards ? slot + 3 : slot - 3,
                          behind = rightwards ? slot - 3 : slot + 3;
@@ -191,4 +327,12 @@ void diffuse_onto(std::span<const uint8_t> rgb, int width, int height, std::span
         }
         std::swap(here, next);
     }
+}
+
+Reduction reduce_colours(std::span<const uint8_t> rgb, int width, int height, int count) {
+    Reduction reduced{
+        order_for_runs(choose_palette(rgb, count)),
+        std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height))};
+    diffuse_onto(rgb, width, height, reduced.palette, reduced.indices);
+    return reduced;
 }

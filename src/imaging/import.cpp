@@ -319,31 +319,21 @@ Result<IndexedPicture> bring_in(GraphicsLibrary& library, const ForeignPicture& 
                           &exception.info))
         return fail(exception.why("cannot read its pixels"));
 
-    // Fit leaves a margin in the picture's darkest colour, palette entry 0;
-    // the picture's own colours follow it.
+    // Fit leaves a margin in black, palette entry 0; the picture's own
+    // colours follow it, in an order that makes a run of entries a ramp.
     IndexedPicture picture;
     const bool margin = out_width < INDEXED_WIDTH || out_height < INDEXED_HEIGHT;
     const int first = margin ? 1 : 0;
-    if (margin) {
-        const auto luma = [&](size_t i) {
-            return 299 * rgb[i] + 587 * rgb[i + 1] + 114 * rgb[i + 2];
-        };
-        size_t darkest = 0;
-        for (size_t i = 3; i < rgb.size(); i += 3)
-            if (luma(i) < luma(darkest)) darkest = i;
-        std::copy_n(rgb.begin() + static_cast<long>(darkest), 3, picture.palette.begin());
-    }
-    const std::vector<Rgb> palette = choose_palette(rgb, INDEXED_COLOURS - first);
-    std::vector<uint8_t> indices(out_width * out_height);
-    diffuse_onto(rgb, static_cast<int>(out_width), static_cast<int>(out_height), palette, indices);
-    picture.colours = first + static_cast<int>(palette.size());
-    for (size_t e = 0; e < palette.size(); ++e)
-        std::copy(palette[e].begin(), palette[e].end(),
+    const Reduction reduced = reduce_colours(rgb, static_cast<int>(out_width),
+                                             static_cast<int>(out_height), INDEXED_COLOURS - first);
+    picture.colours = first + static_cast<int>(reduced.palette.size());
+    for (size_t e = 0; e < reduced.palette.size(); ++e)
+        std::copy(reduced.palette[e].begin(), reduced.palette[e].end(),
                   picture.palette.begin() + static_cast<long>(3 * (first + e)));
     const size_t left = (INDEXED_WIDTH - out_width) / 2, top = (INDEXED_HEIGHT - out_height) / 2;
     for (size_t y = 0; y < out_height; ++y)
         for (size_t x = 0; x < out_width; ++x)
             picture.pixels[(top + y) * INDEXED_WIDTH + left + x] =
-                static_cast<uint8_t>(first + indices[y * out_width + x]);
+                static_cast<uint8_t>(first + reduced.indices[y * out_width + x]);
     return picture;
 }

@@ -53,11 +53,12 @@ Result<OpenedPicture> open_picture(GraphicsLibrary& library, const std::string& 
                                    std::span<const uint8_t> bytes);
 
 // How the picture meets 320x200: Fit keeps the proportions and fills the
-// margin with the picture's darkest colour; Fill keeps the proportions and
-// cuts what overflows, evenly on both sides.
+// margin with black, a palette entry of its own (entry 0); Fill keeps the
+// proportions and cuts what overflows, evenly on both sides.
 enum class Framing { fit, fill };
 
 // Resamples with the Lanczos filter, shows transparency over black and
-// reduces to 240 colours with error diffusion.
+// reduces to 240 colours with error diffusion, the palette ordered so that
+// neighbouring entries are alike (see order_for_runs).
 Result<IndexedPicture> bring_in(GraphicsLibrary& library, const ForeignPicture& picture,
                                 Framing framing);

@@ -192,28 +192,25 @@ TEST_F(Pictures, PaletteEntriesKeepTheirPlacesWhereTheyFit) {
     EXPECT_EQ(high.colours, 240);
 }
 
-TEST_F(Pictures, FitFillsTheMarginWithTheDarkestColourAndFillCutsTheOverflow) {
+TEST_F(Pictures, FitFillsTheMarginWithBlackAndFillCutsTheOverflow) {
     const ForeignPicture long_one = open_foreign("long.png");
     auto fit = bring_in(*library_, long_one, Framing::fit);
     ASSERT_TRUE(fit);
     // 10000x10 at 320 across is one row high, in the middle; the rest is
-    // the margin, in the darkest colour of that row.
+    // the margin, black, in an entry of its own that the row does not use.
     const auto rgb = colours_of(*fit);
     const auto colour_at = [&](int x, int y) {
         const size_t at = 3 * static_cast<size_t>(y * INDEXED_WIDTH + x);
         return std::vector<uint8_t>(rgb.begin() + static_cast<long>(at),
                                     rgb.begin() + static_cast<long>(at) + 3);
     };
-    const auto luma = [](const std::vector<uint8_t>& c) {
-        return 299 * c[0] + 587 * c[1] + 114 * c[2];
-    };
-    const std::vector<uint8_t> margin = colour_at(0, 0);
+    const int row = (INDEXED_HEIGHT - 1) / 2;
     for (int y = 0; y < INDEXED_HEIGHT; ++y)
         for (int x = 0; x < INDEXED_WIDTH; ++x)
-            if (y == (INDEXED_HEIGHT - 1) / 2)
-                EXPECT_LE(luma(margin), luma(colour_at(x, y))) << x;
+            if (y == row)
+                EXPECT_NE(fit->pixels[static_cast<size_t>(y * INDEXED_WIDTH + x)], 0) << x;
             else
-                EXPECT_EQ(colour_at(x, y), margin) << x << "," << y;
+                EXPECT_EQ(colour_at(x, y), std::vector<uint8_t>(3, 0)) << x << "," << y;
     EXPECT_NE(colour_at(0, 99), colour_at(319, 99));
     // Fill shows the middle 16x10 pixels enlarged over the whole picture: no
     // two corners alike.

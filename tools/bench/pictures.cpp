@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "imaging/colour_difference.h"
 #include "imaging/import.h"
 #include "imaging/png_writer.h"
 
@@ -55,67 +55,6 @@ Rgb8 read_ppm(const std::string& path) {
     return image;
 }
 
-struct Lab {
-    double l, a, b;
-};
-
-Lab to_lab(const uint8_t* rgb) {
-    const auto linear = [](uint8_t v) {
-        const double c = v / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const double r = linear(rgb[0]), g = linear(rgb[1]), b = linear(rgb[2]);
-    const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
-    const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
-    const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
-    const auto f = [](double t) {
-        return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116;
-    };
-    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
-}
-
-// CIEDE2000 (Sharma, Wu and Dalal's formulation).
-double ciede2000(const Lab& p, const Lab& q) {
-    constexpr double pi = std::numbers::pi;
-    const auto pow7 = [](double v) { return std::pow(v, 7); };
-    const double c_bar = (std::hypot(p.a, p.b) + std::hypot(q.a, q.b)) / 2;
-    const double g = 0.5 * (1 - std::sqrt(pow7(c_bar) / (pow7(c_bar) + pow7(25))));
-    const double a1 = (1 + g) * p.a, a2 = (1 + g) * q.a;
-    const double c1 = std::hypot(a1, p.b), c2 = std::hypot(a2, q.b);
-    const auto hue = [&](double b, double a) {
-        if (a == 0 && b == 0) return 0.0;
-        const double h = std::atan2(b, a);
-        return h < 0 ? h + 2 * pi : h;
-    };
-    const double h1 = hue(p.b, a1), h2 = hue(q.b, a2);
-    double dh = 0;
-    if (c1 * c2 != 0) {
-        dh = h2 - h1;
-        if (dh > pi) dh -= 2 * pi;
-        if (dh < -pi) dh += 2 * pi;
-    }
-    const double dl = q.l - p.l, dc = c2 - c1, dbig_h = 2 * std::sqrt(c1 * c2) * std::sin(dh / 2);
-    const double l_bar = (p.l + q.l) / 2, c_bar2 = (c1 + c2) / 2;
-    double h_bar = h1 + h2;
-    if (c1 * c2 != 0) {
-        if (std::fabs(h1 - h2) <= pi)
-            h_bar = (h1 + h2) / 2;
-        else
-            h_bar = h1 + h2 < 2 * pi ? (h1 + h2 + 2 * pi) / 2 : (h1 + h2 - 2 * pi) / 2;
-    }
-    const double t = 1 - 0.17 * std::cos(h_bar - pi / 6) + 0.24 * std::cos(2 * h_bar) +
-                     0.32 * std::cos(3 * h_bar + pi / 30) -
-                     0.20 * std::cos(4 * h_bar - 63 * pi / 180);
-    const double d_theta = pi / 6 * std::exp(-std::pow((h_bar * 180 / pi - 275) / 25, 2));
-    const double r_c = 2 * std::sqrt(pow7(c_bar2) / (pow7(c_bar2) + pow7(25)));
-    const double s_l =
-        1 + 0.015 * std::pow(l_bar - 50, 2) / std::sqrt(20 + std::pow(l_bar - 50, 2));
-    const double s_c = 1 + 0.045 * c_bar2, s_h = 1 + 0.015 * c_bar2 * t;
-    const double r_t = -std::sin(2 * d_theta) * r_c;
-    return std::sqrt(std::pow(dl / s_l, 2) + std::pow(dc / s_c, 2) + std::pow(dbig_h / s_h, 2) +
-                     r_t * (dc / s_c) * (dbig_h / s_h));
-}
-
 // The mean difference of the width x height area of got at (left, top)
 // from the whole of want; -1 when the sizes do not match.
 double mean_difference(const Rgb8& got, int left, int top, const Rgb8& want) {
@@ -126,7 +65,9 @@ double mean_difference(const Rgb8& got, int left, int top, const Rgb8& want) {
         for (int x = 0; x < want.width; ++x) {
             const size_t at_got = 3 * static_cast<size_t>((top + y) * got.width + left + x);
             const size_t at_want = 3 * static_cast<size_t>(y * want.width + x);
-            sum += ciede2000(to_lab(&got.bytes[at_got]), to_lab(&want.bytes[at_want]));
+            sum += ciede2000(
+                to_lab({got.bytes[at_got], got.bytes[at_got + 1], got.bytes[at_got + 2]}),
+                to_lab({want.bytes[at_want], want.bytes[at_want + 1], want.bytes[at_want + 2]}));
         }
     return sum / (want.width * want.height);
 }
