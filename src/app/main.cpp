@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     {
         // Gone before shut-down, which does not return.
         const auto editor = std::make_unique<Editor>();
+        editor->pictures.set_verbose(options.verbose);
         run_session(*editor, options.picture.empty() ? nullptr : options.picture.c_str());
     }
     shut_down();

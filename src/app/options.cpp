@@ -27,6 +27,7 @@ constexpr const char* USAGE =
     "  --scale N      show every pixel as an NxN block (1 to 8); the default is the\n"
     "                 largest that fits the desktop\n"
     "  --fullscreen   take the whole screen instead of a window\n"
+    "  --verbose      print the picture library's warnings on standard error\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n";
 
@@ -74,6 +75,8 @@ Options parse_options(std::span<const char* const> args) {
             return o;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--scale" || arg.starts_with("--scale=")) {
             const bool joined = arg != "--scale";
             if (!joined && i + 1 == args.size()) return refused("--scale needs a number");

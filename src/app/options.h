@@ -1,5 +1,5 @@
-// The command line: caption [--scale N | --fullscreen] [PICTURE], with
-// --help and --version, read into a record before anything is started; and
+// The command line: caption [--scale N | --fullscreen] [--verbose] [PICTURE],
+// with --help and --version, read into a record before anything is started; and
 // the opening of the picture it names.
 #pragma once
 #include <span>
@@ -20,8 +20,9 @@ struct Options {
     Action action = Action::run;
     int scale = 0;   // 0: the largest that fits the desktop
     bool fullscreen = false;
-    std::string picture;   // empty: the selector asks for one
-    std::string error;     // what was wrong, for Action::usage_error
+    bool verbose = false;   // the picture library's warnings on standard error
+    std::string picture;    // empty: the selector asks for one
+    std::string error;      // what was wrong, for Action::usage_error
 };
 
 // The exit status of a usage error.

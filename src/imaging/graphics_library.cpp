@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+
 #include "imaging/magick_functions.h"
 
 // The library's header renames its functions (InitializeMagick is
@@ -14,6 +16,28 @@ namespace {
 
 // Signal handlers stay the program's own.
 constexpr unsigned LIBRARY_OPTIONS = MAGICK_OPT_NO_SIGNAL_HANDER;
+
+// The library tells its warnings and errors to a handler, which by default
+// prints them: every failure reaches the user in this program's words
+// instead, through the Problem of the step that failed.
+void say_nothing(ExceptionType, const char*, const char*) {}
+void say_on_standard_error(ExceptionType, const char* reason, const char* description) {
+    std::fprintf(stderr, "caption: picture library: %s%s%s%s\n", reason ? reason : "",
+                 description ? " (" : "", description ? description : "", description ? ")" : "");
+}
+
+std::vector<unsigned char> make_srgb_profile(const MagickFunctions& found) {
+    std::vector<unsigned char> bytes;
+    cmsHPROFILE profile = found.cmsCreate_sRGBProfile();
+    if (!profile) return bytes;
+    cmsUInt32Number size = 0;
+    if (found.cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+        bytes.resize(size);
+        if (!found.cmsSaveProfileToMem(profile, bytes.data(), &size)) bytes.clear();
+    }
+    found.cmsCloseProfile(profile);
+    return bytes;
+}
 
 }   // namespace
 
@@ -39,6 +63,7 @@ Result<const MagickFunctions*> GraphicsLibrary::functions() {
     found->name = reinterpret_cast<decltype(found->name)>(dlsym(handle_, CAPTION_SYMBOL(name))); \
     if (!found->name) return fail(std::string("no function ") + CAPTION_SYMBOL(name));
     CAPTION_MAGICK_FUNCTIONS(CAPTION_MAGICK_LOAD)
+    CAPTION_COLOUR_FUNCTIONS(CAPTION_MAGICK_LOAD)
 #undef CAPTION_MAGICK_LOAD
 
     ExceptionInfo exception;
@@ -48,11 +73,19 @@ Result<const MagickFunctions*> GraphicsLibrary::functions() {
     std::string why = exception.reason ? exception.reason : "it did not start";
     found->DestroyExceptionInfo(&exception);
     if (!started) return fail(why);
+    found->verbose = verbose_;
+    found->SetWarningHandler(verbose_ ? say_on_standard_error : say_nothing);
+    found->SetErrorHandler(verbose_ ? say_on_standard_error : say_nothing);
+    found->srgb_profile = make_srgb_profile(*found);
+    if (found->srgb_profile.empty())
+        return fail("no sRGB colour profile from its colour management");
 
     using namespace picture_limits;
+    // The program checks a picture's size before the library decodes it,
+    // and says why in its own words; these are the library's own backstop.
     found->SetMagickResourceLimit(WidthResource, MAX_SIDE);
     found->SetMagickResourceLimit(HeightResource, MAX_SIDE);
-    found->SetMagickResourceLimit(PixelsResource, MAX_PIXELS);
+    found->SetMagickResourceLimit(PixelsResource, MAX_SIDE * MAX_SIDE);
     found->SetMagickResourceLimit(MemoryResource, MAX_MEMORY_BYTES);
     // Pixels stay in memory: no temporary files, no mapped disk space.
     found->SetMagickResourceLimit(DiskResource, 0);

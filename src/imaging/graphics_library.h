@@ -16,12 +16,18 @@
 
 struct MagickFunctions;
 
-// What a picture may cost the library, so that a small file that declares a
-// huge picture (a decompression bomb) is refused before it is decoded.
+// What a picture may cost, so that a small file that declares a huge
+// picture (a decompression bomb) is refused before it is decoded. A JPEG is
+// decoded at a reduced scale (an eighth a side at most), so it may declare
+// more pixels than other kinds, whose pixels are all decoded: 100 million
+// of them take 800 MB in the library (four 16-bit samples each).
 namespace picture_limits {
-constexpr int64_t MAX_SIDE = 20000;                        // pixels across or down
-constexpr int64_t MAX_PIXELS = 32'000'000;                 // decoded pixels of one picture
-constexpr int64_t MAX_MEMORY_BYTES = int64_t{512} << 20;   // the library's pixel memory
+constexpr int64_t MAX_SIDE = 65'500;               // pixels across or down (JPEG's own limit)
+constexpr int64_t MAX_PIXELS = 100'000'000;        // pixels of a picture of other kinds
+constexpr int64_t MAX_JPEG_PIXELS = 200'000'000;   // pixels a JPEG declares
+// A progressive JPEG's coefficients, all held while it is decoded.
+constexpr int64_t MAX_PROGRESSIVE_COEFFICIENT_BYTES = int64_t{640} << 20;
+constexpr int64_t MAX_MEMORY_BYTES = int64_t{960} << 20;   // the library's memory
 constexpr size_t MAX_FILE_BYTES = 128u << 20;              // the file itself
 }   // namespace picture_limits
 
@@ -39,9 +45,14 @@ public:
 
     static std::string default_soname();
 
+    // Whether the library's own warnings are printed on standard error
+    // (they are not by default); takes effect when the library is opened.
+    void set_verbose(bool verbose) { verbose_ = verbose; }
+
 private:
     std::string soname_;
     void* handle_ = nullptr;
     std::unique_ptr<MagickFunctions> functions_;
     std::optional<Problem> failure_;
+    bool verbose_ = false;
 };

@@ -1,5 +1,8 @@
 #include "imaging/import.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,6 +12,7 @@
 
 #include "imaging/colour_reduction.h"
 #include "imaging/magick_functions.h"
+#include "imaging/picture_header.h"
 #include "imaging/png_reader.h"
 
 namespace {
@@ -31,11 +35,17 @@ struct Exception {
     Exception& operator=(const Exception&) = delete;
 
     bool failed() const { return info.severity >= ErrorException; }
+    // What failed, in this program's words: the library's own text names
+    // its internals ("Backing store not supported", "see -limit Disk").
     std::string why(const char* otherwise) const {
-        std::string text = info.reason ? info.reason : otherwise;
-        if (info.description && *info.description)
-            text += std::string(" (") + info.description + ")";
-        return text;
+        const auto is = [&](ExceptionType kind) { return info.severity % 100 == kind % 100; };
+        if (!failed()) return otherwise;
+        if (is(ResourceLimitError) || is(CacheError))
+            return "it needs more memory than this program gives a picture";
+        if (is(CorruptImageError) || is(CoderError) || is(BlobError))
+            return "it is damaged or cut short";
+        if (is(MissingDelegateError)) return "the picture library cannot read this variant of it";
+        return otherwise;
     }
 };
 
@@ -50,6 +60,32 @@ ImageHandle own(const MagickFunctions& gm, Image* image) {
 Problem cannot_open(const std::string& name, std::string why) {
     return {"cannot open", name, std::move(why)};
 }
+
+// Standard error led to nothing while it lives: some of the library's
+// coders print their warnings there themselves, past its warning handler
+// (one line for every repeated text chunk of a PNG).
+class SilencedStandardError {
+public:
+    explicit SilencedStandardError(bool silence) {
+        if (!silence) return;
+        std::fflush(stderr);
+        const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        saved_ = nothing < 0 ? -1 : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0) dup2(nothing, STDERR_FILENO);
+        if (nothing >= 0) close(nothing);
+    }
+    ~SilencedStandardError() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    SilencedStandardError(const SilencedStandardError&) = delete;
+    SilencedStandardError& operator=(const SilencedStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 // Decodes (or with ping, only reads the size of) the first frame with the
 // coder of kind alone, so no other coder of the library ever sees the bytes.
@@ -66,11 +102,12 @@ Result<ImageHandle> decode(const MagickFunctions& gm, const std::string& name,
     info->subrange = 1;
     if (!size_hint.empty()) gm.CloneString(&info->size, size_hint.c_str());
     Exception exception(gm);
+    const SilencedStandardError silenced(!gm.verbose);
     Image* image = (ping ? gm.PingBlob : gm.BlobToImage)(info.get(), bytes.data(), bytes.size(),
                                                          &exception.info);
     ImageHandle handle = own(gm, image);
     if (!image || exception.failed() || image->columns == 0 || image->rows == 0)
-        return cannot_open(name, exception.why("not a picture"));
+        return cannot_open(name, exception.why("it is damaged or cut short"));
     return handle;
 }
 
@@ -188,6 +225,118 @@ Result<Survey> survey(const MagickFunctions& gm, const std::string& name, const 
     return result;
 }
 
+// Whether profile describes sRGB, as near as 8-bit colours can tell: a
+// picture that carries such a profile keeps its colours as they are, so a
+// palette picture still opens pixel for pixel.
+bool is_srgb(const MagickFunctions& gm, const unsigned char* profile, size_t length) {
+    cmsHPROFILE own = gm.cmsOpenProfileFromMem(profile, static_cast<cmsUInt32Number>(length));
+    if (!own) return false;
+    cmsHPROFILE srgb = gm.cmsOpenProfileFromMem(
+        gm.srgb_profile.data(), static_cast<cmsUInt32Number>(gm.srgb_profile.size()));
+    bool same = false;
+    if (srgb && gm.cmsGetColorSpace(own) == cmsSigRgbData) {
+        constexpr int STEPS = 5;   // a 5x5x5 grid of the colour cube
+        std::vector<uint16_t> in, out(3 * STEPS * STEPS * STEPS);
+        for (int r = 0; r < STEPS; ++r)
+            for (int g = 0; g < STEPS; ++g)
+                for (int b = 0; b < STEPS; ++b)
+                    for (int v : {r, g, b})
+                        in.push_back(static_cast<uint16_t>(v * 65535 / (STEPS - 1)));
+        if (cmsHTRANSFORM transform = gm.cmsCreateTransform(own, TYPE_RGB_16, srgb, TYPE_RGB_16,
+                                                            INTENT_RELATIVE_COLORIMETRIC, 0)) {
+            gm.cmsDoTransform(transform, in.data(), out.data(), STEPS * STEPS * STEPS);
+            gm.cmsDeleteTransform(transform);
+            same = std::equal(in.begin(), in.end(), out.begin(), [](uint16_t a, uint16_t b) {
+                return std::abs(a - b) < QUANTUM_PER_BYTE / 2;
+            });
+        }
+    }
+    if (srgb) gm.cmsCloseProfile(srgb);
+    gm.cmsCloseProfile(own);
+    return same;
+}
+
+// Brings a decoded picture to sRGB: through the colour profile it carries
+// (CMYK, a grey, a wider RGB), else CMYK by the plain formula.
+Result<void> to_srgb(const MagickFunctions& gm, const std::string& name, Image& image) {
+    size_t length = 0;
+    const unsigned char* own = gm.GetImageProfile(&image, "ICM", &length);
+    if (own && length > 0 && !is_srgb(gm, own, length)) {
+        // The library copies the profile it is handed (the last argument).
+        std::vector<unsigned char> srgb = gm.srgb_profile;
+        if (!gm.ProfileImage(&image, "ICM", srgb.data(), srgb.size(), MagickTrue))
+            return cannot_open(name, "its colour profile cannot be applied");
+    }
+    if (image.colorspace != RGBColorspace && !gm.TransformColorspace(&image, RGBColorspace))
+        return cannot_open(name, "its colours cannot be made RGB");
+    return {};
+}
+
+// Whether the orientation a picture declares turns it a quarter (its rows
+// become columns).
+bool turns_quarter(OrientationType orientation) {
+    return orientation >= LeftTopOrientation && orientation <= LeftBottomOrientation;
+}
+
+// The picture the right way up, as its orientation (EXIF or TIFF) says.
+Result<ImageHandle> upright(const MagickFunctions& gm, const std::string& name, ImageHandle image) {
+    if (image->orientation <= TopLeftOrientation || image->orientation > LeftBottomOrientation)
+        return image;
+    Exception exception(gm);
+    ImageHandle turned =
+        own(gm, gm.AutoOrientImage(image.get(), image->orientation, &exception.info));
+    if (!turned) return cannot_open(name, "out of memory to turn it upright");
+    turned->orientation = TopLeftOrientation;
+    return turned;
+}
+
+// Shows transparency over black, in place: each colour weighed by its opacity.
+Result<void> over_black(const MagickFunctions& gm, const std::string& name, Image& image) {
+    for (unsigned long y = 0; y < image.rows; ++y) {
+        PixelPacket* row = gm.GetImagePixels(&image, 0, static_cast<long>(y), image.columns, 1);
+        if (!row) return cannot_open(name, "cannot read its pixels");
+        for (PixelPacket* p = row; p != row + image.columns; ++p) {
+            const unsigned alpha = MaxRGB - p->opacity;
+            const auto weigh = [&](Quantum& q) {
+                q = static_cast<Quantum>((static_cast<unsigned>(q) * alpha + MaxRGB / 2) / MaxRGB);
+            };
+            weigh(p->red);
+            weigh(p->green);
+            weigh(p->blue);
+            p->opacity = OpaqueOpacity;
+        }
+        if (!gm.SyncImagePixels(&image)) return cannot_open(name, "cannot read its pixels");
+    }
+    image.matte = MagickFalse;
+    return {};
+}
+
+// The picture's size against what the program opens: refused before its
+// pixels are decoded, in megapixels the user knows from cameras.
+Result<void> check_size(const std::string& name, PictureKind kind, const DeclaredSize& declared) {
+    using namespace picture_limits;
+    const int64_t width = declared.width, height = declared.height;
+    int64_t most = kind == PictureKind::jpeg ? MAX_JPEG_PIXELS : MAX_PIXELS;
+    const bool progressive = declared.coefficient_bytes_per_pixel > 0;
+    if (progressive)
+        most = std::min(
+            most, static_cast<int64_t>(static_cast<double>(MAX_PROGRESSIVE_COEFFICIENT_BYTES) /
+                                       declared.coefficient_bytes_per_pixel));
+    const auto megapixels = [](int64_t pixels) {
+        return std::to_string((pixels + 500'000) / 1'000'000) + " megapixels";
+    };
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width > MAX_SIDE || height > MAX_SIDE)
+        return cannot_open(
+            name, size + " is too large: " + std::to_string(MAX_SIDE) + " pixels a side at most");
+    if (width * height > most)
+        return cannot_open(name, size + " (" + megapixels(width * height) + ") is too large: " +
+                                     (progressive ? "progressive " : "") + picture_kind_name(kind) +
+                                     " pictures " + (progressive ? "like it " : "") +
+                                     "open up to " + megapixels(most));
+    return {};
+}
+
 // length rounded, at least one pixel and at most most pixels.
 unsigned long side(double length, unsigned long most) {
     return std::clamp(static_cast<unsigned long>(std::lround(length)), 1ul, most);
@@ -242,27 +391,37 @@ Result<OpenedPicture> open_picture(GraphicsLibrary& library, const std::string& 
     if (!functions) return cannot_open(name, functions.problem().message());
     const MagickFunctions& gm = **functions;
 
-    int64_t width = 0, height = 0;
-    std::string size_hint;
-    if (*kind == PictureKind::jpeg) {
+    // The size the file declares, checked before anything is decoded: from
+    // the header of a PNG or JPEG, else as the library reads it alone.
+    std::optional<DeclaredSize> declared = declared_size(*kind, bytes);
+    if (!declared && (*kind == PictureKind::png || *kind == PictureKind::jpeg))
+        return cannot_open(name, "it is damaged or cut short");
+    if (!declared) {
         auto header = decode(gm, name, bytes, *kind, {}, true);
         if (!header) return std::move(header).problem();
-        width = static_cast<int64_t>((*header)->columns);
-        height = static_cast<int64_t>((*header)->rows);
-        size_hint = jpeg_size_hint(width, height);
+        declared = DeclaredSize{static_cast<int64_t>((*header)->columns),
+                                static_cast<int64_t>((*header)->rows), 0};
     }
-    auto image = decode(gm, name, bytes, *kind, size_hint, false);
+    if (auto fits = check_size(name, *kind, *declared); !fits) return std::move(fits).problem();
+    const int64_t width = declared->width, height = declared->height;
+
+    auto image = decode(gm, name, bytes, *kind,
+                        *kind == PictureKind::jpeg ? jpeg_size_hint(width, height) : "", false);
     if (!image) return std::move(image).problem();
-    auto looked = survey(gm, name, **image, *kind);
+    if (auto made = to_srgb(gm, name, **image); !made) return std::move(made).problem();
+    const bool turned = turns_quarter((*image)->orientation);
+    auto right_way = upright(gm, name, std::move(*image));
+    if (!right_way) return std::move(right_way).problem();
+    auto looked = survey(gm, name, **right_way, *kind);
     if (!looked) return std::move(looked).problem();
     if (looked->lossless) return OpenedPicture{*looked->lossless};
     PictureFacts facts = looked->facts;
-    if (width > 0) {
-        // The size the file holds, not the size it was decoded at.
-        facts.width = width;
-        facts.height = height;
-    }
-    return OpenedPicture{ForeignPicture(facts, std::move(*image))};
+    // The size the file holds, not the size it was decoded at, upright.
+    facts.width = turned ? height : width;
+    facts.height = turned ? width : height;
+    if (facts.transparent)
+        if (auto flat = over_black(gm, name, **right_way); !flat) return std::move(flat).problem();
+    return OpenedPicture{ForeignPicture(facts, std::move(*right_way))};
 }
 
 Result<IndexedPicture> bring_in(GraphicsLibrary& library, const ForeignPicture& foreign,
@@ -276,31 +435,32 @@ Result<IndexedPicture> bring_in(GraphicsLibrary& library, const ForeignPicture& 
     const Image* source = static_cast<const Image*>(foreign.image());
     Exception exception(gm);
 
-    ImageHandle flattened;
-    if (foreign.facts().transparent) {
-        flattened = own(
-            gm, gm.CloneImage(source, source->columns, source->rows, MagickTrue, &exception.info));
-        if (!flattened) return fail(exception.why("out of memory"));
-        flattened->background_color = PixelPacket{};
-        flattened->background_color.opacity = OpaqueOpacity;
-        flattened->matte = MagickFalse;
-        gm.SetImage(flattened.get(), OpaqueOpacity);
-        gm.CompositeImage(flattened.get(), OverCompositeOp, source, 0, 0);
-        source = flattened.get();
-    }
-
     const double width = static_cast<double>(source->columns),
                  height = static_cast<double>(source->rows);
-    ImageHandle cropped;
+    ImageHandle smaller, cropped;
     unsigned long out_width = INDEXED_WIDTH, out_height = INDEXED_HEIGHT;
     if (framing == Framing::fill) {
         // The middle part of the picture's shape 320:200, before resampling,
         // so that a very long picture is never enlarged whole.
+        const bool wide = width * INDEXED_HEIGHT > height * INDEXED_WIDTH;
+        const double part_width = wide ? height * INDEXED_WIDTH / INDEXED_HEIGHT : width;
+        // A large picture is first resampled whole to the scale a JPEG is
+        // decoded at, so that its middle part is never copied at full size.
+        const double scale = INDEXED_WIDTH * JPEG_DECODE_MARGIN / part_width;
+        if (scale < 1.0) {
+            smaller = own(gm, gm.ResizeImage(source, side(width * scale, source->columns),
+                                             side(height * scale, source->rows), LanczosFilter, 1.0,
+                                             &exception.info));
+            if (!smaller) return fail(exception.why("out of memory"));
+            source = smaller.get();
+        }
         RectangleInfo part{source->columns, source->rows, 0, 0};
-        if (width * INDEXED_HEIGHT > height * INDEXED_WIDTH)
-            part.width = side(height * INDEXED_WIDTH / INDEXED_HEIGHT, source->columns);
+        const double columns = static_cast<double>(source->columns),
+                     rows = static_cast<double>(source->rows);
+        if (wide)
+            part.width = side(rows * INDEXED_WIDTH / INDEXED_HEIGHT, source->columns);
         else
-            part.height = side(width * INDEXED_HEIGHT / INDEXED_WIDTH, source->rows);
+            part.height = side(columns * INDEXED_HEIGHT / INDEXED_WIDTH, source->rows);
         part.x = static_cast<long>((source->columns - part.width) / 2);
         part.y = static_cast<long>((source->rows - part.height) / 2);
         cropped = own(gm, gm.CropImage(source, &part, &exception.info));

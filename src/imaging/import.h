@@ -45,10 +45,14 @@ private:
 using OpenedPicture = std::variant<IndexedPicture, ForeignPicture>;
 
 // Opens the picture in bytes (the file name serves the Problem): its kind
-// from its first bytes, the first frame of an animation. Colours in the
-// picture's own palette keep their entries where those are below 240; the
-// rest take the free entries in order. Problems: "cannot open", the name,
-// and why (not a kind it opens, too large, damaged, the library missing).
+// from its first bytes, the first frame of an animation, brought to sRGB
+// (CMYK, YCCK and colour profiles converted) and turned upright as its
+// orientation says, before its facts are taken. Colours in the picture's
+// own palette keep their entries where those are below 240; the rest take
+// the free entries in order. A size past picture_limits is refused from
+// the file's header, before anything is decoded. Problems: "cannot open",
+// the name, and why in the program's words (not a kind it opens, its size
+// and the limit, damaged, the library missing).
 Result<OpenedPicture> open_picture(GraphicsLibrary& library, const std::string& name,
                                    std::span<const uint8_t> bytes);
 
@@ -57,7 +61,7 @@ Result<OpenedPicture> open_picture(GraphicsLibrary& library, const std::string& 
 // proportions and cuts what overflows, evenly on both sides.
 enum class Framing { fit, fill };
 
-// Resamples with the Lanczos filter, shows transparency over black and
+// Resamples with the Lanczos filter (transparency is shown over black) and
 // reduces to 240 colours with error diffusion, the palette ordered so that
 // neighbouring entries are alike (see order_for_runs).
 Result<IndexedPicture> bring_in(GraphicsLibrary& library, const ForeignPicture& picture,

@@ -71,8 +71,18 @@ TEST(OptionsTest, ArgumentsToWhatTheyAskFor) {
     }
 }
 
+TEST(OptionsTest, VerboseAsksForThePictureLibrarysWarnings) {
+    const char* const verbose[] = {"--verbose", "lake.pcx"};
+    const Options o = parse_options(verbose);
+    EXPECT_EQ(o.action, Action::run);
+    EXPECT_TRUE(o.verbose);
+    EXPECT_EQ(o.picture, "lake.pcx");
+    EXPECT_FALSE(parse_options({}).verbose);
+}
+
 TEST(OptionsTest, UsageNamesEveryOptionAndVersionTheProgram) {
-    for (const char* option : {"--scale N", "--fullscreen", "--help", "--version", "PICTURE"})
+    for (const char* option :
+         {"--scale N", "--fullscreen", "--verbose", "--help", "--version", "PICTURE"})
         EXPECT_NE(std::strstr(usage_text(), option), nullptr) << option;
     EXPECT_EQ(std::string(version_text()).rfind("caption ", 0), 0u);
 }

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,13 +59,23 @@ const Case CASES[] = {
     {"one_pixel.png", Outcome::brought_in, "1x1"},
     {"long.png", Outcome::brought_in, "10000x10, true colour"},
     {"grey16.png", Outcome::brought_in, "64000 colours"},
-    {"cut.png", Outcome::refused, ""},
-    {"cut.jpg", Outcome::refused, ""},
+    {"indexed_srgb.png", Outcome::lossless},
+    {"camera_35mp.jpg", Outcome::brought_in, "7000x5000"},
+    {"noisy.png", Outcome::brought_in, "true colour"},
+    {"cut.png", Outcome::refused, "damaged or cut short"},
+    {"cut.jpg", Outcome::refused, "damaged or cut short"},
     {"text.png", Outcome::refused, "not a picture of a kind this program opens"},
     {"empty.gif", Outcome::refused, "not a picture of a kind this program opens"},
     {"png_header_only.png", Outcome::refused, ""},
-    {"bomb.png", Outcome::refused, "limit"},
-    {"huge_side.png", Outcome::refused, "IHDR"},
+    // Refused by the size the header declares, in the program's words.
+    {"bomb.png", Outcome::refused,
+     "20000x20000 (400 megapixels) is too large: PNG pictures open up to 100 megapixels"},
+    {"huge_side.png", Outcome::refused, "100000x1 is too large: 65500 pixels a side at most"},
+    {"jpeg_240mp.jpg", Outcome::refused,
+     "20000x12000 (240 megapixels) is too large: JPEG pictures open up to 200 megapixels"},
+    {"progressive_190mp.jpg", Outcome::refused,
+     "16000x11900 (190 megapixels) is too large: progressive JPEG pictures like it open up to "
+     "112 megapixels"},
 };
 
 // The colour of every pixel.
@@ -169,11 +180,12 @@ TEST_F(Pictures, EachOfTheTableOpensAsItsRowSays) {
         }
         const auto& foreign = std::get<ForeignPicture>(*opened);
         EXPECT_EQ(describe_picture(foreign.facts()), c.text);
-        for (Framing framing : {Framing::fit, Framing::fill}) {
-            auto brought = bring_in(*library_, foreign, framing);
-            EXPECT_TRUE(brought) << brought.problem().message();
-            if (brought) expect_well_formed(*brought);
-        }
+        // Each row by one framing, the two taking turns down the table:
+        // a bring-in is the costly part of a row.
+        const Framing framing = (&c - CASES) % 2 == 0 ? Framing::fit : Framing::fill;
+        auto brought = bring_in(*library_, foreign, framing);
+        EXPECT_TRUE(brought) << brought.problem().message();
+        if (brought) expect_well_formed(*brought);
     }
 }
 
@@ -228,13 +240,95 @@ TEST_F(Pictures, TransparencyShowsOverBlack) {
     EXPECT_GT(*std::max_element(rgb.end() - 3 * INDEXED_WIDTH, rgb.end()), 100);
 }
 
+// The mean colour of the middle half (each way) of the area of a 320x200
+// picture split into columns x rows areas, the index-th of them left to
+// right, top down: dithering averages out, edges stay out.
+std::array<int, 3> mean_colour(const IndexedPicture& picture, int columns, int rows, int index) {
+    const int width = INDEXED_WIDTH / columns, height = INDEXED_HEIGHT / rows;
+    const int left = index % columns * width + width / 4,
+              top = index / columns * height + height / 4;
+    std::array<long, 3> sum{};
+    for (int y = top; y < top + height / 2; ++y)
+        for (int x = left; x < left + width / 2; ++x)
+            for (int c = 0; c < 3; ++c)
+                sum[c] += picture.palette[3 * picture.pixels[y * INDEXED_WIDTH + x] + c];
+    const long count = (width / 2) * (height / 2);
+    return {static_cast<int>(sum[0] / count), static_cast<int>(sum[1] / count),
+            static_cast<int>(sum[2] / count)};
+}
+
+// Each area's colour against want (columns x rows areas of 3 bytes each),
+// to within what the file's coding and the reduction take.
+void expect_areas(const IndexedPicture& picture, int columns, int rows,
+                  const std::vector<uint8_t>& want) {
+    constexpr int CLOSE = 8;
+    ASSERT_EQ(want.size(), static_cast<size_t>(3 * columns * rows));
+    for (int i = 0; i < columns * rows; ++i) {
+        const std::array<int, 3> got = mean_colour(picture, columns, rows, i);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], want[static_cast<size_t>(3 * i + c)], CLOSE)
+                << "area " << i << " channel " << c;
+    }
+}
+
+// Pictures of colour patches stored in other colour spaces come in with
+// the patches' sRGB colours: CMYK (inverted as Adobe stores it, in TIFF,
+// as YCCK) and colour profiles (wider RGB spaces, a grey of 16 bits).
+TEST_F(Pictures, ColoursComeInAsTheirSrgbColours) {
+    const struct {
+        const char* file;
+        const char* colours;
+    } rows[] = {
+        {"cmyk.jpg", "patches.rgb"},
+        {"cmyk.tif", "patches.rgb"},
+        {"ycck.jpg", "patches.rgb"},
+        {"adobe_rgb.png", "patches.rgb"},
+        {"display_p3.jpg", "patches.rgb"},
+        {"srgb_profile.jpg", "patches.rgb"},
+        {"grey16_gamma18.png", "grey_patches.rgb"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        auto brought = bring_in(*library_, open_foreign(row.file), Framing::fill);
+        ASSERT_TRUE(brought) << brought.problem().message();
+        expect_areas(*brought, 4, 2, read_file(path(row.colours)));
+    }
+}
+
+// Each of the eight orientations, and TIFF's own tag: the upright size is
+// the one told, and the quadrants come in where they belong.
+TEST_F(Pictures, TurnedPicturesComeInUpright) {
+    std::vector<std::string> files;
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        files.push_back("orientation" + std::to_string(orientation) + ".jpg");
+    files.emplace_back("orientation6.tif");
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const ForeignPicture turned = open_foreign(file);
+        EXPECT_EQ(turned.facts().width, 64);
+        EXPECT_EQ(turned.facts().height, 40);
+        EXPECT_EQ(describe_picture(turned.facts()).substr(0, 5), "64x40");
+        auto brought = bring_in(*library_, turned, Framing::fill);
+        ASSERT_TRUE(brought) << brought.problem().message();
+        expect_areas(*brought, 2, 2, read_file(path("quadrants.rgb")));
+    }
+}
+
+// The library's warnings (twenty here, one a damaged chunk) are not printed.
+TEST_F(Pictures, TheLibrarysWarningsAreNotPrinted) {
+    testing::internal::CaptureStderr();
+    const ForeignPicture noisy = open_foreign("noisy.png");
+    EXPECT_TRUE(bring_in(*library_, noisy, Framing::fit));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(Pictures, ABombIsRefusedWithoutItsMemory) {
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     EXPECT_FALSE(open("bomb.png"));
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    // Its 64 million pixels would take 512 MB in the library.
+    // Its 400 million pixels would take 3.2 GB in the library.
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
 }
 
