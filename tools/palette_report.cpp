@@ -1,5 +1,5 @@
 // The figures behind the brought-in palette: on a table of real photos (and
-// a smooth gradient) resampled to fit 320x200 by ImageMagick's convert in
+// two smooth gradients) resampled to fit 320x200 by ImageMagick's convert in
 // floating point, the mean CIEDE2000 of that picture reduced to 239 colours
 // (the reduction alone) and of the brought-in picture (resampled by the
 // picture library, so also its difference from convert's resampling)
@@ -188,6 +188,12 @@ std::vector<Photo> table(const std::string& scratch) {
             "1920x1200 gradient:white-'#505050' \\) -compose multiply -composite -depth 16 " +
             gradient))
         photos.push_back({"gradient", gradient});
+    // A sky: deep blue at the top to pale at the horizon, at 16 bits.
+    const std::string sky = scratch + "/sky.png";
+    if (run("/usr/bin/convert -size 1920x1200 gradient:'rgb(70,120,190)-rgb(170,200,230)' "
+            "-depth 16 " +
+            sky))
+        photos.push_back({"sky", sky});
     return photos;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -220,6 +221,20 @@ uint8_t mean(double sum, double weight) {
 }   // namespace
 
 std::vector<Rgb> choose_palette(std::span<const uint8_t> rgb, int count) {
+    // A picture of few colours (a smooth gradient of one tint, a drawing)
+    // keeps them all, which the cube's steps could merge.
+    std::unordered_set<uint32_t> colours;
+    for (size_t i = 0; i + 2 < rgb.size() && colours.size() <= static_cast<size_t>(count); i += 3)
+        colours.insert(static_cast<uint32_t>(rgb[i]) << 16 |
+                       static_cast<uint32_t>(rgb[i + 1]) << 8 | rgb[i + 2]);
+    if (!colours.empty() && colours.size() <= static_cast<size_t>(count)) {
+        std::vector<Rgb> palette;
+        for (uint32_t c : colours)
+            palette.push_back({static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                               static_cast<uint8_t>(c)});
+        std::sort(palette.begin(), palette.end());
+        return palette;
+    }
     const Moments m = moments_of(rgb);
     std::vector<Box> boxes(1);
     boxes[0].high = m.cube.steps;

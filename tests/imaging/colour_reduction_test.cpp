@@ -87,16 +87,16 @@ struct Case {
     Figures most;   // the greys: the fewest
 };
 
-// Each bound a little above what the reduction gives; the figures with error
+// Each bound a little above what the reduction gives (a picture of fewer
+// colours than the palette keeps them all); the figures with error
 // diffusion turned off, the first cut taken in place of the best, the
 // colour cube at 32 steps a channel (grey at 32 levels) or the palette in
 // the order of its cuts are in the comments, in the order pixel, block,
 // greys, step median, step p90.
 const Case CASES[] = {
-    {"coffee", {1.32, 0.46, 0, 2.5, 5.2}},
-    {"astronaut", {2.15, 0.86, 0, 4.5, 8.5}},
-    {"camera", {0.05, 0.02, 200, 0.5, 0.6}},
-    {"sky", {0.42, 0.19, 0, 0.7, 0.9}},
+    {"coffee", {1.32, 0.46, 0, 2.5, 5.2}},      {"astronaut", {2.15, 0.86, 0, 4.5, 8.5}},
+    {"camera", {0.05, 0.02, 200, 0.5, 0.6}},    {"sky", {0.42, 0.19, 0, 0.7, 0.9}},
+    {"plain_sky", {0.001, 0.001, 0, 0.7, 0.9}},
 };
 
 class ColourReduction : public testing::Test {

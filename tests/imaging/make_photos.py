@@ -39,3 +39,6 @@ sky.putdata([
     for y in range(H) for x in range(W)
 ])
 write("sky", sky)
+# The same sky without the warmth: a colour a row, fewer than the palette holds.
+write("plain_sky", Image.frombytes("RGB", (W, H), b"".join(
+    bytes(round(a + (b - a) * y / (H - 1)) for a, b in zip(top, horizon)) * W for y in range(H))))
