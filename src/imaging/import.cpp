@@ -439,21 +439,27 @@ Result<IndexedPicture> bring_in(GraphicsLibrary& library, const ForeignPicture& 
                  height = static_cast<double>(source->rows);
     ImageHandle smaller, cropped;
     unsigned long out_width = INDEXED_WIDTH, out_height = INDEXED_HEIGHT;
+    const bool wide = width * INDEXED_HEIGHT > height * INDEXED_WIDTH;
+    // The scale at which the picture's part that is shown becomes 320x200.
+    const double scale = framing == Framing::fill
+                             ? (wide ? INDEXED_HEIGHT / height : INDEXED_WIDTH / width)
+                             : std::min(INDEXED_WIDTH / width, INDEXED_HEIGHT / height);
+    // A picture much larger than it is shown is first averaged down whole
+    // to the scale a JPEG is decoded at: the Lanczos filter's cost grows
+    // with the reduction (a 10000x10000 picture took 9 s, 4 s of it
+    // processor time, where averaging first takes a fraction), and the
+    // middle part that Fill keeps is then never copied at full size.
+    if (scale * JPEG_DECODE_MARGIN < 1.0) {
+        smaller =
+            own(gm, gm.ScaleImage(source, side(width * scale * JPEG_DECODE_MARGIN, source->columns),
+                                  side(height * scale * JPEG_DECODE_MARGIN, source->rows),
+                                  &exception.info));
+        if (!smaller) return fail(exception.why("out of memory"));
+        source = smaller.get();
+    }
     if (framing == Framing::fill) {
         // The middle part of the picture's shape 320:200, before resampling,
         // so that a very long picture is never enlarged whole.
-        const bool wide = width * INDEXED_HEIGHT > height * INDEXED_WIDTH;
-        const double part_width = wide ? height * INDEXED_WIDTH / INDEXED_HEIGHT : width;
-        // A large picture is first resampled whole to the scale a JPEG is
-        // decoded at, so that its middle part is never copied at full size.
-        const double scale = INDEXED_WIDTH * JPEG_DECODE_MARGIN / part_width;
-        if (scale < 1.0) {
-            smaller = own(gm, gm.ResizeImage(source, side(width * scale, source->columns),
-                                             side(height * scale, source->rows), LanczosFilter, 1.0,
-                                             &exception.info));
-            if (!smaller) return fail(exception.why("out of memory"));
-            source = smaller.get();
-        }
         RectangleInfo part{source->columns, source->rows, 0, 0};
         const double columns = static_cast<double>(source->columns),
                      rows = static_cast<double>(source->rows);
@@ -467,7 +473,6 @@ Result<IndexedPicture> bring_in(GraphicsLibrary& library, const ForeignPicture& 
         if (!cropped) return fail(exception.why("out of memory"));
         source = cropped.get();
     } else {
-        const double scale = std::min(INDEXED_WIDTH / width, INDEXED_HEIGHT / height);
         out_width = side(width * scale, INDEXED_WIDTH);
         out_height = side(height * scale, INDEXED_HEIGHT);
     }

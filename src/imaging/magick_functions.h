@@ -30,6 +30,7 @@
     X(CompositeImage)               \
     X(CropImage)                    \
     X(ResizeImage)                  \
+    X(ScaleImage)                   \
     X(GetImageProfile)              \
     X(ProfileImage)                 \
     X(TransformColorspace)          \
