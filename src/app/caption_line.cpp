@@ -20,48 +20,58 @@ constexpr int CAPTION_LIMIT = CAPTION_SIZE - 1;
 // The printable characters are 32-126 and 160-255 (Latin-1's letters).
 constexpr int LAST_ASCII = 126, FIRST_LATIN1 = 160;
 
-// Colour of caption column x in stripes: n stripes of s columns cover the
-// caption, s at least 1, so the colour stays inside the run.
-int stripe_colour(const Editor& editor, int x, int n) {
-    const int width = editor.caption.width;
-    int s = width / n;
-    if (s == 0 || width % n != 0) ++s;
-    return editor.panels.first_colour + x / s;
+// The caption's rows on the caption line: its cells' and the edge's, cut to
+// the line.
+int16_t line_top(const CaptionLine& line) {
+    return static_cast<int16_t>(std::max<int>(line.box.y1 - 1, CAPTION_LINE_TOP));
+}
+int16_t line_bottom(const CaptionLine& line) {
+    return static_cast<int16_t>(
+        std::min<int>(line.box.y1 + line.height + SHADOW_DEPTH, CAPTION_LINE_BOTTOM));
 }
 
-// Recolours the glyph pixels of the caption (every pixel that is not 0)
-// straight in the shadow buffer. Column 0 keeps the first colour.
-void recolour_caption(const Editor& editor, int n) {
-    const CaptionLine& line = editor.caption;
-    uint8_t* pixels = shadow_pixels();
-    for (int r = 0; r < line.height; ++r) {
-        const int y = line.box.y1 + r;
-        if (y < 0 || y >= screen_height) continue;
-        uint8_t* row = pixels + y * screen_width;
-        const int end = std::min<int>({line.width, CAPTION_LINE_WIDTH, screen_width});
-        for (int x = 1; x < end; ++x) {
-            if (row[x] == 0) continue;
-            const int colour = line.spotted ? editor.panels.first_colour + ((std::rand() >> 8) % n)
-                                            : stripe_colour(editor, x, n);
-            row[x] = static_cast<uint8_t>(colour);
-        }
-    }
+// The image's raster, for copies.
+RasterForm image_form(const CaptionImage& image) {
+    return {const_cast<uint8_t*>(image.pixels.data()), static_cast<int16_t>(image.width),
+            static_cast<int16_t>(image.height)};
 }
 
 }   // namespace
 
+CaptionStyle caption_style(const Editor& editor) {
+    CaptionStyle style;
+    for (int c = editor.panels.first_colour; c <= editor.panels.last_colour; ++c)
+        style.run.push_back(static_cast<uint8_t>(c));
+    style.colouring = editor.caption.spotted ? Colouring::spotted : Colouring::striped;
+    style.seed = editor.caption.seed;
+    style.edge = editor.caption.edge;
+    style.edge_colour = static_cast<uint8_t>(editor.caption.edge_colour);
+    return style;
+}
+
 void draw_caption(Editor& editor) {
-    const int n = editor.panels.last_colour - editor.panels.first_colour + 1;
+    CaptionLine& line = editor.caption;
+    line.image =
+        render_caption(listed_font(editor.panels.current_font), line.text, caption_style(editor));
+    // The rows the caption and any edge may take, up to the label.
+    fill_rect(current_handle, {0, line_top(line), CAPTION_LINE_WIDTH - 1, line_bottom(line)});
     // A font wider than the one the caption was typed in can make it wider
-    // than the line: it is cut there, never drawn over the label.
-    const Corners line{0, 0, CAPTION_LINE_WIDTH, static_cast<int16_t>(screen_height - 1)};
-    set_clip(current_handle, 1, &line);
-    draw_text(current_handle, 0, editor.caption.baseline, editor.caption.text);
-    set_clip(current_handle, 0, nullptr);
-    if (n > 1) {
-        begin_buffered();
-        recolour_caption(editor, n);
-        end_buffered();
+    // than the line: it is cut there, never drawn over the label; the
+    // outline's column left of the first cell falls off the screen.
+    const CaptionImage& image = line.image;
+    const int left = std::max(image.left, 0);
+    const int right = std::min(image.left + image.width, int{CAPTION_LINE_WIDTH}) - 1;
+    const int top = std::max<int>(line.box.y1 + image.top, line_top(line));
+    const int bottom = std::min<int>(line.box.y1 + image.top + image.height - 1, line_bottom(line));
+    if (right >= left && bottom >= top) {
+        CopyCorners corners;
+        corners.source = {static_cast<int16_t>(left - image.left),
+                          static_cast<int16_t>(top - line.box.y1 - image.top),
+                          static_cast<int16_t>(right - image.left),
+                          static_cast<int16_t>(bottom - line.box.y1 - image.top)};
+        corners.dest = {static_cast<int16_t>(left), static_cast<int16_t>(top),
+                        static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
+        copy_raster(current_handle, COPY_REPLACE, corners, image_form(image), screen_form);
     }
     draw_font_label(editor.caption);
 }
@@ -107,18 +117,8 @@ void move_preview(Editor& editor) {
     CaptionLine& line = editor.caption;
     const int h = (PICTURE_WIDTH - line.width) >> 1;
     const int v = (PICTURE_HEIGHT - line.height) >> 1;
-
-    Corners& source = line.preview.source;
-    source.x1 = 0;
-    source.x2 = static_cast<int16_t>(std::min<int>(line.width, PICTURE_WIDTH - editor.x) - 1);
-    source.y1 = line.box.y1;
-    source.y2 = static_cast<int16_t>(
-        std::min<int>(line.box.y2, line.box.y1 + PICTURE_HEIGHT - editor.y - 1));
-    Corners& dest = line.preview.dest;
-    dest.x1 = editor.x;
-    dest.y1 = editor.y;
-    dest.x2 = static_cast<int16_t>(editor.x + source.x2);
-    dest.y2 = static_cast<int16_t>(editor.y + (source.y2 - source.y1));
+    line.preview_x = editor.x;
+    line.preview_y = editor.y;
 
     // Room for every 16-bit value, so nothing is ever cut; with the pointer
     // over the picture the line is 31 characters at most.
@@ -126,7 +126,15 @@ void move_preview(Editor& editor) {
     std::snprintf(status, sizeof status, "x %3d y %3d h %3d v %2d", editor.x, editor.y, h, v);
     show_status(editor, status);
 
-    copy_raster(current_handle, COPY_TRANSPARENT, line.preview, screen_form, screen_form);
+    const CaptionImage& image = line.image;
+    const CanvasArea area = caption_area(image, editor.x, editor.y);
+    if (area.x2 < area.x1) return;
+    line.preview.dest = {static_cast<int16_t>(area.x1), static_cast<int16_t>(area.y1),
+                         static_cast<int16_t>(area.x2), static_cast<int16_t>(area.y2)};
+    const int dx = editor.x + image.left, dy = editor.y + image.top;
+    line.preview.source = {static_cast<int16_t>(area.x1 - dx), static_cast<int16_t>(area.y1 - dy),
+                           static_cast<int16_t>(area.x2 - dx), static_cast<int16_t>(area.y2 - dy)};
+    copy_raster(current_handle, COPY_TRANSPARENT, line.preview, image_form(image), screen_form);
 }
 
 void hide_preview(Editor& editor) {
@@ -139,7 +147,9 @@ void stamp_caption(Editor& editor) {
     CaptionLine& line = editor.caption;
     forget_undo(line);
     line.undo_brings_back_saved = !editor.picture.changed;
-    const Corners area = line.preview.dest;
+    const CanvasArea covered = caption_area(line.image, line.preview_x, line.preview_y);
+    const Corners area{static_cast<int16_t>(covered.x1), static_cast<int16_t>(covered.y1),
+                       static_cast<int16_t>(covered.x2), static_cast<int16_t>(covered.y2)};
     const int width = area.x2 - area.x1 + 1;
     const int height = area.y2 - area.y1 + 1;
     if (width > 0 && height > 0) {
@@ -158,8 +168,13 @@ void stamp_caption(Editor& editor) {
             line.undo_copy.source = line.undo_copy.dest;
             line.undo_copy.dest = area;
         }
+        put_caption(editor.picture.pixels, line.image, line.preview_x, line.preview_y);
+        const CopyCorners shown{area, area};
+        copy_raster(current_handle, COPY_REPLACE, shown, editor.picture.form, screen_form);
+        line.stamped = true;
+        line.stamp_x = line.preview_x;
+        line.stamp_y = line.preview_y;
     }
-    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, screen_form, editor.picture.form);
     editor.picture.changed = true;
 }
 

@@ -1,7 +1,10 @@
 // The caption: one line typed by the user, drawn along the bottom of the
 // screen in the caption font and coloured across the colour run in stripes
-// or spots; its preview following the mouse over the picture; stamping it
-// into the picture and undoing the last stamp; and the status line.
+// or spots, with an outline or shadow or none; its preview following the
+// mouse over the picture; stamping it into the picture and undoing the last
+// stamp; and the status line. The caption's pixels come from the one
+// caption renderer (render/caption_render.h), so that the caption line, the
+// preview, the stamp and the headless stamp all agree.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +13,7 @@
 
 #include "app/layout.h"
 #include "gfx/raster.h"
+#include "render/caption_render.h"
 
 struct Editor;
 
@@ -28,7 +32,19 @@ struct CaptionLine {
     // The caption line's area on the screen, for clearing.
     Corners box;
     int16_t spotted = 0;   // 0 striped, 1 spotted
+    // The spots' seed: the same seed gives the same spots wherever stamped.
+    uint32_t seed = 1;
+    CaptionEdge edge = CaptionEdge::none;
+    int16_t edge_colour = FIRST_PICTURE_COLOUR;
+    // The caption as the renderer drew it last: the caption line shows it,
+    // the preview and the stamp put it on the picture.
+    CaptionImage image;
     CopyCorners preview;
+    // Where the preview puts the top left of the caption's first cell: the
+    // stamp goes there. Where the last stamp went, for the recipe.
+    int16_t preview_x = 0, preview_y = 0;
+    bool stamped = false;
+    int16_t stamp_x = 0, stamp_y = 0;
     // The picture area the last stamp covered, kept for Undo Text: undo_form
     // holds undo_pixels' bytes.
     CopyCorners undo_copy;
@@ -44,6 +60,9 @@ struct CaptionLine {
     bool status_shown = false;
 };
 
+// The caption's style as the editor's panels and caption line set it, in
+// screen colours.
+CaptionStyle caption_style(const Editor& editor);
 // Draws the caption on the caption line, cut at the picture's width, then the
 // "Selected Font" label after it.
 void draw_caption(Editor& editor);

@@ -41,6 +41,15 @@ const std::string SAVE_PATTERN = picture_pattern(true);
 
 const char* mode_label(const Editor& editor) { return mode_labels + 8 * editor.caption.spotted; }
 
+constexpr int16_t SHIFT_KEYS = 1 | 2;   // right or left Shift
+
+// The edge button's labels, by CaptionEdge.
+constexpr const char* EDGE_LABELS[] = {"No edge", "Outline", "Shadow "};
+
+const char* edge_label(const Editor& editor) {
+    return EDGE_LABELS[static_cast<int>(editor.caption.edge)];
+}
+
 void draw_label(const ButtonLabel& label, const char* text) {
     draw_text(current_handle, label.x, label.baseline, text);
 }
@@ -153,20 +162,38 @@ void save_current_picture(Editor& editor) {
     [[maybe_unused]] const int back = chdir(folders.picture_dir);
 }
 
-void switch_mode(Editor& editor) {
-    editor.caption.spotted = editor.caption.spotted ? 0 : 1;
+// A button's label drawn again after its state changed, then the caption
+// line: what the user sees is what the next stamp does. The caption line is
+// the stamp's source, and the preview is drawn from it once the pointer is
+// back over the picture (it is hidden while the pointer is on the button).
+void show_switched(Editor& editor, const ButtonLabel& label, const char* text) {
     set_cursor(CURSOR_HIDE);
     select_font(current_handle, LABEL_FONT);
     set_text_colour(current_handle, 1);
-    draw_label(MODE_LABEL, mode_label(editor));
+    draw_label(label, text);
     select_font(current_handle, editor.panels.current_font);
     set_text_colour(current_handle, editor.panels.first_colour);
-    // What the user sees is what the next stamp does: the caption line is
-    // the stamp's source, and the preview is drawn from it once the pointer
-    // is back over the picture (it is hidden while the pointer is on this
-    // button).
     if (editor.caption.text[0]) draw_caption(editor);
     set_cursor(CURSOR_SHOW);
+}
+
+void switch_mode(Editor& editor) {
+    CaptionLine& line = editor.caption;
+    line.spotted = line.spotted ? 0 : 1;
+    // Each turn to spots throws new ones; the seed keeps a stamp reproducible.
+    if (line.spotted) ++line.seed;
+    show_switched(editor, MODE_LABEL, mode_label(editor));
+}
+
+// None, then an outline, then a shadow.
+void switch_edge(Editor& editor) {
+    CaptionLine& line = editor.caption;
+    set_cursor(CURSOR_HIDE);
+    erase_edge_mark(editor);
+    line.edge = static_cast<CaptionEdge>((static_cast<int>(line.edge) + 1) % 3);
+    draw_edge_mark(editor);
+    set_cursor(CURSOR_SHOW);
+    show_switched(editor, EDGE_LABEL, edge_label(editor));
 }
 
 // The keys people expect of a program like this, each standing for a button,
@@ -178,10 +205,11 @@ struct KeyButton {
 constexpr KeyButton KEY_BUTTONS[] = {{control_key('O'), Zone::load_picture},
                                      {control_key('S'), Zone::save_picture},
                                      {control_key('Z'), Zone::undo_text},
+                                     {control_key('L'), Zone::edge_button},
                                      {control_key('Q'), Zone::quit}};
 constexpr const char* KEYS_HELP =
-    "[1][Ctrl+O  Load Picture|Ctrl+S  Save Picture|Ctrl+Z  Undo Text|Ctrl+Q  Quit"
-    "|Esc  empty the caption][OK]";
+    "[1][Ctrl+O Load  Ctrl+S Save|Ctrl+Z Undo  Ctrl+Q Quit|Ctrl+L outline, shadow, none"
+    "|Shift+left on colour: edge's|Esc  empty the caption][OK]";
 
 // Acts on a press at the editor's pointer position, or a key standing for a
 // button, by its zone; false for "Quit".
@@ -194,7 +222,10 @@ bool act_on(Editor& editor, Zone zone) {
         break;
     }
     case Zone::palette:
-        pick_colour(editor, swatch_colour(editor.x, editor.y), (editor.buttons & 1) != 0);
+        if (editor.shift & SHIFT_KEYS && editor.buttons & 1)
+            pick_edge_colour(editor, swatch_colour(editor.x, editor.y));
+        else
+            pick_colour(editor, swatch_colour(editor.x, editor.y), (editor.buttons & 1) != 0);
         break;
     case Zone::load_picture: load_other_picture(editor); break;
     case Zone::save_picture: save_current_picture(editor); break;
@@ -202,6 +233,7 @@ bool act_on(Editor& editor, Zone zone) {
     case Zone::mode_button: switch_mode(editor); break;
     case Zone::load_font: load_font(editor); break;
     case Zone::quit: return !may_drop_changes(editor, "Quit");
+    case Zone::edge_button: switch_edge(editor); break;
     case Zone::none: break;
     }
     return true;
@@ -237,16 +269,17 @@ void draw_static_screen(const Editor& editor) {
         draw_label(label, label.text);
     draw_label(MODE_LABEL, mode_label(editor));
     for (const ButtonLabel& label : {LOAD_FONT_LABEL, QUIT_LABEL}) draw_label(label, label.text);
+    draw_label(EDGE_LABEL, edge_label(editor));
 }
 
 bool editor_pass(Editor& editor) {
     const int16_t previous_x = editor.x, previous_y = editor.y;
-    int16_t shift = 0, key = 0, count = 0;
+    int16_t key = 0, count = 0;
     // Never read: the loop asks for no menu messages.
     MessageBuffer message;
-    const int result =
-        wait_events(EV_KEYBOARD | EV_BUTTON | EV_TIMER, 1, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                    message, 4, 0, &editor.x, &editor.y, &editor.buttons, &shift, &key, &count);
+    const int result = wait_events(EV_KEYBOARD | EV_BUTTON | EV_TIMER, 1, 3, 3, 0, 0, 0, 0, 0, 0, 0,
+                                   0, 0, 0, message, 4, 0, &editor.x, &editor.y, &editor.buttons,
+                                   &editor.shift, &key, &count);
     // Whatever the last pass drew with, the caption font and colour are current again.
     select_font(current_handle, editor.panels.current_font);
     set_text_colour(current_handle, editor.panels.first_colour);

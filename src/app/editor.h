@@ -32,6 +32,8 @@ struct Editor {
     GraphicsLibrary pictures;
     // The pointer and buttons as the last event wait reported them.
     int16_t x = 0, y = 0, buttons = 0;
+    // The Shift, Control and Alt keys held at that event.
+    int16_t shift = 0;
     // True while the preview stands in for the pointer over the picture:
     // every hide it made is matched by exactly one show.
     bool preview_hides_pointer = false;

@@ -26,6 +26,8 @@ constexpr int16_t STATUS_TOP = 200, STATUS_BOTTOM = 211;
 namespace swatch {
 constexpr int16_t columns = 16, width = 20, height = 12, top = 212;
 constexpr int16_t mark_dx = 4, mark_baseline = 9;
+// The outline colour's "O" stands right of a "B" or "E" in the same swatch.
+constexpr int16_t edge_mark_dx = 12;
 }   // namespace swatch
 
 // The caption line along the bottom: the caption from x 0, never wider than
@@ -62,6 +64,7 @@ constexpr ButtonLabel UNDO_TEXT_LABEL{   344, 388, "Undo Text"};
 constexpr ButtonLabel MODE_LABEL{        452, 388, nullptr};   // "Striped" or "Spotted"
 constexpr ButtonLabel LOAD_FONT_LABEL{   544, 388, "Load Font"};
 constexpr ButtonLabel QUIT_LABEL{        464, 408, "Quit"};
+constexpr ButtonLabel EDGE_LABEL{        560, 408, nullptr};   // "No edge", "Outline" or "Shadow"
 // clang-format on
 
 enum class Zone {
@@ -74,7 +77,8 @@ enum class Zone {
     undo_text,
     mode_button,
     load_font,
-    quit
+    quit,
+    edge_button
 };
 
 // Both corners inclusive.
@@ -88,7 +92,7 @@ constexpr ZoneBox FONT_PANEL_ZONE{Zone::font_panel, 320, 0, 639, 348};
 
 // Tested in this order; the first box holding the press wins.
 // clang-format off
-constexpr std::array<ZoneBox, 9> PRESS_ZONES{{
+constexpr std::array<ZoneBox, 10> PRESS_ZONES{{
     // zone               x1   y1   x2   y2
     {Zone::picture,        0,   0, 319, 199},
     FONT_PANEL_ZONE,
@@ -98,7 +102,8 @@ constexpr std::array<ZoneBox, 9> PRESS_ZONES{{
     {Zone::undo_text,    320, 369, 447, 388},
     {Zone::mode_button,  448, 369, 539, 388},
     {Zone::load_font,    540, 369, 639, 388},
-    {Zone::quit,         320, 389, 639, 408},
+    {Zone::quit,         320, 389, 543, 408},
+    {Zone::edge_button,  544, 389, 639, 408},
 }};
 // clang-format on
 static_assert(PRESS_ZONES[0].x2 == PICTURE_WIDTH - 1 && PRESS_ZONES[0].y2 == PICTURE_HEIGHT - 1);

@@ -300,11 +300,47 @@ void pick_colour(Editor& editor, int16_t colour, bool left) {
         draw_marker(colour, "E");
     }
 
+    // A swatch drawn again lost its "O".
+    draw_edge_mark(editor);
     select_font(current_handle, editor.panels.current_font);
     set_text_colour(current_handle, first_colour);
     if (editor.caption.text[0])
         draw_caption(editor);
     else
         draw_font_label(editor.caption);
+    set_cursor(CURSOR_SHOW);
+}
+
+void draw_edge_mark(const Editor& editor) {
+    if (editor.caption.edge == CaptionEdge::none) return;
+    const int16_t colour = editor.caption.edge_colour;
+    select_font(current_handle, SMALL_FONT);
+    set_text_colour(current_handle, 1);
+    draw_text(current_handle, (colour % swatch::columns) * swatch::width + swatch::edge_mark_dx,
+              swatch::top + (colour / swatch::columns) * swatch::height + swatch::mark_baseline,
+              "O");
+    select_font(current_handle, editor.panels.current_font);
+    set_text_colour(current_handle, editor.panels.first_colour);
+}
+
+void erase_edge_mark(const Editor& editor) {
+    // Only the mark's half of the swatch: a "B" or "E" there stays.
+    const int16_t colour = editor.caption.edge_colour;
+    const auto x = static_cast<int16_t>((colour % swatch::columns) * swatch::width);
+    const auto y = static_cast<int16_t>(swatch::top + (colour / swatch::columns) * swatch::height);
+    set_fill_colour(current_handle, colour);
+    fill_rect(current_handle, {static_cast<int16_t>(x + swatch::edge_mark_dx), y,
+                               static_cast<int16_t>(x + swatch::width - 1),
+                               static_cast<int16_t>(y + swatch::height - 1)});
+    set_fill_colour(current_handle, 0);
+}
+
+void pick_edge_colour(Editor& editor, int16_t colour) {
+    CaptionLine& line = editor.caption;
+    set_cursor(CURSOR_HIDE);
+    erase_edge_mark(editor);
+    line.edge_colour = colour;
+    draw_edge_mark(editor);
+    if (line.text[0]) draw_caption(editor);
     set_cursor(CURSOR_SHOW);
 }

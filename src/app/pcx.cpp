@@ -43,6 +43,7 @@ void show_picture(Editor& editor) {
     select_font(current_handle, SMALL_FONT);
     set_text_colour(current_handle, 1);
     draw_text(current_handle, 6, 232, "B");
+    draw_edge_mark(editor);
     choose_font(editor, LABEL_FONT);
     set_cursor(CURSOR_SHOW);
 }

@@ -30,11 +30,7 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
     const int64_t right = clip_x2;
     if (x >= right) return;
 
-    const bool bold = text_effects & EFFECT_BOLD;
-    const bool light = text_effects & EFFECT_LIGHT;
-    const bool italic = text_effects & EFFECT_ITALIC;
     const bool underline = text_effects & EFFECT_UNDERLINE;
-    const bool wide = text_effects & EFFECT_WIDE;
     const int rows = font.strike_rows();
     const int height = rows + (underline ? 1 : 0);
 
@@ -62,48 +58,9 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
                 ink_colour;
     };
 
-    const int first = font.first_char(), last = font.last_char();
-    const size_t row_bytes = static_cast<size_t>(font.strike_row_bytes());
-    int64_t px = x;
-    for (const char* p = text; *p != '\0' && px < right; ++p) {
-        const int code = static_cast<unsigned char>(*p);
-        // A character the font lacks is left out, as text_width leaves it
-        // out of the width, and the rest of the line is still drawn.
-        if (code < first || code > last) continue;
-        const int k = code - first;
-        const int start = font.offset(k);
-        const int glyph_width = font.offset(k + 1) - start;
-        // Columns the glyph's rows advanced; the last row's value is its drawn width.
-        int64_t col = 0;
-        for (int r = skip; r < rows; ++r) {
-            const int row = r - skip;
-            if (row >= window_rows && r != rows - 1) continue;
-            const uint8_t* strike_row = font.strike + static_cast<size_t>(r) * row_bytes;
-            // Italic: a row starts half its distance from the cell's bottom
-            // to the right, so the cell's top row lies rows / 2 over.
-            col = italic ? (rows - r) >> 1 : 0;
-            bool previous = false;
-            for (int j = 0; j < glyph_width && px + col < right; ++j) {
-                const int bit = start + j;
-                const bool pixel = strike_row[bit >> 3] & (0x80 >> (bit & 7));
-                if ((bold && previous) || (pixel && (j % 2 == 0 || !light))) ink(px + col, row);
-                previous = pixel;
-                if (wide) {
-                    ++col;
-                    if (pixel && px + col < right) ink(px + col, row);
-                }
-                ++col;
-            }
-        }
-        // Glyph index 32 of the font, counted from its first character, is
-        // never underlined: not the space, but '@' in a font starting at it.
-        if (underline && k != 32)
-            for (int64_t c = 0; c < col; ++c) ink(px + c, rows - skip);
-        px += col;
-    }
-    // The slant's tail is added once for the whole line, not per glyph: half
-    // the cell height, shifted once more in bold and once less in wide.
-    if (italic) px += rows >> (1 + (bold ? 1 : 0) - (wide ? 1 : 0));
+    const int64_t px =
+        x + trace_glyphs(font, text, text_effects, skip, static_cast<int>(window_rows), right - x,
+                         [&](int64_t column, int row) { ink(x + column, row); });
 
     const int64_t box_right = std::min(px, window_right);
     if (box_right <= left) return;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/editor_fixture.h"
+#include "gfx/font.h"
+#include "render/caption_cases.h"
 #include "gfx/text.h"
 #include "input/input.h"
 
@@ -99,23 +101,24 @@ TEST_F(CaptionLineTest, ASingleColourRunIsDrawnWithoutTheShadowBuffer) {
     EXPECT_EQ(count_colour(0, editor.caption.box.y1, 5, editor.caption.box.y2, 50), 6 * 6);
 }
 
-TEST_F(CaptionLineTest, RecolouringLeavesRowsOutsideTheScreenAlone) {
+// The caption is drawn within the caption line's rows, whatever its cells'
+// place: a box reaching below the line is cut there, one above it draws
+// nothing over the buttons.
+TEST_F(CaptionLineTest, TheCaptionStaysInsideTheCaptionLinesRows) {
     use_block_font(2, 6, 5);
     editor.panels.first_colour = 16;
     editor.panels.last_colour = 19;
     set_text_colour(current_handle, editor.panels.first_colour);
     type("abcd");
-    // A box reaching below the screen: the rows still on it are recoloured.
     rectfill(screen, 0, 476, 7, 479, 5);
     editor.caption.box.y1 = 476;
     draw_caption(editor);
+    EXPECT_EQ(pixel(0, 479), 16);
     for (int x = 1; x < 8; ++x) EXPECT_EQ(pixel(x, 479), 16 + x / 2) << x;
-    EXPECT_EQ(pixel(0, 479), 5);
-    // And one reaching above it.
-    rectfill(screen, 0, 0, 7, 2, 5);
+    rectfill(screen, 0, 0, 7, 408, 5);
     editor.caption.box.y1 = -3;
     draw_caption(editor);
-    for (int x = 1; x < 8; ++x) EXPECT_EQ(pixel(x, 2), 16 + x / 2) << x;
+    EXPECT_EQ(count_colour(0, 0, 7, 408, 5), 8 * 409);
 }
 
 TEST_F(CaptionLineTest, TypingAppendsMeasuresAndDraws) {
@@ -330,6 +333,39 @@ TEST_F(PreviewTest, AStampWithoutMemoryForUndoStillCommitsAndLeavesNothingToUndo
             ASSERT_EQ(editor.picture.pixels[y * 320 + x], shown[y * 320 + x]);
     undo_stamp(editor);
     EXPECT_TRUE(picture_is(stamped));
+}
+
+}   // namespace
+
+namespace {
+
+// The editor's stamp is the renderer's: for every case of the renderer's
+// table, a stamp in the editor changes the picture exactly as the renderer
+// stamps the same caption onto the same pixels.
+TEST_F(CaptionLineTest, TheEditorsStampIsTheRenderersForEveryCase) {
+    for (const CaptionCase& c : CAPTION_CASES) {
+        SCOPED_TRACE(c.name);
+        for (size_t i = 0; i < editor.picture.pixels.size(); ++i)
+            editor.picture.pixels[i] = static_cast<uint8_t>(16 + i * 7 % 240);
+        auto expected = editor.picture.pixels;
+        stamp_caption_onto(expected, listed_font(c.font), c.text, c.style(), c.x, c.y);
+
+        choose_font(editor, c.font);
+        editor.panels.first_colour = c.first;
+        editor.panels.last_colour = c.last;
+        editor.caption.spotted = c.colouring == Colouring::spotted ? 1 : 0;
+        editor.caption.seed = c.seed;
+        editor.caption.edge = c.edge;
+        editor.caption.edge_colour = c.edge_colour;
+        // Set whole, as a wider font can leave a caption wider than the line.
+        std::snprintf(editor.caption.text, sizeof editor.caption.text, "%s", c.text);
+        editor.caption.width = text_width(editor.panels, c.text);
+        draw_caption(editor);
+        editor.caption.preview_x = static_cast<int16_t>(c.x);
+        editor.caption.preview_y = static_cast<int16_t>(c.y);
+        stamp_caption(editor);
+        EXPECT_EQ(editor.picture.pixels, expected);
+    }
 }
 
 }   // namespace

@@ -190,7 +190,7 @@ TEST_F(EditorTest, APressActsByTheZoneItFallsIn) {
 }
 
 TEST_F(EditorTest, QuitEndsTheLoopAtOnce) {
-    for (auto [x, y] : {std::pair{320, 408}, std::pair{639, 389}}) {
+    for (auto [x, y] : {std::pair{320, 408}, std::pair{543, 389}}) {
         fake_device::run_script(click(x, y) + click(0, 403));
         run_editor(editor);
         EXPECT_FALSE(fake_device::script_done());

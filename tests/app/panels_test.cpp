@@ -88,7 +88,7 @@ TEST_F(PanelsTest, LoadedFontsStackTheirSamplesAndShowThem) {
 
 TEST_F(PanelsTest, SampleFontsLoad) {
     // The sample files live in examples/ at the top of the source tree.
-    const std::string examples = std::filesystem::path(__FILE__).parent_path() / "../../examples/";
+    const std::string examples = CAPTION_SOURCE_DIR "/examples/";
     ASSERT_EQ(font_number(add_font_file(editor, (examples + "big16.fnt").c_str())), 3);
     ASSERT_EQ(font_number(add_font_file(editor, (examples + "mid12.fnt").c_str())), 4);
     EXPECT_EQ(editor.panels.sample_y[3], 54);
