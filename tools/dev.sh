@@ -22,8 +22,10 @@ run_packages=(build-essential cmake pkg-config liballegro4-dev
 # Oblique, Italic) and the X11 bitmap fonts in other character sets. Pillow
 # writes the imaging tests' pictures and reads back the PNG files the
 # program writes; the colour reduction's test reads python3-skimage's
-# photos; xmodmap gives the end-to-end tests' accented letters keys.
-packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev
+# photos; xmodmap gives the end-to-end tests' accented letters keys;
+# setfacl and setfattr (acl, attr) give a file the access list and
+# attributes that a save must keep.
+packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev acl attr
           xvfb xdotool x11-xserver-utils imagemagick python3-pil python3-skimage x11-utils desktop-file-utils dpkg-dev lintian file
           clang clang-format libclang-rt-14-dev fonts-dejavu-extra xfonts-base)
 

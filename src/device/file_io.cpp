@@ -8,6 +8,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,11 @@ constexpr int TEMPORARY_TRIES = 100;
 constexpr size_t READ_CHUNK = 64 * 1024;
 // How often a lock held by another is tried again.
 constexpr std::chrono::milliseconds LOCK_RETRY{10};
+constexpr const char* CHANGED_MEANWHILE = "it was changed by another program while being written";
+// The extended attribute that holds a file's access list (ACL).
+constexpr const char* ACCESS_LIST = "system.posix_acl_access";
+// Times an attribute list that grows while it is read is read again.
+constexpr int ATTRIBUTE_TRIES = 4;
 
 std::string system_reason(int error) { return std::strerror(error); }
 
@@ -92,6 +98,18 @@ Split split(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Whether a link in the open folder may be followed. In a folder that
+// everyone may write to but only owners delete from (/tmp), anyone can
+// plant a link to another user's file; the kernel (fs.protected_symlinks)
+// follows such a link only for its owner or the folder's owner, and so does
+// the writer, which follows links itself.
+bool may_follow(int folder, const struct stat& link) {
+    struct stat shared {};
+    if (fstat(folder, &shared) != 0) return false;
+    if ((shared.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+    return link.st_uid == geteuid() || link.st_uid == shared.st_uid;
+}
+
 // Follows links from path to the name a write replaces or creates, each
 // step looked at through its open folder; refuses what may not be written.
 Result<Target> find_target(const std::string& path) {
@@ -128,6 +146,9 @@ Result<Target> find_target(const std::string& path) {
         if (fstatfs(folder.get(), &mounted) == 0 && mounted.f_type == PROC_SUPER_MAGIC)
             return refused(std::string(NOT_A_REGULAR_FILE) + " (a /proc link to an open file)", 0);
         if (links == MOST_LINKS) return refused(system_reason(ELOOP), ELOOP);
+        if (!may_follow(folder.get(), node))
+            return refused(links ? std::string(PLANTED_LINK) + ": " + current : PLANTED_LINK,
+                           EACCES);
         std::array<char, PATH_MAX> text{};
         const ssize_t length =
             readlinkat(folder.get(), step.name.c_str(), text.data(), text.size());
@@ -194,6 +215,79 @@ Result<void> take_owner_and_mode(int fd, const struct stat& replaced) {
     return {};
 }
 
+// What a file system without extended attributes, or without this one, says.
+bool unsupported(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+
+// Bytes of a size the system tells first and that may grow meanwhile:
+// read(buffer, size) answers with the length, or with 0 and a size of 0
+// to tell the size.
+Result<std::vector<char>> read_sized(const std::function<ssize_t(char*, size_t)>& read) {
+    std::vector<char> bytes;
+    for (int tries = 0; tries < ATTRIBUTE_TRIES; ++tries) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0) return step_failed(errno);
+        bytes.resize(static_cast<size_t>(size));
+        const ssize_t length = read(bytes.data(), bytes.size());
+        if (length >= 0) {
+            bytes.resize(static_cast<size_t>(length));
+            return bytes;
+        }
+        if (errno != ERANGE) return step_failed(errno);
+    }
+    return step_failed(ERANGE);
+}
+
+// The replaced file's extended attributes, its access list among them, on
+// the temporary file, before anything is written into it. The temporary
+// file loses the access list a folder's default list gave it when the
+// replaced file had none. Attributes that only the system may give (some
+// "security." and "trusted." ones) are left to the system.
+Result<void> take_attributes(const Target& target, int fd) {
+    // The replaced file's attributes are read through a descriptor of its
+    // own; a file the user may write but not read is reached through its
+    // descriptor's name under /proc.
+    Descriptor source(openat(target.folder.get(), target.name.c_str(),
+                             O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    const bool by_name = source.get() < 0;
+    if (by_name)
+        source = Descriptor(
+            openat(target.folder.get(), target.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat now {};
+    if (source.get() < 0 || fstat(source.get(), &now) != 0) return step_failed(errno);
+    if (now.st_dev != target.replaced->st_dev || now.st_ino != target.replaced->st_ino)
+        return step_failed(0, CHANGED_MEANWHILE);
+    const std::string name_of_source = "/proc/self/fd/" + std::to_string(source.get());
+    const auto list = [&](char* names, size_t size) {
+        return by_name ? listxattr(name_of_source.c_str(), names, size)
+                       : flistxattr(source.get(), names, size);
+    };
+    const auto get = [&](const char* name, char* value, size_t size) {
+        return by_name ? getxattr(name_of_source.c_str(), name, value, size)
+                       : fgetxattr(source.get(), name, value, size);
+    };
+    Result<std::vector<char>> names = read_sized(list);
+    if (!names) return unsupported(errno) ? Result<void>{} : std::move(names).problem();
+    bool had_access_list = false;
+    for (size_t at = 0; at < names->size(); at += std::strlen(names->data() + at) + 1) {
+        const char* name = names->data() + at;
+        const bool access_list = std::strcmp(name, ACCESS_LIST) == 0;
+        had_access_list |= access_list;
+        Result<std::vector<char>> value =
+            read_sized([&](char* bytes, size_t size) { return get(name, bytes, size); });
+        if (value && fsetxattr(fd, name, value->data(), value->size(), 0) == 0) continue;
+        const int error = errno;
+        if (error == ENODATA) continue;   // removed meanwhile
+        if (access_list || !(unsupported(error) || error == EPERM || error == EACCES))
+            return step_failed(error, system_reason(error) + " keeping its " +
+                                          (access_list ? "access list" : "attribute ") +
+                                          (access_list ? "" : name));
+    }
+    if (!had_access_list && fremovexattr(fd, ACCESS_LIST) != 0 && errno != ENODATA &&
+        !unsupported(errno))
+        return step_failed(errno);
+    return {};
+}
+
 // Fills, flushes, syncs and closes the temporary file.
 Result<void> fill(Descriptor fd, const FileWriter& write) {
     const int raw = fd.get();
@@ -231,9 +325,9 @@ Result<void> replace(const Target& target, const FileWriter& write) {
     auto [fd, temporary] = std::move(created).value();
     Result<void> done =
         target.replaced ? take_owner_and_mode(fd.get(), *target.replaced) : Result<void>{};
+    if (done && target.replaced) done = take_attributes(target, fd.get());
     if (done) done = fill(std::move(fd), write);
-    if (done && !unchanged(target))
-        done = step_failed(0, "it was changed by another program while being written");
+    if (done && !unchanged(target)) done = step_failed(0, CHANGED_MEANWHILE);
     if (done && renameat(target.folder.get(), temporary.c_str(), target.folder.get(),
                          target.name.c_str()) != 0)
         done = step_failed(errno);
@@ -284,8 +378,9 @@ Result<std::vector<uint8_t>> read_file(const std::string& path, size_t limit) {
     // One byte past the limit tells a file that grew since it was opened.
     while (bytes.size() <= limit && !std::feof(file)) {
         const size_t before = bytes.size();
-        const size_t room = limit - before + 1;
-        bytes.resize(before + (room < READ_CHUNK ? room : READ_CHUNK));
+        // Bytes the limit still allows, and one more (which ANY_SIZE cannot take).
+        const size_t room = limit - before;
+        bytes.resize(before + (room < READ_CHUNK ? room + 1 : READ_CHUNK));
         const size_t got = std::fread(bytes.data() + before, 1, bytes.size() - before, file);
         bytes.resize(before + got);
         if (std::ferror(file)) return Problem{"cannot read", path, system_reason(errno)};

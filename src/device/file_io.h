@@ -8,10 +8,18 @@
 //     refused with the reason and left as it was;
 //   - a symbolic link is followed to the file it names (a dangling link whose
 //     folder exists creates that file; one into a missing folder is refused),
-//     so a link stays a link;
+//     so a link stays a link; but as the kernel's fs.protected_symlinks
+//     does, a link in a sticky folder that everyone may write to (/tmp) is
+//     followed only when it belongs to the user or to the folder's owner,
+//     whether it leads to a file or nowhere (PLANTED_LINK);
 //   - the bytes go to a unique temporary file beside the target, which takes
-//     the replaced file's mode (and owner where it can), is synced with its
-//     folder, and is renamed over the target once whole; a failed step
+//     the replaced file's mode, extended attributes and access list (ACL),
+//     and its owner where it can, is synced with its folder, and is renamed
+//     over the target once whole; a file system without extended attributes
+//     is no error, but an access list that cannot be kept fails the write,
+//     since the mode alone would give its group the list's widest rights
+//     (nor does it get one a folder's default list would give a new file).
+//     A failed step
 //     removes the temporary file and keeps the old file byte for byte.
 //     The one step after the rename, syncing the folder, cannot give the old
 //     file back: its failure is reported with the new file in place.
@@ -29,6 +37,9 @@
 
 // The reason given for a target or a file to read that is not a regular file.
 constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
+// The reason given for a link the writer does not follow (named when it is
+// not the path given but one that a link led to).
+constexpr const char* PLANTED_LINK = "not following another user's link in a shared folder";
 // For readers that bound what they read themselves (a picture is read from
 // its start and its end, however long it is).
 constexpr size_t ANY_SIZE = SIZE_MAX;

@@ -12,8 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -222,6 +225,126 @@ TEST_F(FileWriterTest, KeepsModeAndOwnerAndLeavesNoTemporaryFile) {
     EXPECT_EQ(listing("."), (std::vector<std::string>{"fresh", "private"}));
 }
 
+// A sticky folder everyone may write to, as /tmp is: a link planted there
+// by another user is followed only where the kernel's fs.protected_symlinks
+// would follow it, whether it leads to a file or nowhere.
+TEST_F(FileWriterTest, LinksPlantedInSharedFoldersAreNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user takes root";
+    constexpr uid_t OTHER = 65534;   // nobody
+    const uid_t me = geteuid();
+    struct Case {
+        const char* name;
+        mode_t folder_mode;
+        uid_t folder_owner, link_owner;
+        bool dangling;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another's link to a file", 01777, me, OTHER, false, false},
+        {"another's dangling link", 01777, me, OTHER, true, false},
+        {"the user's own link", 01777, OTHER, me, false, true},
+        {"a link of the folder's owner", 01777, OTHER, OTHER, true, true},
+        {"another's link in a folder not sticky", 0777, me, OTHER, false, true},
+        {"another's link in a sticky folder others may not write", 01775, me, OTHER, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty_working_folder();
+        fs::create_directory("victim");
+        if (!c.dangling) write_file("victim/file", OLD_BYTES);
+        fs::create_directory("shared");
+        ASSERT_EQ(chmod("shared", c.folder_mode), 0);
+        ASSERT_EQ(chown("shared", c.folder_owner, c.folder_owner), 0);
+        fs::create_symlink(scratch / "victim/file", "shared/planted");
+        ASSERT_EQ(lchown("shared/planted", c.link_owner, c.link_owner), 0);
+        // Reached straight, and through a link of the user's own elsewhere.
+        fs::create_symlink("shared/planted", "mine");
+        for (const char* path : {"shared/planted", "mine"}) {
+            const Result<void> written = write_new(path);
+            if (c.followed) {
+                EXPECT_TRUE(written) << written.problem().message();
+                EXPECT_EQ(text_of("victim/file"), NEW_TEXT);
+                continue;
+            }
+            ASSERT_FALSE(written);
+            EXPECT_EQ(errno, EACCES);
+            const std::string link_named =
+                std::string(path) == "mine" ? std::string(": shared/planted") : "";
+            EXPECT_EQ(written.problem().message(),
+                      std::string("cannot write ") + path + ": " + PLANTED_LINK + link_named);
+            EXPECT_EQ(node_type("shared/planted"), S_IFLNK);
+            if (c.dangling)
+                EXPECT_FALSE(fs::exists("victim/file"));
+            else
+                EXPECT_EQ(read_file("victim/file"), OLD_BYTES);
+            EXPECT_EQ(listing("shared"), std::vector<std::string>{"planted"});
+        }
+    }
+}
+
+// The file system of the scratch folder, if it takes user attributes and
+// access lists; tests that need them are skipped elsewhere.
+bool attributes_and_lists_work(const std::string& probe) {
+    write_file(probe, OLD_BYTES);
+    const std::string command = "setfattr -n user.probe -v 1 '" + probe + "' 2>/dev/null && " +
+                                "setfacl -m u:65534:r '" + probe + "' 2>/dev/null";
+    const bool work = std::system(command.c_str()) == 0;
+    fs::remove(probe);
+    return work;
+}
+
+// What getfacl and getfattr say of the file, its name left out.
+std::string lists_and_attributes(const std::string& path) {
+    const std::string command = "cd '" + fs::path(path).parent_path().string() +
+                                "' && getfacl -c '" + fs::path(path).filename().string() +
+                                "' 2>&1 && getfattr -d '" + fs::path(path).filename().string() +
+                                "' 2>&1 | grep -v '^#'";
+    std::string said;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 256> line{};
+        while (std::fgets(line.data(), line.size(), pipe)) said += line.data();
+        pclose(pipe);
+    }
+    return said;
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A replaced file keeps its access list (ACL) and extended attributes, and
+// its mode: the list's mask in the group bits does not become the group's
+// rights. A file without a list gets none from its folder's default list.
+TEST_F(FileWriterTest, AReplacedFileKeepsItsAccessListAndAttributes) {
+    if (!attributes_and_lists_work(scratch / "probe"))
+        GTEST_SKIP() << "the scratch folder's file system takes no user attributes or access "
+                        "lists (setfattr and setfacl: packages attr and acl)";
+    write_file("listed", OLD_BYTES);
+    ASSERT_EQ(std::system("setfacl -m u::rw-,g::r--,o::---,u:65534:rw- listed && "
+                          "setfattr -n user.origin -v camera listed && "
+                          "setfattr -n user.empty listed"),
+              0);
+    const std::string before = lists_and_attributes(scratch / "listed");
+    ASSERT_NE(before.find("group::r--"), std::string::npos) << before;
+    ASSERT_NE(before.find("mask::rw-"), std::string::npos) << before;
+    const mode_t mode = mode_of("listed");
+    ASSERT_TRUE(write_new("listed"));
+    EXPECT_EQ(text_of("listed"), NEW_TEXT);
+    EXPECT_EQ(lists_and_attributes(scratch / "listed"), before);
+    EXPECT_EQ(mode_of("listed"), mode);
+
+    fs::create_directory("defaults");
+    write_file("defaults/plain", OLD_BYTES);
+    ASSERT_EQ(chmod("defaults/plain", 0640), 0);
+    ASSERT_EQ(std::system("setfacl -d -m u:65534:rwx defaults"), 0);
+    const std::string plain = lists_and_attributes(scratch / "defaults/plain");
+    ASSERT_TRUE(write_new("defaults/plain"));
+    EXPECT_EQ(lists_and_attributes(scratch / "defaults/plain"), plain);
+    EXPECT_EQ(mode_of("defaults/plain"), 0640u);
+    EXPECT_TRUE(no_temporary_file("."));
+}
+
 TEST_F(FileWriterTest, NamesAsLongAsTheSystemAllows) {
     const std::string longest(NAME_MAX, 'n');
     ASSERT_TRUE(write_new(longest)) << "a new name";
@@ -352,6 +475,7 @@ TEST_F(FileWriterTest, ReaderTakesRegularFilesUpToTheLimitAndNeverWaits) {
     const std::string missing = std::strerror(ENOENT);
     const Case cases[] = {
         {"file", OLD_BYTES.size(), nullptr, 0},
+        {"file", ANY_SIZE, nullptr, 0},
         {"file", OLD_BYTES.size() - 1, too_large.c_str(), 0},
         {"missing", ANY_SIZE, missing.c_str(), ENOENT},
         {"fifo", ANY_SIZE, NOT_A_REGULAR_FILE, 0},
