@@ -85,7 +85,7 @@ void descend(char* dir, const DirEntry& e) {
     // Refused whole, and said so, when the longer text would not fit the
     // caller's buffer: the system would refuse that path too.
     if (len + std::strlen(separator) + std::strlen(e.full_name) + 1 >= PATH_BUFFER_SIZE) {
-        show_alert(1, "[1][That folder's path would be|longer than the system takes.][ OK ]");
+        show_alert(1, PATH_TOO_LONG_ALERT);
         return;
     }
     std::strcat(dir, separator);
@@ -121,6 +121,8 @@ void place_title(ObjectNode& title_node) {
 void start_directory(char* dir) {
     // A working directory without a name the system can give starts the
     // selector at the root.
+    // A relative text that leads nowhere the caller could go starts there too.
+    if (dir[0] != 0 && !make_path_absolute()) dir[0] = 0;
     if (dir[0] == 0 && getcwd(dir, PATH_BUFFER_SIZE)) {
         // The closing '/' only when it fits; the listing takes the text without it too.
         const size_t n = std::strlen(dir);
@@ -171,7 +173,11 @@ Outcome press_select(Selection& s) {
     bool name_same = std::strcmp(s.name, s.name_before) == 0;
     if (dir_same && name_same) return Outcome::confirmed;
     if (!dir_same) {
-        make_path_absolute();
+        // A text that leads nowhere the caller could go: the folder shown stays.
+        if (!make_path_absolute()) {
+            show_alert(1, PATH_TOO_LONG_ALERT);
+            copy_text(s.dir, s.dir_before);
+        }
         scan_directory(1);
         fill_rows(1);
     } else {

@@ -48,9 +48,15 @@ extern PathBuffer file_pattern;
 extern std::array<int16_t, 4> dialog_rect;   // x, y, w, h
 
 void scan_directory(int redraw);
-// Puts the working directory in front of a relative dir_path. A text that
-// would then be longer than the system takes is left as it is, never cut.
-void make_path_absolute();
+// Puts the working directory in front of a relative dir_path, so that the
+// folder listed is the one the caller is given. A text that would then be
+// longer than the system takes is replaced by the name of the folder it
+// leads to; false, with the text left as it is, when that folder is missing
+// or has no name the system takes (the caller could not use it).
+bool make_path_absolute();
+// Said when a folder's path would be longer than the system takes.
+constexpr const char* PATH_TOO_LONG_ALERT =
+    "[1][That folder's path would be|longer than the system takes.][ OK ]";
 void filter_entries();
 void fill_rows(int redraw);
 // Redraws an object of the open selector, to the given depth.

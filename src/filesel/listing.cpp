@@ -3,6 +3,7 @@
 #include "filesel/file_selector.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,16 +132,30 @@ void scan_directory(int redraw) {
     set_cursor(CURSOR_ARROW);
 }
 
-void make_path_absolute() {
-    if (dir_path[0] == '/') return;
+bool make_path_absolute() {
+    if (dir_path[0] == '/') return true;
     char cwd[PATH_MAX];
     // No working directory to name: the text is taken from the root.
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
     const size_t cwd_length = std::strlen(cwd), length = std::strlen(dir_path);
-    if (cwd_length + 1 + length >= PATH_BUFFER_SIZE) return;
-    std::memmove(dir_path + cwd_length + 1, dir_path, length + 1);
-    std::memcpy(dir_path, cwd, cwd_length);
-    dir_path[cwd_length] = '/';
+    if (cwd_length + 1 + length < PATH_BUFFER_SIZE) {
+        std::memmove(dir_path + cwd_length + 1, dir_path, length + 1);
+        std::memcpy(dir_path, cwd, cwd_length);
+        dir_path[cwd_length] = '/';
+        return true;
+    }
+    // Too long to join ("../x" from a deep folder may still lead somewhere
+    // short): the folder it leads to, by the name the system gives it.
+    const int here = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (here < 0) return false;
+    const bool named = chdir(dir_path) == 0 && getcwd(cwd, sizeof cwd);
+    // Back where it was: should it have gone, there is nowhere better.
+    [[maybe_unused]] const int back = fchdir(here);
+    close(here);
+    if (!named) return false;
+    // The closing '/' only when it fits, as the other texts have it.
+    std::snprintf(dir_path, PATH_BUFFER_SIZE, "%s/", cwd);
+    return true;
 }
 
 void filter_entries() {

@@ -408,6 +408,40 @@ TEST_F(Dialog, DescentThatWouldPassTheSystemsLimitIsRefusedAndSaid) {
     EXPECT_EQ(std::string(dir), deep + "/ok/");
 }
 
+// A folder typed relative to a deep one: the folder listed is the folder
+// handed back, even where the joined text would pass the system's limit.
+TEST_F(Dialog, ARelativeFolderTypedOverALongPathIsListedAndUsedAlike) {
+    const std::string deep = make_deep_folder(tmp, PATH_BUFFER_SIZE - 30);
+    ASSERT_FALSE(deep.empty());
+    const std::string far = std::string(40, 'f');
+    // Made from inside: no whole path names it. The same name where the
+    // selector started, where a text left relative would lead the caller.
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    ASSERT_EQ(mkdir(far.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(tmp.c_str()), 0);
+    ASSERT_EQ(mkdir(far.c_str(), 0755), 0);
+    const std::string up = deep.substr(0, deep.rfind('/'));
+    ASSERT_EQ(mkdir((up + "/beside").c_str(), 0755), 0);
+    std::fclose(std::fopen((up + "/beside/there.pcx").c_str(), "w"));
+    std::string here_again;   // makes the text too long to join, leads nowhere else
+    for (int i = 0; i < 20; ++i) here_again += "./";
+
+    const auto typed_folder = [](const std::string& text) {
+        return click(selector_node::dir_field) + escape() + typed(text) + enter() + fd::nothing();
+    };
+    std::snprintf(dir, sizeof dir, "%s/", deep.c_str());
+    bool alerted = false;
+    auto alert_open = [&alerted] { alerted = save_stack.depth == 1; };
+    auto deep_listed = [&] { EXPECT_EQ(std::string(dir), deep + "/"); };
+    int16_t ok = run(typed_folder(far + "/") + alert_open + enter() + fd::nothing() + deep_listed +
+                     typed_folder("../beside/" + here_again) + click(row(0)) + click(row(0), 2));
+    EXPECT_TRUE(alerted) << "a folder the caller could not use is refused and said";
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(std::string(dir), up + "/beside/");
+    EXPECT_STREQ(name, "there.pcx");
+    EXPECT_EQ(working_directory(), tmp);
+}
+
 TEST_F(Dialog, WorkingDirectoriesOfAnyLengthAreListedWhole) {
     for (size_t length : {size_t{127}, size_t{128}, size_t{255}, size_t{1000}, size_t{4000}}) {
         SCOPED_TRACE(length);

@@ -324,12 +324,35 @@ TEST_F(Listing, AbsoluteFormsOfAnyLengthTheSystemTakesAreNeverCut) {
     }
 }
 
-TEST_F(Listing, AbsoluteFormLongerThanTheSystemTakesLeavesTheTextAlone) {
+// A relative text too long to join to the working directory names the
+// folder it leads to, or is refused when that has no name the system takes.
+TEST_F(Listing, AbsoluteFormLongerThanTheSystemTakesIsTheFolderItLeadsTo) {
     const std::string deep = make_deep_folder(tmp, PATH_BUFFER_SIZE - 30);
     ASSERT_EQ(chdir(deep.c_str()), 0);
-    const std::string relative = std::string(40, 'r') + "/";
-    std::strcpy(dir, relative.c_str());
-    dir_path = dir;
-    make_path_absolute();
-    EXPECT_EQ(std::string(dir), relative);
+    const std::string inner = std::string(40, 'r');
+    ASSERT_EQ(mkdir(inner.c_str(), 0755), 0);   // made from inside: no whole path names it
+    const std::string up = deep.substr(0, deep.rfind('/'));
+    const std::string beside = up + "/beside";
+    ASSERT_EQ(mkdir(beside.c_str(), 0755), 0);
+    struct Case {
+        std::string typed;
+        bool named;
+        std::string text;   // dir_path afterwards
+    };
+    // Twenty "./" make the text too long to join, and lead nowhere else.
+    std::string here_again;
+    for (int i = 0; i < 20; ++i) here_again += "./";
+    const Case cases[] = {
+        {inner + "/", false, inner + "/"},
+        {"missing" + std::string(40, 'm') + "/", false, "missing" + std::string(40, 'm') + "/"},
+        {"../beside/" + here_again, true, beside + "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::snprintf(dir, sizeof dir, "%s", c.typed.c_str());
+        dir_path = dir;
+        EXPECT_EQ(make_path_absolute(), c.named);
+        EXPECT_EQ(std::string(dir), c.text);
+        EXPECT_EQ(working_directory(), deep) << "the working directory is left as it was";
+    }
 }
