@@ -9,6 +9,7 @@
 #include "app/user_files.h"
 #include "device/files.h"
 #include "dialog/alert.h"
+#include "gfx/palette.h"
 
 namespace {
 
@@ -40,9 +41,18 @@ std::optional<Framing> ask_framing(Editor&, const char* name, const ForeignPictu
 
 IndexedPicture indexed_of(const Picture& picture) {
     IndexedPicture indexed;
+    // System colour k wraps round to 240 + k.
     for (size_t i = 0; i < picture.pixels.size(); ++i)
         indexed.pixels[i] = static_cast<uint8_t>(picture.pixels[i] - FIRST_PICTURE_COLOUR);
     std::copy_n(picture.palette.begin(), indexed.palette.size(), indexed.palette.begin());
     indexed.colours = INDEXED_COLOURS;
     return indexed;
+}
+
+ColoursPast system_colours_past() {
+    static_assert(std::tuple_size_v<ColoursPast> == 3 * SYSTEM_COLOUR_COUNT);
+    ColoursPast past{};
+    for (size_t k = 0; k < system_colours.size(); ++k)
+        std::copy(system_colours[k].begin(), system_colours[k].end(), past.begin() + 3 * k);
+    return past;
 }

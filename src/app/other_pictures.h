@@ -5,6 +5,7 @@
 
 #include "app/pcx.h"
 #include "imaging/import.h"
+#include "imaging/png_writer.h"
 
 struct Editor;
 
@@ -12,5 +13,9 @@ struct Editor;
 // Fill and Cancel: none when the user cancelled.
 std::optional<Framing> ask_framing(Editor& editor, const char* name, const ForeignPicture& foreign);
 
-// The editor's picture as the imaging layer holds it, for the PNG writer.
+// The editor's picture as the imaging layer holds it, for the PNG writer: a
+// pixel in system colour k (a PCX file may hold such pixels) is index 240 + k.
 IndexedPicture indexed_of(const Picture& picture);
+// The colours the editor shows at indices 240 to 255 of indexed_of: the
+// system colours, as the screen has them now.
+ColoursPast system_colours_past();

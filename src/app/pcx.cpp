@@ -55,7 +55,8 @@ void show_picture(Editor& editor) {
 Result<void> write_picture_file(const Picture& picture, const char* name) {
     return write_file(name,
                       [&picture, png = saved_kind(name) == PictureKind::png](std::FILE* file) {
-                          if (png) return write_png(file, indexed_of(picture));
+                          if (png)
+                              return write_png(file, indexed_of(picture), system_colours_past());
                           write_picture(picture, file);
                           return Result<void>{};
                       });

@@ -5,23 +5,17 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-constexpr int PNG_ENTRIES = 256;
-
-}   // namespace
-
-Result<void> write_png(std::FILE* file, const IndexedPicture& picture) {
+Result<void> write_png(std::FILE* file, const IndexedPicture& picture, const ColoursPast& past) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = INDEXED_WIDTH;
     image.height = INDEXED_HEIGHT;
     image.format = PNG_FORMAT_RGB_COLORMAP;
     // Every entry, used or not, so that each index keeps its colour and the
-    // writer keeps 8 bits a pixel; the 16 past the picture's are black, as
-    // in the editor's PCX files, so that no index is out of the palette.
+    // writer keeps 8 bits a pixel; no index is out of the palette.
     std::array<uint8_t, 3 * PNG_ENTRIES> palette{};
-    std::copy(picture.palette.begin(), picture.palette.end(), palette.begin());
+    std::copy(past.begin(), past.end(),
+              std::copy(picture.palette.begin(), picture.palette.end(), palette.begin()));
     image.colormap_entries = PNG_ENTRIES;
     const bool written =
         png_image_write_to_stdio(&image, file, 0, picture.pixels.data(), 0, palette.data()) != 0;

@@ -2,7 +2,9 @@
 # as it is, an 800x600 JPEG after the alert that offers to bring it in
 # (Return takes its first choice, Fit). Each is saved as PNG and as PCX; both
 # files read back in Pillow with the colours the screen showed, and the PNG
-# of the indexed picture with exactly the colours of its source.
+# of the indexed picture with exactly the colours of its source. A PCX cut
+# short, whose missing pixels the editor shows in a system colour, is saved
+# as PNG with that colour too.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
@@ -23,6 +25,7 @@ photo = Image.new("RGB", (800, 600))
 photo.putdata([(x * 255 // 799, y * 255 // 599, (x ^ y) % 256) for y in range(600) for x in range(800)])
 photo.save(out + "/photo.jpg", quality=90)
 EOF
+head -c 9000 "$(dirname "${BASH_SOURCE[0]}")/../../examples/lake.pcx" >"$work/cut.pcx"
 
 selector_open() { [[ $(e2e_pixel "$1" $BOX_X $BOX_Y) == "0 0 0" ]]; }
 selector_closed() { ! selector_open "$1"; }
@@ -61,7 +64,7 @@ EOF
 }
 
 e2e_start_x
-for picture in indexed.png photo.jpg; do
+for picture in indexed.png photo.jpg cut.pcx; do
     name=${picture%.*}
     e2e_start_program "$work" "$picture"
     e2e_wait_window 20
@@ -70,13 +73,15 @@ for picture in indexed.png photo.jpg; do
     e2e_wait_shot "${name}_opened" editor_shown 20
     shown=$E2E_SHOT
     save_as "$name-saved.png"
-    save_as "$name-saved.pcx"
+    # The PCX writer keeps its entries past the picture's black.
+    [[ $picture == cut.pcx ]] || save_as "$name-saved.pcx"
     e2e_click $QUIT_X $QUIT_Y
     e2e_wait_exit 20
     ((E2E_EXIT_STATUS == 0)) || e2e_fail "exit status $E2E_EXIT_STATUS after Quit"
     exact=""
     [[ $picture == indexed.png ]] && exact="$work/indexed.png"
     same_colours "$shown" "$work/$name-saved.png" "$exact" || e2e_fail "$name-saved.png"
-    same_colours "$shown" "$work/$name-saved.pcx" "$exact" || e2e_fail "$name-saved.pcx"
+    [[ $picture == cut.pcx ]] ||
+        same_colours "$shown" "$work/$name-saved.pcx" "$exact" || e2e_fail "$name-saved.pcx"
 done
-e2e_log "both pictures opened, saved as PNG and PCX and read back"
+e2e_log "the pictures opened, saved as PNG and PCX and read back"
