@@ -313,8 +313,12 @@ void run_session(Editor& editor, const char* first_picture) {
         if (chdir(folders.picture_dir) == 0 && load_picture(editor)) break;
     }
     draw_static_screen(editor);
-    restore_remembered_fonts([&editor](const RememberedFont& font) {
-        return add_font_file(editor, font.path.c_str(), font.size).ok();
+    const RestoredFonts restored = restore_remembered_fonts([&editor](const RememberedFont& font) {
+        Result<int16_t> added = add_font_file(editor, font.path.c_str(), font.size);
+        return added ? Result<void>{} : Result<void>{std::move(added).problem()};
     });
+    if (restored.forgotten)
+        report_file_problem("A remembered font is forgotten:", restored.forgotten->file.c_str(),
+                            restored.forgotten->why.c_str());
     run_editor(editor);
 }

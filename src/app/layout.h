@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "fontmaker/font_sizes.h"
 #include "gfx/font.h"
 #include "gfx/palette.h"
 
@@ -35,8 +36,9 @@ constexpr int16_t edge_mark_dx = 12;
 // and the buttons; the baseline is CAPTION_BASELINE unless the caption font's
 // cells would then leave those rows.
 constexpr int16_t CAPTION_BASELINE = 468;
-constexpr int16_t CAPTION_LINE_TOP = 409, CAPTION_LINE_BOTTOM = 479;
-constexpr int CAPTION_LINE_ROWS = CAPTION_LINE_BOTTOM - CAPTION_LINE_TOP + 1;
+constexpr int16_t CAPTION_LINE_BOTTOM = 479,
+                  CAPTION_LINE_TOP = CAPTION_LINE_BOTTOM - TALLEST_FONT_ROWS + 1;
+constexpr int CAPTION_LINE_ROWS = TALLEST_FONT_ROWS;
 constexpr int16_t CAPTION_LINE_WIDTH = PICTURE_WIDTH;
 constexpr int16_t LABEL_X = PICTURE_WIDTH;
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fontmaker/convert.h"
+#include "input/input.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ int offered_font_size(const FontFileKind& kind, int last_size) {
     });
 }
 
-Result<std::vector<uint8_t>> make_font(const char* name, int size) {
+namespace {
+
+Result<std::vector<uint8_t>> make_font_here(const char* name, int size) {
     ConvertOptions options;
     options.input = name;
     options.size = size;
@@ -79,11 +82,38 @@ Result<std::vector<uint8_t>> make_font(const char* name, int size) {
     return refused(made.error);
 }
 
-int largest_size_that_fits(const char* name, int size, const FontFits& fits) {
+}   // namespace
+
+const std::string& font_making_too_long() {
+    static const std::string reason =
+        "making it took more than " + std::to_string(FONT_MAKING_LIMIT.count()) + " seconds";
+    return reason;
+}
+
+WorkBound font_making_bound(std::chrono::milliseconds limit) {
+    return {std::chrono::steady_clock::now() + limit, [] {
+                poll_input();
+                return input_state.key_code == KC_ESCAPE;
+            }};
+}
+
+Result<std::vector<uint8_t>> make_font(const char* name, int size, const WorkBound& bound) {
+    Result<std::vector<uint8_t>> made =
+        run_bounded([name, size] { return make_font_here(name, size); }, bound);
+    if (made || made.problem().why != WORK_TOO_LONG) return made;
+    return Problem{"", name, font_making_too_long()};
+}
+
+int largest_size_that_fits(const char* name, int size, const FontFits& fits,
+                           const WorkBound& bound) {
     const FontFileKind kind = font_file_kind(name);
     if (!kind.made) return 0;
+    bool given_up = false;
     const auto fits_at = [&](int pixels) {
-        const Result<std::vector<uint8_t>> image = make_font(name, pixels);
+        if (given_up) return false;
+        const Result<std::vector<uint8_t>> image = make_font(name, pixels, bound);
+        given_up = !image && (image.problem().why == font_making_too_long() ||
+                              image.problem().why == WORK_CANCELLED);
         return image && fits(*image);
     };
     if (!kind.outline) {
@@ -101,5 +131,5 @@ int largest_size_that_fits(const char* name, int size, const FontFits& fits) {
             high = middle - 1;
         }
     }
-    return found;
+    return given_up ? 0 : found;
 }

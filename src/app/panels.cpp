@@ -77,9 +77,9 @@ struct BusyPointer {
 };
 
 // A font made from another kind of font file, as its image.
-Image made_font_image(const char* name, int size) {
+Image made_font_image(const char* name, int size, const WorkBound& bound) {
     const BusyPointer busy;
-    Result<std::vector<uint8_t>> made = make_font(name, size);
+    Result<std::vector<uint8_t>> made = make_font(name, size, bound);
     if (!made) return refused_image(made.problem().why);
     return image_of(*made);
 }
@@ -112,10 +112,11 @@ const char* room_problem(const Panels& panels, const Font& font, int& baseline) 
 
 // ": N pixels fits", naming the largest size below size at which the font
 // made from name would find room, or "" when none would.
-std::string fitting_size(const Panels& panels, const char* name, int size) {
+std::string fitting_size(const Panels& panels, const char* name, int size, const WorkBound& bound) {
     const BusyPointer busy;
-    const int fitting =
-        largest_size_that_fits(name, size, [&panels](const std::vector<uint8_t>& file) {
+    const int fitting = largest_size_that_fits(
+        name, size,
+        [&panels](const std::vector<uint8_t>& file) {
             std::vector<uint8_t> image = font_image_from_file(file);
             const int16_t n = add_font(current_handle, image.data(), image.size());
             if (n < 0) return false;
@@ -123,7 +124,8 @@ std::string fitting_size(const Panels& panels, const char* name, int size) {
             const bool fits = room_problem(panels, listed_font(n), baseline) == nullptr;
             remove_font(current_handle, n);
             return fits;
-        });
+        },
+        bound);
     return fitting > 0 ? ": " + std::to_string(fitting) + " pixels fits" : "";
 }
 
@@ -153,6 +155,8 @@ void load_font(Editor& editor) {
     const std::optional<int> size = ask_font_size(editor.panels, folders.font_name);
     if (!size) return;
     const Result<int16_t> added = add_font_file(editor, folders.font_name, *size);
+    // The user's Escape while the font was made needs no alert.
+    if (!added && added.problem().why == WORK_CANCELLED) return;
     if (!added) {
         report_file_problem("Can't load font!", folders.font_name, added.problem().why.c_str());
         return;
@@ -188,11 +192,13 @@ std::optional<int> ask_font_size(Panels& panels, const char* name) {
     return size;
 }
 
-Result<int16_t> add_font_file(Editor& editor, const char* name, int size) {
+Result<int16_t> add_font_file(Editor& editor, const char* name, int size,
+                              std::chrono::milliseconds limit) {
     Panels& panels = editor.panels;
     const auto refused = [name](const std::string& why) { return Problem{"", name, why}; };
     if (panels.font_count >= FONT_LIST_SIZE) return refused(FONT_LIST_FULL);
-    Image image = size > 0 ? made_font_image(name, size) : read_font_file(name);
+    const WorkBound bound = font_making_bound(limit);
+    Image image = size > 0 ? made_font_image(name, size, bound) : read_font_file(name);
     if (!image.bytes) return refused(image.refused);
     // The font list refuses a malformed image and leaves everything as it was.
     int16_t n = add_font(current_handle, image.bytes.get(), image.size);
@@ -201,7 +207,7 @@ Result<int16_t> add_font_file(Editor& editor, const char* name, int size) {
     if (const char* problem = room_problem(panels, listed_font(n), baseline)) {
         remove_font(current_handle, n);
         if (size == 0) return refused(problem);
-        return refused(std::string(problem) + fitting_size(panels, name, size));
+        return refused(std::string(problem) + fitting_size(panels, name, size, bound));
     }
     // n equals font_count: the editor's list and the font list grow together.
     panels.loaded_fonts[panels.font_count - BUILTIN_FONT_COUNT] = std::move(image.bytes);

@@ -65,8 +65,12 @@ std::optional<int> ask_font_size(Panels& panels, const char* name);
 // adds it to the list and draws its sample. Returns the new font's number,
 // or a Problem with nothing changed when the list is full or the file cannot
 // be read, is not a regular file, is too large or is malformed, or the font
-// made would be too large or too tall (naming a size that fits).
-Result<int16_t> add_font_file(Editor& editor, const char* name, int size = 0);
+// made would be too large or too tall (naming a size that fits), or its
+// making (the search for a size that fits included) took more than limit
+// or was cancelled with Escape (WORK_CANCELLED); the busy pointer shows
+// meanwhile.
+Result<int16_t> add_font_file(Editor& editor, const char* name, int size = 0,
+                              std::chrono::milliseconds limit = FONT_MAKING_LIMIT);
 int16_t text_width(const Panels& panels, const char* text);
 void choose_font(Editor& editor, int16_t n);
 // "Selected Font" after the caption line, in the caption font and the run's

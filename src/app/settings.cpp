@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "device/bounded_work.h"
 #include "device/file_io.h"
 #include "fontmaker/font_sizes.h"
 
@@ -129,19 +131,22 @@ Result<void> add_remembered_font(const std::string& path, const RememberedFont& 
         return Problem{"cannot remember", font.path, "its name holds a tab"};
     if (!font.path.starts_with('/'))
         return Problem{"cannot remember", font.path, "not an absolute path"};
-    std::error_code ignored;   // a folder that cannot be made fails the lock below
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code not_made;
+    std::filesystem::create_directories(folder, not_made);
+    if (not_made) return Problem{"cannot make", folder.string(), not_made.message()};
     // Held from the read to the rename, so that no other program's add is lost.
     Result<FileLock> lock = lock_file(path + LOCK_SUFFIX, LOCK_WAIT);
     if (!lock) return std::move(lock).problem();
     Result<std::vector<std::string>> read = read_lines(path);
     if (!read) return std::move(read).problem();
     std::vector<std::string>& lines = *read;
-    const std::string entry = line_of(font);
+    // Lines are compared as the fonts they name: "016" is size 16.
     size_t listed = 0;
     for (const std::string& line : lines) {
-        if (line == entry) return {};
-        if (is_font_line(line)) ++listed;
+        const std::optional<RememberedFont> listed_font = font_of(line);
+        if (listed_font == font) return {};
+        if (listed_font) ++listed;
     }
     if (lines.empty()) lines.push_back(FILE_HEADER);
     for (auto it = lines.begin(); listed >= REMEMBERED_FONTS && it != lines.end();) {
@@ -152,7 +157,7 @@ Result<void> add_remembered_font(const std::string& path, const RememberedFont& 
             ++it;
         }
     }
-    lines.push_back(entry);
+    lines.push_back(line_of(font));
     return write_lines(path, lines);
 }
 
@@ -165,11 +170,33 @@ Result<void> remember_font(const char* name, int size) {
     return add_remembered_font(path, RememberedFont{full, size});
 }
 
-int restore_remembered_fonts(const FontAdder& add) {
+Result<void> forget_remembered_font(const std::string& path, const RememberedFont& font) {
+    Result<FileLock> lock = lock_file(path + LOCK_SUFFIX, LOCK_WAIT);
+    if (!lock) return std::move(lock).problem();
+    Result<std::vector<std::string>> read = read_lines(path);
+    if (!read) return std::move(read).problem();
+    std::vector<std::string>& lines = *read;
+    const auto named = [&font](const std::string& line) { return font_of(line) == font; };
+    if (std::none_of(lines.begin(), lines.end(), named)) return {};
+    std::erase_if(lines, named);
+    return write_lines(path, lines);
+}
+
+RestoredFonts restore_remembered_fonts(const FontAdder& add) {
+    RestoredFonts restored;
     const std::string path = settings_path();
-    if (path.empty()) return 0;
-    int added = 0;
-    for (const RememberedFont& font : read_remembered_fonts(path))
-        if (add(font)) ++added;
-    return added;
+    if (path.empty()) return restored;
+    for (const RememberedFont& font : read_remembered_fonts(path)) {
+        Result<void> added = add(font);
+        if (added) {
+            ++restored.added;
+            continue;
+        }
+        // The user's Escape says nothing against the font.
+        if (added.problem().why == WORK_CANCELLED) continue;
+        // Not forgetting it would only make it fail again at the next start.
+        [[maybe_unused]] const Result<void> forgotten = forget_remembered_font(path, font);
+        if (!restored.forgotten) restored.forgotten = Problem{"", font.path, added.problem().why};
+    }
+    return restored;
 }

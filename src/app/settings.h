@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,15 @@ Result<void> add_remembered_font(const std::string& path, const RememberedFont& 
 Result<void> remember_font(const char* name, int size = 0);
 
 // Adds every font the settings file lists through add (which draws each
-// font's sample and says whether the font was added); one that has gone or
-// no longer loads is skipped without a word. Returns how many were added.
-using FontAdder = std::function<bool(const RememberedFont& font)>;
-int restore_remembered_fonts(const FontAdder& add);
+// font's sample, or says why it cannot). A font that has gone, no longer
+// loads or took too long to make is taken off the list, so that it is not
+// tried again at every start, and the first such font is told.
+using FontAdder = std::function<Result<void>(const RememberedFont& font)>;
+struct RestoredFonts {
+    int added = 0;
+    // The first font forgotten: its path, and why it could not be added.
+    std::optional<Problem> forgotten;
+};
+RestoredFonts restore_remembered_fonts(const FontAdder& add);
+// Takes the font off the file's list (every line that names it).
+Result<void> forget_remembered_font(const std::string& path, const RememberedFont& font);

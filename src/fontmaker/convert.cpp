@@ -163,12 +163,17 @@ std::optional<int> last_code_that_fits(const GemFontSpec& spec) {
 std::string too_large(FontSource& source, const ConvertOptions& options, const GemFontSpec& spec,
                       ConvertResult& result) {
     const GemLayout layout = gem_layout(spec);
-    std::string message = layout.strike_width > GEM_WIDEST_STRIKE
-                              ? "the glyphs would be more than " +
-                                    std::to_string(GEM_WIDEST_STRIKE) +
-                                    " pixels wide in all, more than a GEM font holds"
-                              : "the font would be more than the " +
-                                    std::to_string(LARGEST_FONT_FILE) + " bytes the editor loads";
+    std::string message;
+    if (layout.strike_width > GEM_WIDEST_STRIKE)
+        message = "the glyphs would be more than " + std::to_string(GEM_WIDEST_STRIKE) +
+                  " pixels wide in all, more than a GEM font holds";
+    else if (layout.ascent + layout.descent > TALLEST_FONT_ROWS)
+        message = "the font would be " + std::to_string(layout.ascent + layout.descent) +
+                  " rows tall, more than the " + std::to_string(TALLEST_FONT_ROWS) +
+                  " of the editor's caption line";
+    else
+        message = "the font would be more than the " + std::to_string(LARGEST_FONT_FILE) +
+                  " bytes the editor loads";
     const std::optional<int> last = last_code_that_fits(spec);
     const std::optional<int> size = smaller_size_that_fits(source, options);
     result.too_large = true;
@@ -295,7 +300,8 @@ FileSizes font_file_sizes(const std::string& path) {
     for (int index = 0; index < std::min(first.source.face_count, MOST_FACES_LOOKED_AT); ++index) {
         SourceResult other = open_other_face(first.source, index);
         if (!other.error.empty() || other.source.kind == SourceKind::outline) continue;
-        for (int height : source_strikes(other.source)) sizes.strikes.push_back(height);
+        for (int height : source_strikes(other.source))
+            if (height >= 1) sizes.strikes.push_back(height);
     }
     std::sort(sizes.strikes.begin(), sizes.strikes.end());
     sizes.strikes.erase(std::unique(sizes.strikes.begin(), sizes.strikes.end()),

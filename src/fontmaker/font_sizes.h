@@ -6,3 +6,7 @@
 constexpr int SMALLEST_SIZE = 4, LARGEST_SIZE = 255;
 // The size asked for when none is given.
 constexpr int DEFAULT_SIZE = 16;
+// The most rows a font's cells may have: the editor's caption line holds no
+// taller font, so the font maker makes none (the screen's layout is built
+// round it).
+constexpr int TALLEST_FONT_ROWS = 71;

@@ -588,8 +588,12 @@ std::vector<int> source_strikes(const FontSource& source) {
     if (source.kind == SourceKind::console) sizes.push_back(source.psf.height);
     if (source.kind == SourceKind::bitmap) {
         FT_Face face = source.freetype->face;
-        for (int i = 0; i < face->num_fixed_sizes; ++i)
-            sizes.push_back(face->available_sizes[i].height);
+        // Some files list a strike's height as 0: its pixels per em name it then.
+        for (int i = 0; i < face->num_fixed_sizes; ++i) {
+            const FT_Bitmap_Size& size = face->available_sizes[i];
+            sizes.push_back(size.height > 0 ? size.height
+                                            : static_cast<int>((size.y_ppem + 32) >> 6));
+        }
     }
     return sizes;
 }

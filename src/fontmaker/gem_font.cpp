@@ -70,7 +70,7 @@ bool glyph_may_fit(const Glyph& glyph, int spacing) {
     const int64_t below = glyph.inked() ? static_cast<int64_t>(glyph.height) - glyph.top : 0;
     return layout_of(glyph_slot(glyph, spacing).width, std::max<int64_t>(top, LEAST_ASCENT),
                      std::max<int64_t>(below, 0), 1)
-        .fits();
+        .loads();
 }
 
 GemLayout gem_layout(const GemFontSpec& spec) {

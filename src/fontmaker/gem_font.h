@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fontmaker/font_sizes.h"
 #include "gfx/font.h"
 
 // Offset table entries are signed 16-bit pixel positions.
@@ -63,9 +64,13 @@ struct GemLayout {
     int strike_width = 0;          // pixels
     int row_bytes = 0;             // even
     size_t file_size = 0;
-    bool fits() const {
+    // A font file the editor reads.
+    bool loads() const {
         return file_size <= LARGEST_FONT_FILE && strike_width <= GEM_WIDEST_STRIKE;
     }
+    // One it reads and its caption line holds: the one rule of the font
+    // maker and Load Font.
+    bool fits() const { return loads() && ascent + descent <= TALLEST_FONT_ROWS; }
 };
 
 GemLayout gem_layout(const GemFontSpec& spec);
@@ -83,7 +88,8 @@ struct Slot {
 Slot glyph_slot(const Glyph& glyph, int spacing);
 
 // False when a glyph with these metrics (its ink box need not be drawn
-// yet) would alone make a font larger than the editor loads.
+// yet) would alone make a font larger than the editor loads. Its height is
+// judged once drawn: the box before drawing may be a little taller.
 bool glyph_may_fit(const Glyph& glyph, int spacing);
 
 // The font file's bytes; the described layout must fit.

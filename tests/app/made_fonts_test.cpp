@@ -3,8 +3,10 @@
 // remembered with their size.
 #include "app/made_fonts.h"
 
+#include <allegro.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "app/settings.h"
 #include "editor_fixture.h"
 #include "fontmaker/fixtures.h"
+#include "gfx/cursor.h"
+#include "support/fake_device.h"
 #include "support/files.h"
 
 namespace {
@@ -32,6 +36,14 @@ protected:
                         fixtures::fon_bytes({{8, 13, 10, "Small"}, {10, 20, 16, "Large"}}));
         fixtures::write("noise.ttf", fixtures::Bytes(3000, 0x5A));
         write_file("block.fnt", block_font(6, 12, 9));
+        // Taller than the caption line at its larger size.
+        fixtures::write("tall.fon",
+                        fixtures::fon_bytes({{8, 13, 10, "Small"}, {10, 80, 60, "Tall"}}));
+        // A strike whose height the file gives as 0; its pixels per em name it.
+        std::string zero = fixtures::bdf_text(32, 126);
+        const std::string metrics = "FONT_ASCENT 10\nFONT_DESCENT 3\n";
+        zero.replace(zero.find(metrics), metrics.size(), "FONT_ASCENT 0\nFONT_DESCENT 0\n");
+        fixtures::write("zero.bdf", zero);
     }
     void TearDown() override {
         config.reset();
@@ -84,6 +96,7 @@ TEST_F(MadeFontsTest, AFontThatCannotBeMadeSaysWhyAndChangesNothing) {
         {"to-a.bdf", 12, "it has no glyph for code 65 (A)"},
         {"noise.ttf", 16, "noise.ttf"},
         {"two.fon", 30, "no such size"},
+        {"tall.fon", 80, "too large at 80 pixels: 13 fits"},
     };
     const int16_t before = editor.panels.font_count;
     for (const auto& c : cases) {
@@ -95,6 +108,17 @@ TEST_F(MadeFontsTest, AFontThatCannotBeMadeSaysWhyAndChangesNothing) {
         EXPECT_EQ(font_list_count(), before);
     }
     EXPECT_EQ(editor.panels.last_made_size, DEFAULT_SIZE);
+    // The size named fits: the font maker and the editor keep one rule.
+    for (const auto& c : cases) {
+        const std::string why = c.why;
+        const size_t named = why.find(": ");
+        if (!why.ends_with(" fits") || named == std::string::npos) continue;
+        SCOPED_TRACE(why);
+        const Result<int16_t> added =
+            add_font_file(editor, c.file, std::stoi(why.substr(named + 2)));
+        ASSERT_TRUE(added) << added.problem().message();
+        unload_last();
+    }
 }
 
 // With little room left in the panel, the size named is the largest whose
@@ -112,6 +136,33 @@ TEST_F(MadeFontsTest, AFontTooTallForThePanelNamesTheLargestSizeThatFits) {
     const int fits = std::stoi(why.substr(std::string(FONT_TOO_TALL).size() + 2));
     EXPECT_FALSE(add_font_file(editor, DEJAVU_SANS, fits + 1));
     EXPECT_TRUE(add_font_file(editor, DEJAVU_SANS, fits));
+}
+
+// Making a font is given up at the limit, or at the user's Escape, with the
+// busy pointer shown meanwhile, and nothing changes.
+TEST_F(MadeFontsTest, MakingThatTakesTooLongOrIsCancelledIsGivenUp) {
+    const int16_t before = editor.panels.font_count;
+    const Result<int16_t> late =
+        add_font_file(editor, DEJAVU_SANS, 20, std::chrono::milliseconds(0));
+    ASSERT_FALSE(late);
+    EXPECT_EQ(late.problem().why, font_making_too_long());
+    EXPECT_EQ(late.problem().why, "making it took more than 5 seconds");
+
+    // Escape at the first look at the keys, which comes before any font is made.
+    int16_t pointer = -1;
+    const fake_device::Step escape = fake_device::key(KEY_ESC, 27);
+    fake_device::run_script({[&pointer, &escape] {
+        pointer = current_cursor_shape;
+        escape();
+    }});
+    const Result<int16_t> cancelled = add_font_file(editor, DEJAVU_SANS, 20);
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.problem().why, WORK_CANCELLED);
+    EXPECT_EQ(pointer, CURSOR_BUSY) << "the busy pointer while the font is made";
+    EXPECT_EQ(editor.panels.font_count, before);
+    EXPECT_EQ(font_list_count(), before);
+    EXPECT_EQ(editor.panels.last_made_size, DEFAULT_SIZE);
+    EXPECT_TRUE(add_font_file(editor, DEJAVU_SANS, 20)) << "made in time when left alone";
 }
 
 TEST_F(MadeFontsTest, KindsAndTheSizeOffered) {
@@ -136,6 +187,10 @@ TEST_F(MadeFontsTest, OnlyAFileOfSeveralSizesAsksItsSize) {
     EXPECT_EQ(ask_font_size(editor.panels, "block.fnt"), 0) << "a GEM font has its own size";
     EXPECT_EQ(ask_font_size(editor.panels, "noise.ttf"), 0) << "no font: loading refuses it";
     EXPECT_EQ(ask_font_size(editor.panels, TERMINUS_20), 20) << "one strike";
+    // A strike listed as 0 pixels is offered at the size it is, not at 0,
+    // which would read the file as a GEM font.
+    EXPECT_EQ(ask_font_size(editor.panels, "zero.bdf"), 13);
+    EXPECT_TRUE(add_font_file(editor, "zero.bdf", 13));
 }
 
 TEST_F(MadeFontsTest, AMadeFontIsRememberedWithItsSizeAndMadeAgainAtTheNextStart) {
@@ -152,9 +207,10 @@ TEST_F(MadeFontsTest, AMadeFontIsRememberedWithItsSizeAndMadeAgainAtTheNextStart
     editor.panels.last_made_size = DEFAULT_SIZE;
     ASSERT_EQ(chdir("/"), 0);
     const auto add = [this](const RememberedFont& font) {
-        return add_font_file(editor, font.path.c_str(), font.size).ok();
+        Result<int16_t> added = add_font_file(editor, font.path.c_str(), font.size);
+        return added ? Result<void>{} : Result<void>{added.problem()};
     };
-    EXPECT_EQ(restore_remembered_fonts(add), 2);
+    EXPECT_EQ(restore_remembered_fonts(add).added, 2);
     EXPECT_EQ(listed_font(BUILTIN_FONT_COUNT).strike_rows(), rows);
     EXPECT_EQ(editor.panels.last_made_size, 18) << "the next question offers it";
 }

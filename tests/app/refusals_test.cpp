@@ -433,6 +433,8 @@ TEST_F(RefusalTest, FontsThatCannotBeRememberedAreToldOnceARun) {
     ASSERT_EQ(alerts.size(), 1u) << "told once";
     ASSERT_GE(alerts[0].size(), 3u);
     EXPECT_EQ(alerts[0].front(), "Fonts will not be remembered:");
+    // The settings folder is named, not the lock file that could not be made in it.
+    EXPECT_TRUE(alerts[0][1].ends_with("config/caption")) << alerts[0][1];
     EXPECT_EQ(alerts[0].back(), std::strerror(ENOTDIR));
     EXPECT_FALSE(fake_device::script_done()) << "the second load showed no alert to answer";
     fake_device::run_script({});

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -114,6 +115,14 @@ TEST(SettingsTest, AMadeFontsSizeIsKeptBesideItsPath) {
     const Result<void> tab = add_remembered_font(path, {"/f/tab\t12", 0});
     ASSERT_FALSE(tab);
     EXPECT_EQ(tab.problem().why, "its name holds a tab");
+
+    // Lines name fonts by path and size: a size written "016" is size 16,
+    // and remembering that font again adds no second line.
+    const std::string padded = "font=/f/b.ttf\t016\n";
+    write_file(path, std::vector<uint8_t>(padded.begin(), padded.end()));
+    EXPECT_EQ(read_remembered_fonts(path), (Listed{{"/f/b.ttf", 16}}));
+    ASSERT_TRUE(add_remembered_font(path, {"/f/b.ttf", 16}));
+    EXPECT_EQ(text_of(path), padded);
 }
 
 TEST(SettingsTest, FileThatIsNotARegularFileIsNotRead) {
@@ -328,7 +337,14 @@ protected:
     std::optional<ScopedEnv> config;
 };
 
-TEST_F(RememberedFontsTest, FontsComeBackAndOnesThatHaveGoneOrNoLongerLoadAreSkipped) {
+// What add_font_file gives, as restore_remembered_fonts takes it.
+Result<void> added(const Result<int16_t>& font) {
+    return font ? Result<void>{} : Result<void>{font.problem()};
+}
+
+// Fonts that have gone or no longer load are forgotten, so that they are not
+// tried again at every start, and the first of them is told.
+TEST_F(RememberedFontsTest, FontsComeBackAndOnesThatHaveGoneOrNoLongerLoadAreForgotten) {
     for (const char* name : {"wide.fnt", "gone.fnt", "spoilt.fnt", "narrow.fnt"}) {
         write_font(name, 4);
         ASSERT_TRUE(remember_font(name));
@@ -343,10 +359,23 @@ TEST_F(RememberedFontsTest, FontsComeBackAndOnesThatHaveGoneOrNoLongerLoadAreSki
 
     const int16_t before = editor.panels.font_count;
     const auto add = [this](const RememberedFont& font) {
-        return add_font_file(editor, font.path.c_str(), font.size).ok();
+        return added(add_font_file(editor, font.path.c_str(), font.size));
     };
-    EXPECT_EQ(restore_remembered_fonts(add), 2);
+    const RestoredFonts restored = restore_remembered_fonts(add);
+    EXPECT_EQ(restored.added, 2);
     EXPECT_EQ(editor.panels.font_count, before + 2);
+    ASSERT_TRUE(restored.forgotten);
+    EXPECT_EQ(restored.forgotten->file, tmp + "/gone.fnt");
+    EXPECT_EQ(restored.forgotten->why, std::strerror(ENOENT));
+    EXPECT_EQ(paths_of(read_remembered_fonts(tmp + "/config/caption/settings")),
+              (Fonts{tmp + "/wide.fnt", tmp + "/narrow.fnt"}));
+    // A font whose making the user cancels is kept for the next start.
+    const RestoredFonts kept = restore_remembered_fonts([](const RememberedFont&) {
+        return Result<void>{Problem{"", "", WORK_CANCELLED}};
+    });
+    EXPECT_EQ(kept.added, 0);
+    EXPECT_FALSE(kept.forgotten);
+    EXPECT_EQ(paths_of(read_remembered_fonts(tmp + "/config/caption/settings")).size(), 2u);
 }
 
 TEST_F(RememberedFontsTest, FontPathsOfAnyLengthTheSystemTakesComeBackWhole) {
@@ -369,8 +398,8 @@ TEST_F(RememberedFontsTest, FontPathsOfAnyLengthTheSystemTakesComeBackWhole) {
     std::vector<std::string> restored;
     EXPECT_EQ(restore_remembered_fonts([this, &restored](const RememberedFont& font) {
                   restored.push_back(font.path);
-                  return add_font_file(editor, font.path.c_str(), font.size).ok();
-              }),
+                  return added(add_font_file(editor, font.path.c_str(), font.size));
+              }).added,
               static_cast<int>(paths.size()));
     EXPECT_EQ(restored, paths);
 }
@@ -378,9 +407,9 @@ TEST_F(RememberedFontsTest, FontPathsOfAnyLengthTheSystemTakesComeBackWhole) {
 TEST_F(RememberedFontsTest, NoSettingsFileRestoresNothing) {
     const int16_t before = editor.panels.font_count;
     const auto add = [this](const RememberedFont& font) {
-        return add_font_file(editor, font.path.c_str(), font.size).ok();
+        return added(add_font_file(editor, font.path.c_str(), font.size));
     };
-    EXPECT_EQ(restore_remembered_fonts(add), 0);
+    EXPECT_EQ(restore_remembered_fonts(add).added, 0);
     EXPECT_EQ(editor.panels.font_count, before);
 }
 

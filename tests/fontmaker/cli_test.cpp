@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "device/file_io.h"
 #include "fixtures.h"
 #include "fontmaker/gem_font.h"
 #include "support/started.h"
@@ -247,6 +248,70 @@ TEST_F(CaptionFont, OutputsReplaceWholeFilesAndKeepLinks) {
                                                "out.txt", "taken.fnt"}));
 }
 
+// Another user's link in a shared sticky folder, as /tmp is, that leads to
+// the user's file or to a name where the user's file would be made: the
+// font is not written through it (as the kernel's fs.protected_symlinks
+// refuses); the user's own link there is followed. The link is planted by
+// "nobody", through setpriv.
+TEST_F(CaptionFont, LinksAnotherUserPlantsInASharedFolderAreNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "planting a link as another user takes root";
+    if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    fs::create_directory(dir / "home");
+    fixtures::write(dir / "home/.profile", std::string("# the user's own\n"));
+    fs::create_directory(dir / "shared");
+    // The way to the shared folder is open to all, as /tmp's is.
+    fs::permissions(dir.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
+    const auto plant = [&](const std::string& leads_to, const std::string& name) {
+        const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups ln -s '" +
+                                    leads_to + "' '" + dir / ("shared/" + name) + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    };
+    plant(dir / "home/.profile", "planted.fnt");
+    plant(dir / "home/made.fnt", "dangling.fnt");
+    fs::create_symlink(dir / "home/mine.fnt", dir / "shared/mine.fnt");
+    for (const char* name : {"planted.fnt", "dangling.fnt"}) {
+        SCOPED_TRACE(name);
+        const Outcome r = run({"fixture.bdf", std::string("shared/") + name});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "caption-font: cannot write shared/" + std::string(name) + ": " +
+                             PLANTED_LINK + "\n");
+    }
+    EXPECT_EQ(slurp(dir / "home/.profile"), "# the user's own\n");
+    EXPECT_FALSE(exists("home/made.fnt"));
+    EXPECT_EQ(run({"fixture.bdf", "shared/mine.fnt"}).status, 0);
+    EXPECT_GT(size_of("home/mine.fnt"), 88u) << "the user's own link is followed";
+}
+
+// A font written over a file keeps the file's access list (ACL) and
+// extended attributes, and its group gains no rights.
+TEST_F(CaptionFont, AFontWrittenOverAFileKeepsItsAccessListAndAttributes) {
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    fixtures::write(dir / "kept.fnt", std::string("old"));
+    const std::string kept = dir / "kept.fnt";
+    if (std::system(("setfacl -m u::rw-,g::r--,o::---,u:65534:rw- '" + kept +
+                     "' 2>/dev/null && setfattr -n user.note -v mine '" + kept + "' 2>/dev/null")
+                        .c_str()) != 0)
+        GTEST_SKIP() << "the scratch folder's file system takes no access lists or user "
+                        "attributes (setfacl, setfattr: packages acl and attr)";
+    const auto said = [&] {
+        const std::string command = "cd '" + dir.path() +
+                                    "' && { getfacl -c kept.fnt; getfattr -d kept.fnt; } "
+                                    ">said.txt 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        const std::string text = slurp(dir / "said.txt");
+        fs::remove(dir / "said.txt");
+        return text;
+    };
+    const std::string before = said();
+    ASSERT_NE(before.find("group::r--"), std::string::npos) << before;
+    ASSERT_EQ(run({"fixture.bdf", "kept.fnt"}).status, 0);
+    EXPECT_GT(size_of("kept.fnt"), 88u);
+    EXPECT_EQ(said(), before);
+}
+
 // The outputs refuse what is not a regular file or a new name, and leave it
 // as it was; "-" is standard output.
 TEST_F(CaptionFont, OutputsThatAreNotFilesAreRefusedAndLeftAsTheyWere) {
@@ -316,33 +381,64 @@ TEST_F(CaptionFont, DashIsStandardOutput) {
     EXPECT_NE(piped_to_file("--gallery - a.fnt").find("PNG image data"), std::string::npos);
 }
 
-// What the size limit message offers does fit, and one step more does not.
+// What the limit messages offer does fit, and one step more does not: a
+// font too large in bytes, and one too tall for the editor's caption line,
+// which is not written (the editor would refuse it).
 TEST_F(CaptionFont, TooLargeFontsNameASizeAndARangeThatFit) {
     if (!fs::exists(fixtures::DEJAVU_SANS)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
     const std::string face = fixtures::DEJAVU_SANS;
-    const Outcome big = run({"--size", "120", face, "big.fnt"});
-    ASSERT_EQ(big.status, 1);
-    EXPECT_FALSE(exists("big.fnt"));
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(
-        big.err, m,
-        std::regex("the font would be more than the 32763 bytes the editor loads: "
-                   "--size ([0-9]+) fits, or --first 32 --last ([0-9]+)\n")))
-        << big.err;
-    const std::string size = m[1], last = m[2];
-
-    auto fits = [&](std::vector<std::string> args) {
-        args.insert(args.end(), {face, "try.fnt"});
-        const Outcome r = run(args);
-        fs::remove(dir / "try.fnt");
-        return r.status == 0;
+    struct Case {
+        std::vector<std::string> args;
+        const char* limit;   // the message's start
+        bool range;          // a shorter range is offered
     };
-    EXPECT_TRUE(fits({"--size", size}));
-    EXPECT_FALSE(fits({"--size", std::to_string(std::stoi(size) + 1)}));
-    EXPECT_TRUE(fits({"--size", "120", "--last", last}));
-    EXPECT_FALSE(fits({"--size", "120", "--last", std::to_string(std::stoi(last) + 1)}));
-    ASSERT_EQ(run({"--size", size, face, "largest.fnt"}).status, 0);
-    EXPECT_LE(size_of("largest.fnt") + 4, 32767u);
+    const Case cases[] = {
+        {{"--size", "50", "--last", "255"},
+         "the font would be more than the 32763 bytes the editor loads",
+         true},
+        {{"--size", "100", "--first", "48", "--last", "57"},
+         "the font would be 76 rows tall, more than the 71 of the editor's caption line",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {face, "big.fnt"});
+        const Outcome big = run(args);
+        ASSERT_EQ(big.status, 1);
+        EXPECT_FALSE(exists("big.fnt"));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(
+            big.err, m,
+            std::regex(std::string(c.limit) +
+                       ": --size ([0-9]+) fits(, or --first [0-9]+ --last ([0-9]+))?\n")))
+            << big.err;
+        EXPECT_EQ(m[2].matched, c.range) << big.err;
+        const std::string size = m[1], last = m[3];
+
+        // The arguments with another size or last code.
+        auto fits = [&](const std::string& option, const std::string& value) {
+            std::vector<std::string> tried = c.args;
+            *(std::find(tried.begin(), tried.end(), option) + 1) = value;
+            tried.insert(tried.end(), {face, "try.fnt"});
+            const Outcome r = run(tried);
+            const bool made = r.status == 0;
+            if (made) {
+                const std::string font = slurp(dir / "try.fnt");
+                EXPECT_LE(font.size() + 4, 32767u);
+                EXPECT_LE(font_word(reinterpret_cast<const uint8_t*>(font.data()),
+                                    font_field::strike_rows),
+                          TALLEST_FONT_ROWS);
+            }
+            fs::remove(dir / "try.fnt");
+            return made;
+        };
+        EXPECT_TRUE(fits("--size", size));
+        EXPECT_FALSE(fits("--size", std::to_string(std::stoi(size) + 1)));
+        if (!c.range) continue;
+        EXPECT_TRUE(fits("--last", last));
+        EXPECT_FALSE(fits("--last", std::to_string(std::stoi(last) + 1)));
+    }
 }
 
 TEST_F(CaptionFont, PreviewAndGalleryArePictures) {

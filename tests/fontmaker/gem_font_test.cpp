@@ -196,31 +196,45 @@ TEST(GemFont, DesignedCellAndTheBaselineBelowTheTopRow) {
     EXPECT_EQ(word(image, font_field::strike_rows), 3);
 }
 
-TEST(GemFont, SizeLimitIsTheEditors) {
-    // One glyph of width w and 100 rows: 88 + 4 + 100 * even_bytes(w).
+// What the editor loads and its caption line holds: the bytes of its image,
+// and the rows of its cells.
+TEST(GemFont, SizeLimitsAreTheEditors) {
+    // One glyph of width w and 70 rows: 88 + 4 + 70 * even_bytes(w).
     auto spec_of_width = [](int width) {
         GemFontSpec spec;
-        spec.glyphs = {block(width, 0, 50, width, 100)};
+        spec.glyphs = {block(width, 0, 50, width, 70)};
         return spec;
     };
-    // 326 bytes a row: 32692 bytes in all, 32696 for the editor's image.
-    const GemLayout fits = gem_layout(spec_of_width(326 * 8));
-    EXPECT_EQ(fits.file_size, 32692u);
+    // 466 bytes a row: 32712 bytes in all, 32716 for the editor's image.
+    const GemLayout fits = gem_layout(spec_of_width(466 * 8));
+    EXPECT_EQ(fits.file_size, 32712u);
     EXPECT_TRUE(fits.fits());
-    const GemLayout over = gem_layout(spec_of_width(328 * 8));
-    EXPECT_EQ(over.file_size, 32892u);
+    const GemLayout over = gem_layout(spec_of_width(468 * 8));
+    EXPECT_EQ(over.file_size, 32852u);
     EXPECT_FALSE(over.fits());
-    EXPECT_EQ(build_gem_font(spec_of_width(326 * 8)).size(), 32692u);
+    EXPECT_EQ(build_gem_font(spec_of_width(466 * 8)).size(), 32712u);
 
     // At the limit: files have an even length, and 32762 + 4 is the
-    // largest image the editor takes.
+    // largest image the editor takes: 45 rows of 726 bytes.
     GemFontSpec edge;
-    edge.glyphs = {block(16, 0, 1, 16, 1)};   // 2 bytes a row, 2 rows above the baseline
-    edge.cell_descent = (32762 - 88 - 4) / 2 - 2;
+    edge.glyphs = {block(726 * 8, 0, 45, 726 * 8, 45)};
     EXPECT_EQ(gem_layout(edge).file_size, 32762u);
     EXPECT_TRUE(gem_layout(edge).fits());
-    ++edge.cell_descent;
+    edge.glyphs = {block(726 * 8 + 1, 0, 45, 726 * 8 + 1, 45)};
     EXPECT_FALSE(gem_layout(edge).fits());
+
+    // The caption line holds cells of TALLEST_FONT_ROWS rows, ink or designed cell alike.
+    GemFontSpec tall;
+    tall.glyphs = {block(8, 0, 40, 8, 40)};
+    tall.cell_descent = TALLEST_FONT_ROWS - 40;
+    EXPECT_TRUE(gem_layout(tall).fits());
+    ++tall.cell_descent;
+    EXPECT_TRUE(gem_layout(tall).loads());
+    EXPECT_FALSE(gem_layout(tall).fits());
+    tall.cell_descent = 0;
+    tall.glyphs = {block(8, 0, TALLEST_FONT_ROWS + 1, 8, TALLEST_FONT_ROWS + 1)};
+    EXPECT_FALSE(gem_layout(tall).fits());
+    EXPECT_TRUE(glyph_may_fit(tall.glyphs[0], 0)) << "judged once drawn";
 }
 
 TEST(GemFont, IdentifiersAreStableAndNeverTheSystemFonts) {
