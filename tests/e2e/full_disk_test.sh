@@ -64,9 +64,5 @@ cmp -s "$sample" "$disk/lake.pcx" || e2e_fail "the picture file changed after a 
 rm "$disk/zz-filler"
 save_over_lake
 e2e_wait_shot saved saved_shown 10
-for ((i = 0; i < 50; i++)); do
-    cmp -s "$sample" "$disk/lake.pcx" || break
-    sleep 0.1
-done
-cmp -s "$sample" "$disk/lake.pcx" && e2e_fail "the save with room did not write the picture"
+e2e_wait_rewritten "$disk/lake.pcx" "$sample" "the save with room did not write the picture"
 [[ "$(files)" == "lake.pcx " ]] || e2e_fail "files left on the disk: $(files)"

@@ -359,6 +359,18 @@ e2e_wait_file() {
     e2e_fail "$1 was not written within ${2:-10} s"
 }
 
+# e2e_wait_rewritten FILE ORIGINAL WHAT [TIMEOUT_S]: waits for FILE to differ
+# from ORIGINAL (a save landing over it); fails with WHAT when it does not
+# within the time (5 s).
+e2e_wait_rewritten() {
+    local deadline=$((SECONDS + ${4:-5}))
+    while ((SECONDS < deadline)); do
+        cmp -s "$2" "$1" || return 0
+        sleep 0.1
+    done
+    e2e_fail "$3"
+}
+
 # e2e_wait_exit [TIMEOUT_S]: waits for the program to end and sets
 # E2E_EXIT_STATUS; fails when it is still running at the deadline.
 e2e_wait_exit() {

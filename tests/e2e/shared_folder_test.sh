@@ -68,11 +68,7 @@ e2e_wait_screen editor_shown 10
 
 save_as lake.pcx
 e2e_wait_shot saved saved_shown 10
-for ((i = 0; i < 50; i++)); do
-    cmp -s "$sample" "$shared/lake.pcx" || break
-    sleep 0.1
-done
-cmp -s "$sample" "$shared/lake.pcx" && e2e_fail "the save did not write the picture"
+e2e_wait_rewritten "$shared/lake.pcx" "$sample" "the save did not write the picture"
 if ((lists)); then
     [[ "$(kept)" == "$before" ]] || e2e_fail "the saved picture lost its access list or" \
         "attributes: $(kept), was $before"

@@ -1,7 +1,8 @@
 // Any font file through the font maker's whole conversion, FreeType's
 // formats included: listing its faces and making a font at a size, range,
 // face, hinting and spacing the input chooses. What is made must be a font
-// the editor's font list takes and draws; a refusal must say why. Run by
+// the editor's font list takes, draws and holds on its caption line; a
+// refusal must say why. Run by
 // tools/fuzz.sh with a one-second time-out: no input may take longer.
 //
 // Input: size, first code, last code, face and hinting (low 3 bits the
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "fontmaker/convert.h"
+#include "fontmaker/font_sizes.h"
 #include "fuzz_support.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -30,6 +32,8 @@ void draw_made_font(const std::vector<uint8_t>& bytes) {
     std::memcpy(image.get(), bytes.data(), bytes.size());
     const int16_t n = add_font(current_handle, image.get(), bytes.size());
     FUZZ_CHECK(n >= 0);
+    // And the editor's caption line holds it: the font maker shares that rule.
+    FUZZ_CHECK(listed_font(n).strike_rows() <= TALLEST_FONT_ROWS);
     select_font(current_handle, n);
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
