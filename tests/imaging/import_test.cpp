@@ -105,7 +105,7 @@ void expect_well_formed(const IndexedPicture& picture) {
 }
 
 class Pictures : public testing::Test {
-protected:
+public:
     static void SetUpTestSuite() {
         dir_ = new fs::path(fs::temp_directory_path() /
                             ("caption_pictures_" + std::to_string(getpid())));
@@ -139,16 +139,28 @@ protected:
         return std::get<ForeignPicture>(std::move(*opened));
     }
 
+    static GraphicsLibrary& library() { return *library_; }
+
+protected:
     static fs::path* dir_;
     static GraphicsLibrary* library_;
 };
 fs::path* Pictures::dir_ = nullptr;
 GraphicsLibrary* Pictures::library_ = nullptr;
 
-TEST_F(Pictures, EachOfTheTableOpensAsItsRowSays) {
+// The rows of the table with outcome open as their rows say; a picture to
+// be brought in is brought in by framing. A bring-in is a row's costly
+// part (seconds in the sanitizer build): the brought-in rows are split
+// between two tests, one framing each, rows taking turns.
+void check_rows(Outcome outcome, Framing framing = Framing::fit) {
+    int brought_in_rows = 0;
     for (const Case& c : CASES) {
+        if (c.outcome != outcome) continue;
+        if (outcome == Outcome::brought_in &&
+            (brought_in_rows++ % 2 == 0) != (framing == Framing::fit))
+            continue;
         SCOPED_TRACE(c.file);
-        auto opened = open(c.file);
+        auto opened = Pictures::open(c.file);
         if (c.outcome == Outcome::refused) {
             if (opened) {
                 ADD_FAILURE() << "opened";
@@ -171,7 +183,7 @@ TEST_F(Pictures, EachOfTheTableOpensAsItsRowSays) {
             }
             const auto& picture = std::get<IndexedPicture>(*opened);
             expect_well_formed(picture);
-            EXPECT_EQ(colours_of(picture), read_file(path(std::string(c.file) + ".rgb")));
+            EXPECT_EQ(colours_of(picture), read_file(Pictures::path(std::string(c.file) + ".rgb")));
             continue;
         }
         if (!std::holds_alternative<ForeignPicture>(*opened)) {
@@ -180,14 +192,16 @@ TEST_F(Pictures, EachOfTheTableOpensAsItsRowSays) {
         }
         const auto& foreign = std::get<ForeignPicture>(*opened);
         EXPECT_EQ(describe_picture(foreign.facts()), c.text);
-        // Each row by one framing, the two taking turns down the table:
-        // a bring-in is the costly part of a row.
-        const Framing framing = (&c - CASES) % 2 == 0 ? Framing::fit : Framing::fill;
-        auto brought = bring_in(*library_, foreign, framing);
+        auto brought = bring_in(Pictures::library(), foreign, framing);
         EXPECT_TRUE(brought) << brought.problem().message();
         if (brought) expect_well_formed(*brought);
     }
 }
+
+TEST_F(Pictures, LosslessRowsOpenPixelForPixel) { check_rows(Outcome::lossless); }
+TEST_F(Pictures, RefusedRowsSayWhy) { check_rows(Outcome::refused); }
+TEST_F(Pictures, BroughtInRowsComeInByFit) { check_rows(Outcome::brought_in, Framing::fit); }
+TEST_F(Pictures, BroughtInRowsComeInByFill) { check_rows(Outcome::brought_in, Framing::fill); }
 
 TEST_F(Pictures, PaletteEntriesKeepTheirPlacesWhereTheyFit) {
     for (const char* name : {"indexed.png", "indexed.pcx", "indexed.bmp"}) {
@@ -297,21 +311,27 @@ TEST_F(Pictures, ColoursComeInAsTheirSrgbColours) {
 
 // Each of the eight orientations, and TIFF's own tag: the upright size is
 // the one told, and the quadrants come in where they belong.
-TEST_F(Pictures, TurnedPicturesComeInUpright) {
-    std::vector<std::string> files;
-    for (int orientation = 1; orientation <= 8; ++orientation)
-        files.push_back("orientation" + std::to_string(orientation) + ".jpg");
-    files.emplace_back("orientation6.tif");
+void expect_upright(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        const ForeignPicture turned = open_foreign(file);
+        const ForeignPicture turned = Pictures::open_foreign(file);
         EXPECT_EQ(turned.facts().width, 64);
         EXPECT_EQ(turned.facts().height, 40);
         EXPECT_EQ(describe_picture(turned.facts()).substr(0, 5), "64x40");
-        auto brought = bring_in(*library_, turned, Framing::fill);
+        auto brought = bring_in(Pictures::library(), turned, Framing::fill);
         ASSERT_TRUE(brought) << brought.problem().message();
-        expect_areas(*brought, 2, 2, read_file(path("quadrants.rgb")));
+        expect_areas(*brought, 2, 2, read_file(Pictures::path("quadrants.rgb")));
     }
+}
+
+// Split in two: a bring-in takes seconds in the sanitizer build.
+TEST_F(Pictures, PicturesStoredMirroredOrHalfTurnedComeInUpright) {
+    expect_upright(
+        {"orientation1.jpg", "orientation2.jpg", "orientation3.jpg", "orientation4.jpg"});
+}
+TEST_F(Pictures, PicturesStoredQuarterTurnedComeInUpright) {
+    expect_upright({"orientation5.jpg", "orientation6.jpg", "orientation7.jpg", "orientation8.jpg",
+                    "orientation6.tif"});
 }
 
 // The library's warnings (twenty here, one a damaged chunk) are not printed.
