@@ -27,6 +27,7 @@ configure_file(${CMAKE_SOURCE_DIR}/data/changelog.in ${CAPTION_PACKAGING_DIR}/ch
 caption_gzip(${CAPTION_PACKAGING_DIR}/changelog.txt changelog)
 caption_gzip(${CMAKE_SOURCE_DIR}/data/caption.1 caption.1)
 caption_gzip(${CMAKE_SOURCE_DIR}/src/fontmaker/caption-font.1 caption-font.1)
+caption_gzip(${CMAKE_SOURCE_DIR}/data/caption-stamp.1 caption-stamp.1)
 add_custom_target(packaging_files ALL DEPENDS ${CAPTION_PACKAGING_FILES})
 
 # The licence, then the notices of the works whose parts ship with it.
@@ -52,6 +53,8 @@ install(FILES ${CAPTION_PACKAGING_DIR}/copyright ${CAPTION_PACKAGING_DIR}/change
 
 install(TARGETS caption-font RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CAPTION_PACKAGING_DIR}/caption-font.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS caption-stamp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CAPTION_PACKAGING_DIR}/caption-stamp.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The sample picture and fonts, and the ready fonts (made by the build into
 # examples/fonts), each by name: whatever else lies in examples/, such as a

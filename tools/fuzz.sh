@@ -17,7 +17,7 @@ root=$PWD
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 [[ $dir = /* ]] || dir=$root/$dir
 
-targets() { sed -n 's/^set(fuzz_targets \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt; echo psf font_source; }
+targets() { sed -n 's/^set(fuzz_targets \(.*\))$/\1/p' tests/fuzz/CMakeLists.txt; echo psf font_source recipe; }
 if [[ ${1:-} = list ]]; then targets | tr ' ' '\n'; exit 0; fi
 if (($# < 2)); then
     echo "usage: bash tools/fuzz.sh TARGET SECONDS [libFuzzer options...] | list" >&2

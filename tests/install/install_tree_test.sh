@@ -20,7 +20,7 @@ cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$prefix.log")"
 rm -f "$prefix.log"
 
-programs=(caption)
+programs=(caption caption-stamp)
 [[ -x "$build/caption-font" ]] && programs+=(caption-font)
 for p in "${programs[@]}"; do
     [[ -x "$prefix/bin/$p" ]] || fail "bin/$p is not installed"

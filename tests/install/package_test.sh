@@ -41,6 +41,8 @@ echo "installed: $version"
 if dpkg -L caption | grep -q '^/usr/bin/caption-font$'; then
     env -u DISPLAY /usr/bin/caption-font --version >/dev/null || fail "caption-font --version failed"
 fi
+env -u DISPLAY /usr/bin/caption-stamp --version >/dev/null || fail "caption-stamp --version failed"
+dpkg -L caption | grep -Eqx '/usr/share/man/man1/caption-stamp\.1(\.gz)?' || fail "no caption-stamp man page installed"
 dpkg -L caption | grep -qx /usr/share/applications/caption.desktop || fail "no desktop entry installed"
 dpkg -L caption | grep -Eqx '/usr/share/man/man1/caption\.1(\.gz)?' || fail "no man page installed"
 dpkg -L caption | grep -qx /usr/share/caption/lake.pcx || fail "no sample picture installed"
