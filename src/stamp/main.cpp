@@ -248,7 +248,9 @@ Result<int16_t> load_caption_font(const Recipe& r) {
     std::vector<uint8_t> file;
     if (kind.made) {
         const int size = r.size.value_or(offered_font_size(kind, DEFAULT_SIZE));
-        auto made = make_font(font.c_str(), size);
+        // Made once, before the workers start; only the deadline ends it.
+        const WorkBound bound{std::chrono::steady_clock::now() + FONT_MAKING_LIMIT, nullptr};
+        auto made = make_font(font.c_str(), size, bound);
         if (!made) return Problem{"cannot load the font", font, made.problem().why};
         file = *made;
     } else {
