@@ -87,11 +87,12 @@ private:
     int saved_ = -1;
 };
 
-// Decodes (or with ping, only reads the size of) the first frame with the
-// coder of kind alone, so no other coder of the library ever sees the bytes.
+// Decodes (or with ping, only reads the size of) the first frame, or with
+// frames 0 every frame, with the coder of kind alone, so no other coder of
+// the library ever sees the bytes.
 Result<ImageHandle> decode(const MagickFunctions& gm, const std::string& name,
                            std::span<const uint8_t> bytes, PictureKind kind,
-                           const std::string& size_hint, bool ping) {
+                           const std::string& size_hint, bool ping, unsigned long frames = 1) {
     std::unique_ptr<ImageInfo, void (*)(ImageInfo*)> info(gm.CloneImageInfo(nullptr),
                                                           gm.DestroyImageInfo);
     if (!info) return cannot_open(name, "out of memory");
@@ -99,7 +100,7 @@ Result<ImageHandle> decode(const MagickFunctions& gm, const std::string& name,
     std::snprintf(info->filename, sizeof info->filename, "%s:", picture_kind_name(kind));
     info->affirm = MagickTrue;
     info->subimage = 0;
-    info->subrange = 1;
+    info->subrange = frames;
     if (!size_hint.empty()) gm.CloneString(&info->size, size_hint.c_str());
     Exception exception(gm);
     const SilencedStandardError silenced(!gm.verbose);
@@ -369,6 +370,7 @@ std::string describe_picture(const PictureFacts& facts) {
         add(std::to_string(facts.colours) + " colours");
     if (facts.transparent) add("transparent");
     if (text.empty()) add("finer colours than 8 bits");
+    if (facts.animated) add("animated");
     return text;
 }
 
@@ -419,6 +421,11 @@ Result<OpenedPicture> open_picture(GraphicsLibrary& library, const std::string& 
     // The size the file holds, not the size it was decoded at, upright.
     facts.width = turned ? height : width;
     facts.height = turned ? width : height;
+    if (*kind == PictureKind::gif) {
+        // Every frame read for its size alone tells an animation.
+        auto frames = decode(gm, name, bytes, *kind, {}, true, 0);
+        facts.animated = frames && (*frames)->next;
+    }
     if (facts.transparent)
         if (auto flat = over_black(gm, name, **right_way); !flat) return std::move(flat).problem();
     return OpenedPicture{ForeignPicture(facts, std::move(*right_way))};

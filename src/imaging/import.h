@@ -21,10 +21,12 @@ struct PictureFacts {
     bool true_colour = false;   // colours stored as such, not as palette entries
     bool transparent = false;   // some pixel is not fully opaque
     int64_t colours = 0;        // distinct colours its pixels use, counted up to 241
+    bool animated = false;      // more than one frame, of which only the first is kept
 };
 
 // The facts that make the picture need bringing in, for the question put
-// to the user: "4000x3000, true colour", "256 colours, transparent".
+// to the user: "4000x3000, true colour", "256 colours, transparent",
+// "100x50, animated".
 std::string describe_picture(const PictureFacts& facts);
 
 // A picture decoded but not yet brought in. It holds the library's copy of

@@ -54,6 +54,7 @@ const Case CASES[] = {
     {"many_colours.png", Outcome::brought_in, "250 colours"},
     {"large.pcx", Outcome::brought_in, "640x480"},
     {"small.gif", Outcome::brought_in, "100x50"},
+    {"small_animated.gif", Outcome::brought_in, "100x50, animated"},
     {"transparent.png", Outcome::brought_in, "true colour, transparent"},
     {"used_transparency.gif", Outcome::brought_in, "transparent"},
     {"one_pixel.png", Outcome::brought_in, "1x1"},

@@ -101,6 +101,9 @@ palette_picture(256).save(path("all_entries.pcx"))
 palette_picture(250).save(path("many_colours.png"))
 palette_picture(100, size=(640, 480)).save(path("large.pcx"))
 palette_picture(16, size=(100, 50)).save(path("small.gif"))
+small_frames = [palette_picture(16, size=(100, 50)), palette_picture(20, size=(100, 50))]
+small_frames[0].save(path("small_animated.gif"), save_all=True, append_images=small_frames[1:],
+                     duration=100, loop=0)
 rgba = photo((W, H)).convert("RGBA")
 rgba.putalpha(Image.linear_gradient("L").resize((W, H)))
 rgba.save(path("transparent.png"))
