@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/editor.h"
 #include "app/user_files.h"
 #include "device/files.h"
 #include "dialog/alert.h"
+#include "gfx/cursor.h"
 #include "gfx/palette.h"
 
 namespace {
@@ -17,23 +19,51 @@ constexpr int FIT_BUTTON = 1, FILL_BUTTON = 2;
 
 // "is <facts>." as one alert line, or two split after a comma when it is
 // longer than a line.
-std::string description_lines(const std::string& facts) {
+std::vector<std::string> description_lines(const std::string& facts) {
     const std::string text = "is " + facts + ".";
     const size_t cut = text.size() > ALERT_LINE_LENGTH ? text.rfind(", ", ALERT_LINE_LENGTH - 1)
                                                        : std::string::npos;
-    if (cut == std::string::npos) return text;
-    return text.substr(0, cut + 1) + "|" + text.substr(cut + 2);
+    if (cut == std::string::npos) return {text};
+    return {text.substr(0, cut + 1), text.substr(cut + 2)};
 }
 
+// What bringing in does, under the name and the description: that an
+// animation's first frame comes in, the target where the alert has room for
+// it, then what each button does, on one line when there is no room for two.
+constexpr const char* FIRST_FRAME_LINE = "Its first frame comes in.";
+constexpr const char* TARGET_LINE = "To 320x200, 240 colours:";
+constexpr const char* FIT_LINE = "Fit: all of it, black margins;";
+constexpr const char* FILL_LINE = "Fill: no margins, edges cut.";
+constexpr const char* FIT_AND_FILL_LINE = "Fit: black margins; Fill: cut.";
+
 }   // namespace
+
+std::string bring_in_question(const char* shown_name, const PictureFacts& facts) {
+    std::vector<std::string> lines{shown_name};
+    for (std::string& line : description_lines(describe_picture(facts)))
+        lines.push_back(std::move(line));
+    if (facts.animated) lines.push_back(FIRST_FRAME_LINE);
+    if (lines.size() + 3 <= ALERT_MAX_LINES) lines.push_back(TARGET_LINE);
+    if (lines.size() + 2 <= ALERT_MAX_LINES) {
+        lines.push_back(FIT_LINE);
+        lines.push_back(FILL_LINE);
+    } else {
+        lines.push_back(FIT_AND_FILL_LINE);
+    }
+    std::string spec = "[2][";
+    for (size_t i = 0; i < lines.size(); ++i) spec += (i ? "|" : "") + lines[i];
+    return spec + "][Fit|Fill|Cancel]";
+}
 
 std::optional<Framing> ask_framing(Editor&, const char* name, const ForeignPicture& foreign) {
     char shown_name[ALERT_LINE_LENGTH + 1];
     alert_line_for(name, shown_name, sizeof shown_name);
-    const std::string spec = std::string("[2][") + shown_name + "|" +
-                             description_lines(describe_picture(foreign.facts())) +
-                             "|It is brought to 320x200|and 240 colours.][Fit|Fill|Cancel]";
-    const int chosen = show_alert(FIT_BUTTON, spec.c_str());
+    // Asked between the decode and the bring-in, under the busy pointer:
+    // the question takes the arrow, the bring-in after it the busy pointer.
+    set_cursor(CURSOR_ARROW);
+    const int chosen =
+        show_alert(FIT_BUTTON, bring_in_question(shown_name, foreign.facts()).c_str());
+    set_cursor(CURSOR_BUSY);
     if (chosen == FIT_BUTTON) return Framing::fit;
     if (chosen == FILL_BUTTON) return Framing::fill;
     return std::nullopt;

@@ -2,6 +2,7 @@
 // bring in one that does not fit as it is, and the PNG form a save writes.
 #pragma once
 #include <optional>
+#include <string>
 
 #include "app/pcx.h"
 #include "imaging/import.h"
@@ -12,6 +13,10 @@ struct Editor;
 // The alert that says what bringing the picture in changes and offers Fit,
 // Fill and Cancel: none when the user cancelled.
 std::optional<Framing> ask_framing(Editor& editor, const char* name, const ForeignPicture& foreign);
+
+// That alert's spec: the picture's name as the alert shows it, what it is,
+// where room allows what it becomes, and what Fit and Fill do.
+std::string bring_in_question(const char* shown_name, const PictureFacts& facts);
 
 // The editor's picture as the imaging layer holds it, for the PNG writer: a
 // pixel in system colour k (a PCX file may hold such pixels) is index 240 + k.

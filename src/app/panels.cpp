@@ -68,14 +68,6 @@ Image read_font_file(const char* name) {
     return image_of(bytes);
 }
 
-// The busy pointer for the life of the object: making a font takes a moment.
-struct BusyPointer {
-    BusyPointer() { set_cursor(CURSOR_BUSY); }
-    ~BusyPointer() { set_cursor(CURSOR_ARROW); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 // A font made from another kind of font file, as its image.
 Image made_font_image(const char* name, int size, const WorkBound& bound) {
     const BusyPointer busy;

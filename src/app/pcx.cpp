@@ -130,10 +130,15 @@ bool load_picture(Editor& editor) {
         fstat(fileno(file.get()), &info) == 0 ? identity_of(info) : FileIdentity{};
     file.reset();
 
-    const auto opened = open_for_caption(editor.pictures, name, *bytes,
-                                         [&editor, name](const ForeignPicture& foreign) {
-                                             return ask_framing(editor, name, foreign);
-                                         });
+    // Decoding a photo and bringing it in take seconds: the busy pointer shows
+    // meanwhile (a PCX opens in milliseconds, too soon to be seen).
+    const auto opened = [&] {
+        const BusyPointer busy;
+        return open_for_caption(editor.pictures, name, *bytes,
+                                [&editor, name](const ForeignPicture& foreign) {
+                                    return ask_framing(editor, name, foreign);
+                                });
+    }();
     if (!opened) {
         report_file_problem("Can't open picture!", name, opened.problem().why.c_str());
         return false;

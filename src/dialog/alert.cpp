@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t MAX_LINES = 5;
+constexpr size_t MAX_LINES = ALERT_MAX_LINES;
 constexpr size_t MAX_LINE_LENGTH = ALERT_LINE_LENGTH;
 constexpr size_t MAX_BUTTONS = 3;
 constexpr size_t MAX_LABEL_LENGTH = 10;

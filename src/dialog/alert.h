@@ -4,6 +4,7 @@
 
 // Characters of one alert line; longer lines are cut to it.
 constexpr size_t ALERT_LINE_LENGTH = 32;   // the line buffers of the alert tree hold 33 bytes
+constexpr size_t ALERT_MAX_LINES = 5;      // lines of one alert; more are dropped
 
 // Returns the number (1 to 3) of the button chosen.
 int show_alert(int default_button, const char* spec);

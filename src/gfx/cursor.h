@@ -38,5 +38,19 @@ int set_cursor(int code, const CursorShape* shape = nullptr);
 void show_pointer();
 void hide_pointer();
 void apply_cursor_shape(const CursorShape& shape);
+
+// The busy pointer for the life of the object, around work that takes
+// long enough to be noticed (a tenth of a second or more); the shape in use
+// before comes back after it.
+class BusyPointer {
+public:
+    BusyPointer() : before_(current_cursor_shape) { set_cursor(CURSOR_BUSY); }
+    ~BusyPointer() { set_cursor(before_); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    int before_;
+};
 void cursor_hide_nested();
 void cursor_show_nested(int32_t handle, int one_level);

@@ -272,9 +272,9 @@ TEST_F(RefusalTest, APictureThatMustBeBroughtInAsksAndCancelChangesNothing) {
     EXPECT_TRUE(fake_device::script_done());
     EXPECT_TRUE(state() == before) << "Cancel changed the editor";
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0],
-              (std::vector<std::string>{"all.pcx", "is 256 colours.", "It is brought to 320x200",
-                                        "and 240 colours."}));
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{
+                             "all.pcx", "is 256 colours.", "To 320x200, 240 colours:",
+                             "Fit: all of it, black margins;", "Fill: no margins, edges cut."}));
 
     // Fit: the picture is brought in, counts as changed, and is no longer
     // its file's own, so that a save over that file asks first.
