@@ -7,6 +7,7 @@
 // Drawing itself goes straight to Allegro bitmaps; only what needs a driver
 // comes through here.
 #pragma once
+#include <cstdint>
 
 // A poll that follows one which saw nothing first pauses until input
 // arrives, at most IDLE_PAUSE_MS, and never past the target of a wait's
@@ -36,6 +37,11 @@ bool set_mode(int width, int height, int scale, bool fullscreen);
 // Where the screen's top-left pixel lies in Allegro's screen: (0, 0) in a
 // window, the centring margins on a full screen.
 void screen_origin(int& x, int& y);
+// The palette's colours at 8 bits a channel (256 entries of red, green and
+// blue), given before Allegro's palette, which holds 6 bits a channel, is
+// set from them: a window of 24 or 32 bits a pixel shows these exactly, any
+// other display Allegro's 6 bits.
+void set_exact_colours(const uint8_t* rgb);
 // The window's title; before set_mode it names the window that opens.
 void set_title(const char* title);
 // Whether the window's close button was pressed since the last call.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -19,6 +20,10 @@
 // The X driver's icon, XPM data read when it makes the window. Allegro's
 // manual gives this declaration; no header of it does.
 extern "C" void* allegro_icon;
+// The window's colour for each palette entry, which Allegro's colour
+// conversion of an 8-bit screen to a 24 or 32-bit window reads; Allegro
+// exports it, no header declares it.
+extern "C" int* _colorconv_indexed_palette;
 
 namespace {
 
@@ -105,6 +110,46 @@ void close_handler() {
     input_arrived();
 }
 
+// Allegro's palette has 6 bits a channel, and its X driver spreads them
+// over 8 ((v << 2) | (v >> 4)) for a window of more colours than 256. The
+// driver's own palette step is wrapped so that the window's colour of each
+// entry becomes the 8-bit colour it was set from.
+constexpr int PALETTE_ENTRIES = 256;
+std::array<uint8_t, 3 * PALETTE_ENTRIES> exact_colours{};
+void (*allegro_set_colours)(AL_CONST PALETTE, int, int) = nullptr;
+
+unsigned long window_pixel(int r, int g, int b) {
+    return static_cast<unsigned long>(r) << _xwin.rshift |
+           static_cast<unsigned long>(g) << _xwin.gshift |
+           static_cast<unsigned long>(b) << _xwin.bshift;
+}
+int spread(int six_bit) { return six_bit << 2 | six_bit >> 4; }
+
+void set_colours_exactly(AL_CONST PALETTE p, int from, int to) {
+    allegro_set_colours(p, from, to);
+    for (int i = std::max(from, 0); i <= std::min(to, PALETTE_ENTRIES - 1); ++i) {
+        const auto entry = static_cast<size_t>(i);
+        // Only an entry the driver spread as expected is replaced, so that
+        // another build of the driver is left showing its own colours.
+        const unsigned long allegros = window_pixel(spread(p[i].r), spread(p[i].g), spread(p[i].b));
+        if (static_cast<unsigned long>(static_cast<unsigned>(_colorconv_indexed_palette[i])) !=
+            allegros)
+            continue;
+        _colorconv_indexed_palette[i] = static_cast<int>(window_pixel(
+            exact_colours[3 * entry], exact_colours[3 * entry + 1], exact_colours[3 * entry + 2]));
+    }
+}
+
+// After a mode is set: a window with 8 bits a channel gets the wrapped step.
+void show_exact_colours() {
+    allegro_set_colours = _xwin.set_colors;
+    if (!allegro_set_colours || !_colorconv_indexed_palette || _xwin.matching_formats ||
+        !_xwin.visual_is_truecolor || _xwin.rsize != 256 || _xwin.gsize != 256 ||
+        _xwin.bsize != 256)
+        return;
+    _xwin.set_colors = set_colours_exactly;
+}
+
 }   // namespace
 
 namespace device {
@@ -156,12 +201,17 @@ bool set_mode(int width, int height, int scale, bool fullscreen) {
         set_mouse_range(origin_x, origin_y, origin_x + width * scale - 1,
                         origin_y + height * scale - 1);
     wheel_read = mouse_z;
+    show_exact_colours();
     return true;
 }
 
 void screen_origin(int& x, int& y) {
     x = origin_x;
     y = origin_y;
+}
+
+void set_exact_colours(const uint8_t* rgb) {
+    std::copy_n(rgb, exact_colours.size(), exact_colours.begin());
 }
 
 void set_title(const char* title) { set_window_title(title); }

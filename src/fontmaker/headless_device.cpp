@@ -17,6 +17,7 @@ bool set_mode(int width, int height, int, bool) {
 }
 
 void set_title(const char*) {}
+void set_exact_colours(const uint8_t*) {}
 // The screen fills the bitmap: no margins.
 void screen_origin(int& x, int& y) { x = y = 0; }
 bool close_pressed() { return false; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "device/device.h"
 #include "gfx/workstation_parts.h"
 
 namespace {
@@ -29,9 +30,17 @@ constexpr std::array<Rgb8, SYSTEM_COLOUR_COUNT> initial_system_colours{{
     {255, 127, 255},
 }};
 
-constexpr RGB six_bit(const Rgb8& c) {
-    return RGB{static_cast<unsigned char>(c[0] >> 2), static_cast<unsigned char>(c[1] >> 2),
-               static_cast<unsigned char>(c[2] >> 2), 0};
+// The nearest 6-bit value: 3 becomes 1 (shown as 4), where dropping the
+// low bits would make it 0.
+constexpr unsigned char six_bit(uint8_t c) {
+    return static_cast<unsigned char>((c * 63 + 127) / 255);
+}
+constexpr RGB six_bit(const Rgb8& c) { return RGB{six_bit(c[0]), six_bit(c[1]), six_bit(c[2]), 0}; }
+
+constexpr std::array<Rgb8, PALETTE_SIZE> initial_colours() {
+    std::array<Rgb8, PALETTE_SIZE> p{};
+    std::copy(initial_system_colours.begin(), initial_system_colours.end(), p.begin());
+    return p;
 }
 
 constexpr std::array<RGB, PALETTE_SIZE> initial_palette() {
@@ -46,13 +55,18 @@ constexpr int32_t NO_DISTANCE = 250047;
 constexpr int32_t SHARE_DISTANCE = 3;
 
 std::array<RGB, PALETTE_SIZE> palette = initial_palette();
+// Each entry's colour at the 8 bits it was given with, which a display that
+// can show them shows, and those last sent.
+std::array<Rgb8, PALETTE_SIZE> exact = initial_colours();
+std::array<Rgb8, PALETTE_SIZE> exact_sent{};
 int hold_depth = 0;
 bool held_back = false;   // an apply_palette came during a hold
 int32_t used_count = 0;
 int32_t used_reset_value = 0;
 
 void store(int32_t index, const uint8_t* rgb) {
-    palette[index] = six_bit(Rgb8{rgb[0], rgb[1], rgb[2]});
+    exact[index] = Rgb8{rgb[0], rgb[1], rgb[2]};
+    palette[index] = six_bit(exact[index]);
     if (index >= used_count) used_count = index + 1;
 }
 
@@ -93,11 +107,13 @@ void apply_palette() {
     }
     PALETTE sent;
     get_palette(sent);
-    for (int32_t i = 0; i < PALETTE_SIZE; ++i)
-        if (sent[i].r != palette[i].r || sent[i].g != palette[i].g || sent[i].b != palette[i].b) {
-            set_palette_range(palette.data(), 0, PALETTE_SIZE - 1, FALSE);
-            return;
-        }
+    bool same = exact == exact_sent;
+    for (int32_t i = 0; i < PALETTE_SIZE && same; ++i)
+        same = sent[i].r == palette[i].r && sent[i].g == palette[i].g && sent[i].b == palette[i].b;
+    if (same) return;
+    device::set_exact_colours(exact.front().data());
+    exact_sent = exact;
+    set_palette_range(palette.data(), 0, PALETTE_SIZE - 1, FALSE);
 }
 
 PaletteHold::PaletteHold() { ++hold_depth; }
@@ -164,6 +180,8 @@ void set_mode_colours(int16_t mode) {
     const Rgb8 white{255, 255, 255}, black{0, 0, 0};
     system_colours[0] = mode != 0 ? white : black;
     system_colours[1] = mode != 0 ? black : white;
+    exact[0] = system_colours[0];
+    exact[1] = system_colours[1];
     palette[0] = six_bit(system_colours[0]);
     palette[1] = six_bit(system_colours[1]);
     used_count = SYSTEM_COLOUR_COUNT;
@@ -172,6 +190,8 @@ void set_mode_colours(int16_t mode) {
 
 void palette_to_start() {
     palette = initial_palette();
+    exact = initial_colours();
+    exact_sent = {};
     system_colours = initial_system_colours;
     used_count = 0;
     used_reset_value = 0;

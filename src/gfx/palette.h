@@ -1,7 +1,8 @@
-// The 256-entry palette (6-bit components in Allegro's layout) with the 16
-// system colours in entries 0 to 15, colour matching with allocation of
-// fresh entries, and the used-entry count. Colours cross this interface as
-// 8-bit components.
+// The 256-entry palette (6-bit components in Allegro's layout, each the
+// nearest to the 8-bit one given) with the 16 system colours in entries 0
+// to 15, colour matching with allocation of fresh entries, and the
+// used-entry count. Colours cross this interface as 8-bit components; the
+// display is given them as they are too, and shows them where it can.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -142,6 +142,7 @@ bool set_mode(int width, int height, int, bool) {
 }
 bool desktop_size(int&, int&) { return false; }
 void set_title(const char*) {}
+void set_exact_colours(const uint8_t*) {}
 bool close_pressed() { return false; }
 
 void begin_poll() {

@@ -434,7 +434,7 @@ TEST_F(ScaledDisplayTest, TitleNamesTheProgramAndThePicture) {
 }
 
 TEST_F(DisplayTest, ColoursSetUnderAHoldReachAllegroOnceItEnds) {
-    const Rgb8 green{0, 252, 0}, blue{0, 0, 252};
+    const Rgb8 green{0, 255, 0}, blue{0, 0, 255};
     PALETTE before;
     get_palette(before);
     {

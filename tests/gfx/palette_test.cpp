@@ -7,6 +7,7 @@
 
 #include "gfx/display.h"
 #include "gfx/palette.h"
+#include "support/fake_device.h"
 #include "support/headless.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST_F(PaletteTest, StartsWithTheSystemColoursAndNothingUsed) {
     EXPECT_EQ(entry(0), (Rgb8{252, 252, 252}));
     EXPECT_EQ(entry(2), (Rgb8{252, 0, 0}));
     EXPECT_EQ(entry(8), (Rgb8{124, 124, 124}));
-    EXPECT_EQ(entry(9), (Rgb8{60, 60, 60}));
+    EXPECT_EQ(entry(9), (Rgb8{64, 64, 64}));
     EXPECT_EQ(entry(15), (Rgb8{252, 124, 252}));
     EXPECT_EQ(entry(16), (Rgb8{0, 0, 0}));
     EXPECT_EQ(entry(255), (Rgb8{0, 0, 0}));
@@ -58,7 +59,7 @@ const MatchCase match_cases[] = {
     {"white skips entry 0 and gets a new entry", {255, 255, 255}, 16, 17},
     {"exact red", {252, 0, 0}, 2, 16},
     {"red within the share distance", {255, 2, 1}, 2, 16},
-    {"red at the share distance", {248, 4, 4}, 2, 16},
+    {"red at the share distance", {252, 4, 4}, 2, 16},   // 6-bit (62, 1, 1)
     {"red just past the share distance", {252, 8, 0}, 16, 17},
     {"black is entry 1", {3, 3, 3}, 1, 16},
     {"distance 9 from red gets a new entry", {255, 0, 12}, 16, 17},
@@ -124,6 +125,29 @@ TEST_F(PaletteTest, SetColoursStopsAtTheLastEntryAndApplies) {
     EXPECT_EQ(hardware_entry(255).r, 120 >> 2);
 }
 
+// Allegro's palette holds each component's nearest 6-bit value, never one
+// lower by dropping bits; the display is given the 8-bit colours as they
+// are, to show where it can, and the palette goes again when only they change.
+TEST_F(PaletteTest, TheHardwareGetsTheNearestSixBitsAndTheDisplayTheColoursAsGiven) {
+    struct Rounding {
+        uint8_t given, six_bit;
+    };
+    const Rounding roundings[] = {{0, 0},    {1, 0},    {2, 0},    {3, 1},    {4, 1},
+                                  {129, 32}, {131, 32}, {133, 33}, {250, 62}, {251, 62},
+                                  {252, 62}, {253, 63}, {255, 63}};
+    for (const Rounding& r : roundings) {
+        SCOPED_TRACE(int{r.given});
+        const Rgb8 c{r.given, r.given, 0};
+        set_colours(16, 1, c.data());
+        EXPECT_EQ(hardware_entry(16).r, r.six_bit);
+        EXPECT_EQ(fake_device::exact_colour(16), c);
+    }
+    const Rgb8 bright{255, 255, 255}, nearly{254, 254, 254};   // both 6-bit 63
+    set_colours(20, 1, bright.data());
+    set_colours(20, 1, nearly.data());
+    EXPECT_EQ(fake_device::exact_colour(20), nearly);
+}
+
 TEST_F(PaletteTest, IndicesBelowZeroAreRefused) {
     const Rgb8 c{40, 40, 40};
     EXPECT_EQ(set_colour(-1, c.data()), -1);
@@ -131,8 +155,8 @@ TEST_F(PaletteTest, IndicesBelowZeroAreRefused) {
 
     const uint8_t table[] = {1, 1, 1, 2, 2, 2, 200, 0, 0, 0, 200, 0};
     set_colours(-2, 4, table);
-    EXPECT_EQ(entry(0), (Rgb8{200, 0, 0}));
-    EXPECT_EQ(entry(1), (Rgb8{0, 200, 0}));
+    EXPECT_EQ(entry(0), (Rgb8{196, 0, 0}));
+    EXPECT_EQ(entry(1), (Rgb8{0, 196, 0}));
 
     Rgb8 out{9, 9, 9};
     get_colour(-1, out.data());

@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <stdexcept>
@@ -24,6 +25,7 @@ struct FakeState {
     int scale = 1;
     bool fullscreen = false;
     std::string title;
+    std::array<uint8_t, 3 * 256> exact_colours{};
     std::deque<int> keys;
     std::array<bool, KEY_MAX> held{};
     std::vector<fake_device::Step> script;
@@ -67,6 +69,12 @@ void set_desktop(int width, int height) {
 }
 int mode_scale() { return state.scale; }
 bool mode_fullscreen() { return state.fullscreen; }
+
+std::array<uint8_t, 3> exact_colour(int entry) {
+    const auto at = state.exact_colours.begin() + 3 * entry;
+    return {at[0], at[1], at[2]};
+}
+
 const char* title() { return state.title.c_str(); }
 
 Step move(int x, int y) {
@@ -171,6 +179,10 @@ int read_key() {
 bool key_down(int scancode) { return scancode >= 0 && scancode < KEY_MAX && state.held[scancode]; }
 
 void set_title(const char* title) { state.title = title ? title : ""; }
+
+void set_exact_colours(const uint8_t* rgb) {
+    std::copy_n(rgb, state.exact_colours.size(), state.exact_colours.begin());
+}
 
 bool close_pressed() { return std::exchange(state.close, false); }
 

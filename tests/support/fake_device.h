@@ -5,6 +5,8 @@
 // from start to end. Each device::idle call (a poll after one that saw
 // nothing) advances time by one tick, however long it was allowed to last.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -28,6 +30,8 @@ void set_desktop(int width, int height);
 int mode_scale();
 bool mode_fullscreen();
 const char* title();
+// The 8-bit colour of a palette entry as device::set_exact_colours last gave it.
+std::array<uint8_t, 3> exact_colour(int entry);
 
 using Step = std::function<void()>;
 Step move(int x, int y);
