@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 Result<void> write_png(std::FILE* file, const IndexedPicture& picture, const ColoursPast& past) {
     png_image image{};
@@ -17,9 +18,16 @@ Result<void> write_png(std::FILE* file, const IndexedPicture& picture, const Col
     std::copy(past.begin(), past.end(),
               std::copy(picture.palette.begin(), picture.palette.end(), palette.begin()));
     image.colormap_entries = PNG_ENTRIES;
-    const bool written =
-        png_image_write_to_stdio(&image, file, 0, picture.pixels.data(), 0, palette.data()) != 0;
+    // Made in memory and written in one go: a failed write is then the
+    // stream's own, which the file module reports with the system's reason
+    // ("No space left on device"), where libpng's stdio writer would have
+    // said only "Write Error".
+    std::vector<uint8_t> png(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = png.size();
+    const bool made = png_image_write_to_memory(&image, png.data(), &size, 0, picture.pixels.data(),
+                                                0, palette.data()) != 0;
     png_image_free(&image);
-    if (!written) return Problem{"cannot write PNG", "", image.message};
+    if (!made) return Problem{"cannot write PNG", "", image.message};
+    std::fwrite(png.data(), 1, size, file);
     return {};
 }

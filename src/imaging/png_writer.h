@@ -15,6 +15,7 @@ constexpr int PNG_ENTRIES = 256;
 // there. Black where the caller gives none.
 using ColoursPast = std::array<uint8_t, 3 * (PNG_ENTRIES - INDEXED_COLOURS)>;
 
-// Writes the whole file to file (for write_file's FileWriter).
+// Writes the whole file to file (for write_file's FileWriter). A write that
+// fails shows on the stream (ferror, errno) for the caller to report.
 Result<void> write_png(std::FILE* file, const IndexedPicture& picture,
                        const ColoursPast& past = {});

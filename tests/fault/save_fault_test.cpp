@@ -191,40 +191,47 @@ protected:
 };
 
 TEST_F(WriteFaultTest, PictureSave) {
-    Picture& picture = editor.picture;
-    std::snprintf(editor.folders.picture_name, sizeof editor.folders.picture_name, "%s", "old.pcx");
-    std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> editor_picture{};
-    std::array<uint8_t, PCX_PALETTE_SIZE> editor_palette{};
-    User user;
-    user.target = "old.pcx";
-    user.make_old = [&] {
-        // The file on disk: a picture saved earlier.
-        for (size_t i = 0; i < picture.pixels.size(); ++i)
-            picture.pixels[i] = static_cast<uint8_t>(16 + i % 200);
-        ASSERT_TRUE(save_picture(editor));
-        // The picture in the editor since then.
-        for (size_t i = 0; i < picture.pixels.size(); ++i)
-            picture.pixels[i] = static_cast<uint8_t>(16 + i * 7 % 240);
-        picture.palette[5] = 42;
-        picture.changed = true;
-        editor_picture = picture.pixels;
-        editor_palette = picture.palette;
-    };
-    user.write = [&](const std::string& fault) {
-        const int before = faults_injected();
-        const Attempt attempt = save_with_fault(fault);
-        if (!attempt.ok) {
-            EXPECT_EQ(faults_injected(), before + 1);
-            // The editor is as it was: the picture still unsaved.
-            EXPECT_EQ(picture.pixels, editor_picture);
-            EXPECT_EQ(picture.palette, editor_palette);
-            EXPECT_TRUE(picture.changed);
-            EXPECT_STREQ(editor.folders.picture_name, "old.pcx");
-        }
-        picture.changed = true;
-        return attempt;
-    };
-    expect_every_fault_handled(user);
+    // The PNG's pixels are noise, so that its file is larger than the
+    // stream's buffer and is written while the picture is being encoded.
+    for (const char* name : {"old.pcx", "old.png"}) {
+        SCOPED_TRACE(name);
+        const bool noise = std::string(name) == "old.png";
+        Picture& picture = editor.picture;
+        std::snprintf(editor.folders.picture_name, sizeof editor.folders.picture_name, "%s", name);
+        std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> editor_picture{};
+        std::array<uint8_t, PCX_PALETTE_SIZE> editor_palette{};
+        User user;
+        user.target = name;
+        user.make_old = [&] {
+            // The file on disk: a picture saved earlier.
+            for (size_t i = 0; i < picture.pixels.size(); ++i)
+                picture.pixels[i] = static_cast<uint8_t>(16 + i % 200);
+            ASSERT_TRUE(save_picture(editor));
+            // The picture in the editor since then.
+            for (size_t i = 0; i < picture.pixels.size(); ++i)
+                picture.pixels[i] = static_cast<uint8_t>(
+                    16 + (noise ? (i * 2654435761u >> 13) % 240 : i * 7 % 240));
+            picture.palette[5] = 42;
+            picture.changed = true;
+            editor_picture = picture.pixels;
+            editor_palette = picture.palette;
+        };
+        user.write = [&](const std::string& fault) {
+            const int before = faults_injected();
+            const Attempt attempt = save_with_fault(fault);
+            if (!attempt.ok) {
+                EXPECT_EQ(faults_injected(), before + 1);
+                // The editor is as it was: the picture still unsaved.
+                EXPECT_EQ(picture.pixels, editor_picture);
+                EXPECT_EQ(picture.palette, editor_palette);
+                EXPECT_TRUE(picture.changed);
+                EXPECT_STREQ(editor.folders.picture_name, name);
+            }
+            picture.changed = true;
+            return attempt;
+        };
+        expect_every_fault_handled(user);
+    }
 }
 
 TEST_F(WriteFaultTest, AFolderThatRefusesWritingIsNamedAsTheReason) {
