@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 
@@ -162,6 +163,13 @@ const char* start(void (*tick)()) {
     xwin_set_window_name("caption", "Caption");
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0)
         return "Allegro could not start (is DISPLAY set to a running X server?)";
+    // Allegro's handler for the signals that ask a program to end shuts its
+    // drivers down inside the handler, and calls abort() when its X driver
+    // is locked at that moment (its input thread takes the lock many times a
+    // second): SIGTERM ended the program with SIGABRT about one time in
+    // fifteen. The system's own ending needs none of it; the X server tidies
+    // up after a client that is gone.
+    for (int ending : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) std::signal(ending, SIG_DFL);
     if (install_keyboard() != 0) return "the keyboard could not be installed";
     if (install_mouse() < 0) return "the mouse could not be installed";
     if (install_timer() != 0) return "the timer could not be installed";
