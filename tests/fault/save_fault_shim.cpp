@@ -63,13 +63,17 @@ Function next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// A failed write returns the bytes written before it, 0 for none, with
+// errno set, as glibc's own file write does: given -1, glibc's fwrite of a
+// block larger than the buffer counts it as one byte more to write and
+// reads past the caller's block.
 ssize_t cookie_write(void* cookie, const char* buffer, size_t size) {
-    if (fails("write")) return -1;
+    if (fails("write")) return 0;
     const int fd = *static_cast<int*>(cookie);
     size_t done = 0;
     while (done < size) {
         const ssize_t n = write(fd, buffer + done, size - done);
-        if (n < 0) return done ? static_cast<ssize_t>(done) : -1;
+        if (n < 0) return static_cast<ssize_t>(done);
         done += static_cast<size_t>(n);
     }
     return static_cast<ssize_t>(done);
