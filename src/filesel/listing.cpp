@@ -154,7 +154,12 @@ bool make_path_absolute() {
     close(here);
     if (!named) return false;
     // The closing '/' only when it fits, as the other texts have it.
-    std::snprintf(dir_path, PATH_BUFFER_SIZE, "%s/", cwd);
+    const size_t named_length = std::strlen(cwd);
+    std::memcpy(dir_path, cwd, named_length + 1);
+    if (named_length + 1 < PATH_BUFFER_SIZE) {
+        dir_path[named_length] = '/';
+        dir_path[named_length + 1] = 0;
+    }
     return true;
 }
 
