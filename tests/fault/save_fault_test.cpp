@@ -208,9 +208,12 @@ TEST_F(WriteFaultTest, PictureSave) {
                 picture.pixels[i] = static_cast<uint8_t>(16 + i % 200);
             ASSERT_TRUE(save_picture(editor));
             // The picture in the editor since then.
-            for (size_t i = 0; i < picture.pixels.size(); ++i)
-                picture.pixels[i] = static_cast<uint8_t>(
-                    16 + (noise ? (i * 2654435761u >> 13) % 240 : i * 7 % 240));
+            uint64_t random = 1;
+            for (size_t i = 0; i < picture.pixels.size(); ++i) {
+                random = random * 6364136223846793005u + 1442695040888963407u;
+                picture.pixels[i] =
+                    static_cast<uint8_t>(16 + (noise ? (random >> 33) % 240 : i * 7 % 240));
+            }
             picture.palette[5] = 42;
             picture.changed = true;
             editor_picture = picture.pixels;
