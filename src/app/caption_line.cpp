@@ -145,29 +145,12 @@ void hide_preview(Editor& editor) {
 
 void stamp_caption(Editor& editor) {
     CaptionLine& line = editor.caption;
-    forget_undo(line);
-    line.undo_brings_back_saved = !editor.picture.changed;
+    // Without memory for the step the stamp still goes ahead, with nothing to undo.
+    line.history.record(editor.picture, line.allocate);
     const CanvasArea covered = caption_area(line.image, line.preview_x, line.preview_y);
     const Corners area{static_cast<int16_t>(covered.x1), static_cast<int16_t>(covered.y1),
                        static_cast<int16_t>(covered.x2), static_cast<int16_t>(covered.y2)};
-    const int width = area.x2 - area.x1 + 1;
-    const int height = area.y2 - area.y1 + 1;
-    if (width > 0 && height > 0) {
-        // Without room for the undo raster the stamp still goes ahead, with
-        // nothing to undo.
-        line.undo_pixels.reset(
-            static_cast<uint8_t*>(line.allocate(static_cast<size_t>(width) * height)));
-        if (line.undo_pixels) {
-            line.undo_form = {line.undo_pixels.get(), static_cast<int16_t>(width),
-                              static_cast<int16_t>(height)};
-            line.undo_copy.source = area;
-            line.undo_copy.dest = {0, 0, static_cast<int16_t>(width - 1),
-                                   static_cast<int16_t>(height - 1)};
-            copy_raster(current_handle, COPY_REPLACE, line.undo_copy, editor.picture.form,
-                        line.undo_form);
-            line.undo_copy.source = line.undo_copy.dest;
-            line.undo_copy.dest = area;
-        }
+    if (area.x2 >= area.x1 && area.y2 >= area.y1) {
         put_caption(editor.picture.pixels, line.image, line.preview_x, line.preview_y);
         const CopyCorners shown{area, area};
         copy_raster(current_handle, COPY_REPLACE, shown, editor.picture.form, screen_form);
@@ -178,21 +161,21 @@ void stamp_caption(Editor& editor) {
     editor.picture.changed = true;
 }
 
-void undo_stamp(Editor& editor) {
-    const CaptionLine& line = editor.caption;
-    if (!line.undo_form.pixels) return;
-    copy_raster(current_handle, COPY_REPLACE, line.undo_copy, line.undo_form, editor.picture.form);
-    copy_raster(current_handle, COPY_REPLACE, line.undo_copy, line.undo_form, screen_form);
-    editor.picture.changed = !line.undo_brings_back_saved;
+bool undo_stamp(Editor& editor) {
+    if (!editor.caption.history.undo(editor.picture)) return false;
+    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+    return true;
 }
 
-void undo_after_save(CaptionLine& line) { line.undo_brings_back_saved = false; }
-
-void forget_undo(CaptionLine& line) {
-    line.undo_pixels.reset();
-    line.undo_form = {};
-    line.undo_copy = {};
+bool redo_stamp(Editor& editor) {
+    if (!editor.caption.history.redo(editor.picture)) return false;
+    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+    return true;
 }
+
+void undo_after_save(CaptionLine& line) { line.history.mark_saved(); }
+
+void forget_undo(CaptionLine& line) { line.history.forget(); }
 
 void show_status(Editor& editor, const char* text) {
     clear_status(editor.caption);

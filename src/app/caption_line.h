@@ -1,27 +1,23 @@
 // The caption: one line typed by the user, drawn along the bottom of the
 // screen in the caption font and coloured across the colour run in stripes
 // or spots, with an outline or shadow or none; its preview following the
-// mouse over the picture; stamping it into the picture and undoing the last
-// stamp; and the status line. The caption's pixels come from the one
-// caption renderer (render/caption_render.h), so that the caption line, the
-// preview, the stamp and the headless stamp all agree.
+// mouse over the picture; stamping it into the picture, with a history of
+// stamps to undo and redo; and the status line. The caption's pixels come
+// from the one caption renderer (render/caption_render.h), so that the
+// caption line, the preview, the stamp and the headless stamp all agree.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 #include "app/layout.h"
+#include "app/undo_history.h"
 #include "gfx/raster.h"
 #include "render/caption_render.h"
 
 struct Editor;
 
 constexpr int CAPTION_SIZE = 128;   // 127 characters and the terminator
-
-struct FreeMemory {
-    void operator()(uint8_t* pixels) const { std::free(pixels); }
-};
 
 struct CaptionLine {
     char text[CAPTION_SIZE] = {};
@@ -45,17 +41,11 @@ struct CaptionLine {
     int16_t preview_x = 0, preview_y = 0;
     bool stamped = false;
     int16_t stamp_x = 0, stamp_y = 0;
-    // The picture area the last stamp covered, kept for Undo Text: undo_form
-    // holds undo_pixels' bytes.
-    CopyCorners undo_copy;
-    RasterForm undo_form;
-    std::unique_ptr<uint8_t, FreeMemory> undo_pixels;
-    // Whether the picture the undo record brings back is the one last loaded
-    // or saved, so that undoing the only unsaved stamp leaves it unchanged.
-    bool undo_brings_back_saved = false;
-    // Where the undo raster's memory comes from: std::malloc, or a failing
+    // The pictures before the stamps, for Undo Text and redo.
+    UndoHistory history;
+    // Where an undo step's memory comes from: std::malloc, or a failing
     // stand-in in tests. A stamp without memory for it leaves nothing to undo.
-    void* (*allocate)(size_t bytes) = std::malloc;
+    UndoHistory::Allocate allocate = std::malloc;
     // True while the status line holds a text.
     bool status_shown = false;
 };
@@ -72,13 +62,16 @@ void caption_key(Editor& editor, int code);
 void move_preview(Editor& editor);
 void hide_preview(Editor& editor);
 void stamp_caption(Editor& editor);
-// Takes the last stamp back; the picture counts as changed unless it is
-// then the one last loaded or saved.
-void undo_stamp(Editor& editor);
+// Takes the last stamp back, again and again to the picture as loaded;
+// redo_stamp puts the last one undone back. The picture counts as changed
+// unless it is then the one last loaded or saved. False when there was
+// nothing to take back or put back.
+bool undo_stamp(Editor& editor);
+bool redo_stamp(Editor& editor);
 // After a save the picture is its file's, and taking the last stamp back
 // would change it.
 void undo_after_save(CaptionLine& line);
-// Empties the undo record (a picture load does this).
+// Empties the undo history (a picture load does this).
 void forget_undo(CaptionLine& line);
 
 // The status line under the picture: each text replaces the last whole.

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -129,7 +130,8 @@ void load_other_picture(Editor& editor) {
     int16_t ok = 0;
     select_file(folders.picture_dir, folders.picture_name, &ok, "Pick a PCX");
     // A directory that cannot be entered would make the name refer to another file.
-    if (ok && chdir(folders.picture_dir) == 0) load_picture(editor);
+    // A message such as "Saved ..." was about the picture before.
+    if (ok && chdir(folders.picture_dir) == 0 && load_picture(editor)) clear_status(editor.caption);
 }
 
 void save_current_picture(Editor& editor) {
@@ -207,9 +209,29 @@ constexpr KeyButton KEY_BUTTONS[] = {{control_key('O'), Zone::load_picture},
                                      {control_key('Z'), Zone::undo_text},
                                      {control_key('L'), Zone::edge_button},
                                      {control_key('Q'), Zone::quit}};
+// Where the editor takes a pointer off its window to be: over nothing.
+constexpr int16_t OFF_WINDOW = -1;
+
+// Over the picture the arrow keys move the preview a pixel, or with Shift
+// this many; Ctrl+E centres it across the picture, as word processors
+// centre a line; Enter stamps it.
+constexpr int SHIFTED_STEP = 8;
+constexpr int16_t CENTRE_KEY = control_key('E');
+
 constexpr const char* KEYS_HELP =
-    "[1][Ctrl+O Load  Ctrl+S Save|Ctrl+Z Undo  Ctrl+Q Quit|Ctrl+L outline, shadow, none"
-    "|Shift+left on colour: edge's|Esc  empty the caption][OK]";
+    "[1][Ctrl+O Load  Ctrl+S Save|Ctrl+Z Undo  Ctrl+Y Redo|Ctrl+Q Quit|Ctrl+L outline, shadow, none"
+    "|Shift+left on colour: edge's][OK]";
+
+// Ctrl+Y, or Ctrl+Z with Shift held (either Shift, as the last wait saw them).
+bool is_redo_key(int16_t key, int16_t shift) {
+    return key == control_key('Y') || (key == control_key('Z') && (shift & SHIFT_KEYS) != 0);
+}
+
+// Undo and redo put the whole picture on the screen; a preview standing
+// over it is drawn again on top.
+void show_preview_again(Editor& editor) {
+    if (editor.preview_hides_pointer) move_preview(editor);
+}
 
 // Acts on a press at the editor's pointer position, or a key standing for a
 // button, by its zone; false for "Quit".
@@ -229,7 +251,9 @@ bool act_on(Editor& editor, Zone zone) {
         break;
     case Zone::load_picture: load_other_picture(editor); break;
     case Zone::save_picture: save_current_picture(editor); break;
-    case Zone::undo_text: undo_stamp(editor); break;
+    case Zone::undo_text:
+        if (undo_stamp(editor)) show_preview_again(editor);
+        break;
     case Zone::mode_button: switch_mode(editor); break;
     case Zone::load_font: load_font(editor); break;
     case Zone::quit: return !may_drop_changes(editor, "Quit");
@@ -239,16 +263,44 @@ bool act_on(Editor& editor, Zone zone) {
     return true;
 }
 
+// The arrow keys and Ctrl+E place the preview while the pointer is over the
+// picture; the place holds until the pointer moves. False for any other key,
+// and for these when the pointer is elsewhere.
+bool place_by_key(Editor& editor, int16_t key, int16_t shift) {
+    if (!over_picture(editor.x, editor.y)) return false;
+    const int step = (shift & SHIFT_KEYS) ? SHIFTED_STEP : 1;
+    int x = editor.x, y = editor.y;
+    switch (key) {
+    case KC_LEFT: x -= step; break;
+    case KC_RIGHT: x += step; break;
+    case KC_UP: y -= step; break;
+    case KC_DOWN: y += step; break;
+    case CENTRE_KEY: x = (PICTURE_WIDTH - editor.caption.width) >> 1; break;
+    default: return false;
+    }
+    editor.x = static_cast<int16_t>(std::clamp(x, 0, PICTURE_WIDTH - 1));
+    editor.y = static_cast<int16_t>(std::clamp(y, 0, PICTURE_HEIGHT - 1));
+    if (editor.caption.text[0] != '\0') move_preview(editor);
+    return true;
+}
+
 // A key: one standing for a button acts as its press, F1 shows the keys,
-// any other goes to the caption (Enter does nothing). False for "Quit".
-bool act_on_key(Editor& editor, int16_t key) {
+// Ctrl+Y redoes, the arrows, Ctrl+E and Enter place and stamp the caption
+// over the picture, any other goes to the caption. False for "Quit".
+bool act_on_key(Editor& editor, int16_t key, int16_t shift) {
+    if (is_redo_key(key, shift)) {
+        if (redo_stamp(editor)) show_preview_again(editor);
+        return true;
+    }
     for (const KeyButton& k : KEY_BUTTONS)
         if (key == k.key) return act_on(editor, k.button);
     if (key == KC_F1) {
         show_alert(1, KEYS_HELP);
         return true;
     }
-    if (key == KC_RETURN) return true;
+    if (place_by_key(editor, key, shift)) return true;
+    // Enter stamps where the preview stands.
+    if (key == KC_RETURN) return !over_picture(editor.x, editor.y) || act_on(editor, Zone::picture);
     const bool had_caption = editor.caption.text[0] != '\0';
     caption_key(editor, key);
     if (had_caption && editor.caption.text[0] == '\0' && over_picture(editor.x, editor.y))
@@ -274,12 +326,19 @@ void draw_static_screen(const Editor& editor) {
 
 bool editor_pass(Editor& editor) {
     const int16_t previous_x = editor.x, previous_y = editor.y;
-    int16_t key = 0, count = 0;
+    int16_t pointer_x = 0, pointer_y = 0, key = 0, count = 0;
     // Never read: the loop asks for no menu messages.
     MessageBuffer message;
     const int result = wait_events(EV_KEYBOARD | EV_BUTTON | EV_TIMER, 1, 3, 3, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 0, message, 4, 0, &editor.x, &editor.y, &editor.buttons,
+                                   0, 0, 0, message, 4, 0, &pointer_x, &pointer_y, &editor.buttons,
                                    &editor.shift, &key, &count);
+    // A pointer off the window is nowhere over the editor's screen.
+    if (!input_state.pointer_inside) pointer_x = pointer_y = OFF_WINDOW;
+    // A place the keys gave the preview holds until the pointer moves.
+    if (pointer_x != editor.pointer_x || pointer_y != editor.pointer_y) {
+        editor.x = editor.pointer_x = pointer_x;
+        editor.y = editor.pointer_y = pointer_y;
+    }
     // Whatever the last pass drew with, the caption font and colour are current again.
     select_font(current_handle, editor.panels.current_font);
     set_text_colour(current_handle, editor.panels.first_colour);
@@ -289,7 +348,7 @@ bool editor_pass(Editor& editor) {
     // The window's close button is Quit, whatever dialog it was pressed over.
     if (take_close_request()) return !may_drop_changes(editor, "Quit");
 
-    if ((result & EV_KEYBOARD) && !act_on_key(editor, key)) return false;
+    if ((result & EV_KEYBOARD) && !act_on_key(editor, key, editor.shift)) return false;
 
     if (!(result & EV_BUTTON)) return true;
     return act_on(editor, zone_at(editor.x, editor.y));

@@ -30,8 +30,12 @@ struct Editor {
     Folders folders;
     // Opens pictures of other kinds; loaded when the first one needs it.
     GraphicsLibrary pictures;
+    // Where the preview stands and presses act: the pointer as the last
+    // event wait reported it, or where the arrow keys moved the preview
+    // since the pointer last moved.
+    int16_t x = 0, y = 0;
     // The pointer and buttons as the last event wait reported them.
-    int16_t x = 0, y = 0, buttons = 0;
+    int16_t pointer_x = 0, pointer_y = 0, buttons = 0;
     // The Shift, Control and Alt keys held at that event.
     int16_t shift = 0;
     // True while the preview stands in for the pointer over the picture:

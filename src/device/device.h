@@ -62,9 +62,10 @@ bool key_down(int scancode);   // key[scancode]
 
 struct Mouse {
     int x, y;
-    int buttons;   // bit 0 left, bit 1 right; presses released before this
-                   // read still show here once, and as released at the next
-    int wheel;     // notches turned since the last read, away from the user positive
+    int buttons;          // bit 0 left, bit 1 right; presses released before this
+                          // read still show here once, and as released at the next
+    int wheel;            // notches turned since the last read, away from the user positive
+    bool inside = true;   // over the window; x and y then stay where it left
 };
 Mouse read_mouse();
 void move_pointer(int x, int y);   // position_mouse

@@ -250,7 +250,7 @@ Mouse read_mouse() {
     const int turned = wheel - wheel_read;
     wheel_read = wheel;
     return {(mouse_x - origin_x) / pointer_scale, (mouse_y - origin_y) / pointer_scale,
-            held | presses, turned};
+            held | presses, turned, full_screen || mouse_on_screen() != 0};
 }
 
 void move_pointer(int x, int y) {

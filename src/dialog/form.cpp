@@ -42,6 +42,8 @@ bool accepts(int16_t validation, int ch, int cursor) {
     }
 }
 
+constexpr int SELECT_ALL_KEY = control_key('A');
+
 // The state of one do_form call.
 struct Form {
     ObjectNode* tree;
@@ -135,6 +137,10 @@ void edit_key(Form& f, int key) {
     case KC_ESCAPE:
         t[0] = '\0';
         edit_cursor_pos = 0;
+        break;
+    case SELECT_ALL_KEY:
+        // The whole text, as selected, gives way to the next character typed.
+        f.filled = t[0] != '\0';
         break;
     default:
         // Code 0 would end the text in the middle of the buffer.

@@ -13,7 +13,8 @@ int16_t do_form(ObjectNode* tree, int16_t start);
 // one the user is writing: while `field` is active and holds such a text
 // (is_fill says which), the first character typed replaces it whole; any
 // other key (Backspace, Escape, an arrow) edits it as usual, and after it
-// the field is edited as usual.
+// the field is edited as usual. Ctrl+A makes any field's whole text such a
+// text again, as a select-all would.
 struct FormFill {
     int16_t field = -1;
     bool (*is_fill)(const char* text) = nullptr;

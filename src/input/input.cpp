@@ -119,9 +119,11 @@ int32_t poll(bool take_key) {
 
     device::Mouse mouse = device::read_mouse();
     auto mx = static_cast<int16_t>(mouse.x), my = static_cast<int16_t>(mouse.y);
-    if (mx != input_state.pointer_x || my != input_state.pointer_y) {
+    if (mx != input_state.pointer_x || my != input_state.pointer_y ||
+        mouse.inside != input_state.pointer_inside) {
         input_state.pointer_x = mx;
         input_state.pointer_y = my;
+        input_state.pointer_inside = mouse.inside;
         events |= POLL_MOVED;
     }
 

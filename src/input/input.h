@@ -8,6 +8,9 @@ struct InputState {
     int16_t key_code = 0;      // translated key of this poll, 0 if none
     int16_t shift_state = 0;   // 1 right Shift, 2 left Shift, 4 Control, 8 Alt
     int16_t pointer_x = 0, pointer_y = 0;
+    // False while the pointer is off the window, pointer_x and pointer_y
+    // then being where it left; a change counts as a move.
+    bool pointer_inside = true;
     int16_t buttons = 0;   // 1 left, 2 right
     int16_t wheel = 0;     // notches turned in this poll, away from the user positive
     int16_t events = 0;    // POLL_ bits of this poll

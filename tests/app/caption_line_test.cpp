@@ -193,6 +193,8 @@ TEST_F(CaptionLineTest, ControlCursorAndFunctionKeysAddNothingAndDrawNothing) {
     }
 }
 
+using Pixels = std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT>;
+
 class PreviewTest : public CaptionLineTest {
 protected:
     // A caption 100 pixels wide and 16 high, in stripes over 16..19.
@@ -208,6 +210,17 @@ protected:
         editor.x = static_cast<int16_t>(x);
         editor.y = static_cast<int16_t>(y);
         move_preview(editor);
+    }
+    // Stamps at n places over the picture; returns the picture before each
+    // stamp and, last, after the last one.
+    std::vector<Pixels> stamp_times(int n) {
+        std::vector<Pixels> pictures{editor.picture.pixels};
+        for (int i = 0; i < n; ++i) {
+            move_to(7 * (i % 30), (i * 11) % 180);
+            stamp_caption(editor);
+            pictures.push_back(editor.picture.pixels);
+        }
+        return pictures;
     }
     // The caption line's pixel that shows at screen (x, y) with the preview at (px, py).
     int caption_pixel(int px, int py, int x, int y) {
@@ -284,11 +297,9 @@ TEST_F(PreviewTest, AStampEntersThePictureAndUndoTakesItBackRepeatedly) {
     EXPECT_TRUE(picture_is(original));
 }
 
-TEST_F(PreviewTest, AStampAtTheCornerSavesOnlyWhatItCovers) {
+TEST_F(PreviewTest, AStampAtTheCornerIsTakenBackWhole) {
     move_to(300, 190);
     stamp_caption(editor);
-    EXPECT_EQ(editor.caption.undo_form.width, 20);
-    EXPECT_EQ(editor.caption.undo_form.height, 10);
     undo_stamp(editor);
     EXPECT_TRUE(picture_is(original));
 }
@@ -317,6 +328,88 @@ TEST_F(PreviewTest, UndoBeforeAnyStampOrAfterTheRecordIsForgottenDoesNothing) {
     EXPECT_TRUE(picture_is(stamped));
 }
 
+TEST_F(PreviewTest, TenStampsAreTakenBackOneByOneAndPutBackAgain) {
+    const std::vector<Pixels> pictures = stamp_times(10);
+    for (int i = 9; i >= 0; --i) {
+        ASSERT_TRUE(undo_stamp(editor));
+        ASSERT_TRUE(picture_is(pictures[static_cast<size_t>(i)])) << "undo to before stamp " << i;
+    }
+    EXPECT_FALSE(undo_stamp(editor));
+    EXPECT_TRUE(picture_is(original));
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_TRUE(redo_stamp(editor));
+        ASSERT_TRUE(picture_is(pictures[static_cast<size_t>(i)])) << "redo of stamp " << i;
+    }
+    EXPECT_FALSE(redo_stamp(editor));
+}
+
+TEST_F(PreviewTest, AStampAfterAnUndoLeavesNothingToRedo) {
+    const std::vector<Pixels> pictures = stamp_times(3);
+    undo_stamp(editor);
+    undo_stamp(editor);
+    move_to(250, 150);
+    stamp_caption(editor);
+    const Pixels now = editor.picture.pixels;
+    EXPECT_FALSE(redo_stamp(editor));
+    EXPECT_TRUE(picture_is(now));
+    undo_stamp(editor);
+    EXPECT_TRUE(picture_is(pictures[1]));
+}
+
+TEST_F(PreviewTest, TheHistoryKeepsTheLast64StampsAndDropsTheOldest) {
+    const std::vector<Pixels> pictures = stamp_times(66);
+    EXPECT_EQ(editor.caption.history.undo_steps(), UNDO_MOST_STEPS);
+    while (undo_stamp(editor)) {}
+    EXPECT_TRUE(picture_is(pictures[2])) << "back to before the 64th stamp from the end";
+    while (redo_stamp(editor)) {}
+    EXPECT_TRUE(picture_is(pictures[66]));
+}
+
+// The changed flag says whether the picture differs from its file, through
+// stamps, undo, redo and saves.
+TEST_F(PreviewTest, TheChangedFlagFollowsThePicturesThroughUndoAndRedo) {
+    struct Step {
+        const char* what;
+        bool (*act)(Editor&);
+        bool changed;
+    };
+    const auto stamp = [](Editor& e) {
+        stamp_caption(e);
+        return true;
+    };
+    const auto save = [](Editor& e) {
+        undo_after_save(e.caption);
+        e.picture.changed = false;
+        return true;
+    };
+    const Step steps[] = {
+        {"a stamp", stamp, true},
+        {"undone to the file's picture", undo_stamp, false},
+        {"redone", redo_stamp, true},
+        {"saved", save, false},
+        {"a stamp after the save", stamp, true},
+        {"undone to the saved picture", undo_stamp, false},
+        {"undone past the save", undo_stamp, true},
+        {"redone to the saved picture", redo_stamp, false},
+        {"redone past the save", redo_stamp, true},
+    };
+    move_to(40, 30);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.act(editor));
+        EXPECT_EQ(editor.picture.changed, step.changed);
+    }
+}
+
+TEST_F(PreviewTest, APictureBroughtInStaysChangedWhenItsStampsAreUndone) {
+    editor.picture.changed = true;   // as a picture of another kind is opened
+    move_to(40, 30);
+    stamp_caption(editor);
+    undo_stamp(editor);
+    EXPECT_TRUE(picture_is(original));
+    EXPECT_TRUE(editor.picture.changed);
+}
+
 void* no_memory(size_t) { return nullptr; }
 
 TEST_F(PreviewTest, AStampWithoutMemoryForUndoStillCommitsAndLeavesNothingToUndo) {
@@ -327,7 +420,7 @@ TEST_F(PreviewTest, AStampWithoutMemoryForUndoStillCommitsAndLeavesNothingToUndo
     const std::vector<int> shown = snapshot(0, 0, 319, 199);
     stamp_caption(editor);
     auto stamped = editor.picture.pixels;
-    EXPECT_EQ(editor.caption.undo_form.pixels, nullptr);
+    EXPECT_EQ(editor.caption.history.undo_steps(), 0u);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
             ASSERT_EQ(editor.picture.pixels[y * 320 + x], shown[y * 320 + x]);

@@ -275,13 +275,6 @@ TEST_F(EditorTest, TypedLatin1LettersJoinTheCaptionAndCountInItsWidth) {
     EXPECT_EQ(editor.caption.width, 2 * 3 + 5);
 }
 
-TEST_F(EditorTest, EnterChangesNothing) {
-    std::vector<uint8_t> before;
-    run_editor_on(keys("A") + settle() + Steps{check([&] { before = whole_screen(); }), enter()} +
-                  settle() + Steps{check([&] { EXPECT_EQ(whole_screen(), before); })} + quit());
-    EXPECT_STREQ(editor.caption.text, "A");
-}
-
 TEST_F(EditorTest, TheModeButtonChangesItsLabelAndTheCaptionAtOnce) {
     auto label_shows = [](const char* text) {
         std::vector<int> shown;
@@ -339,25 +332,123 @@ TEST_F(EditorTest, KeysStandForTheButtonsAndTypeNothing) {
     };
     bool helped = false;
     auto help_open = check([&helped] { helped = save_stack.depth == 0; });
-    run_editor_on(keys("Hi") + click(100, 80) + settle() +
-                  Steps{check([this, &caption_before] { caption_before = editor.caption.text; })} +
-                  // Control+Z is Undo Text.
-                  Steps{control(KEY_Z, 26)} + settle() +
-                  Steps{check([this] { EXPECT_TRUE(picture_is(original)); }), caption_kept()} +
-                  // Control+O and Control+S open their selectors.
-                  Steps{control(KEY_O, 15)} + settle() + cancel_selector() + settle() +
-                  Steps{control(KEY_S, 19)} + settle() + cancel_selector() + settle() +
-                  // F1 lists the keys in an alert, which Enter closes.
-                  Steps{fake_device::key(KEY_F1, 0)} + settle() + Steps{help_open, enter()} +
-                  settle() +
-                  // Chords standing for nothing type nothing.
-                  Steps{control(KEY_1, '1'), control(KEY_OPENBRACE, 27), control(KEY_A, 1)} +
-                  settle() + Steps{caption_kept()} +
-                  // Control+Q is Quit.
-                  Steps{control(KEY_Q, 17)});
+    run_editor_on(
+        keys("Hi") + click(100, 80) + settle() +
+        Steps{check([this, &caption_before] { caption_before = editor.caption.text; })} +
+        // Control+Z is Undo Text; the preview stands again over
+        // the picture as it was.
+        Steps{control(KEY_Z, 26)} + settle() +
+        Steps{check([this] { EXPECT_EQ(editor.picture.pixels, original); }), caption_kept()} +
+        // Control+O and Control+S open their selectors.
+        Steps{control(KEY_O, 15)} + settle() + cancel_selector() + settle() +
+        Steps{control(KEY_S, 19)} + settle() + cancel_selector() + settle() +
+        // F1 lists the keys in an alert, which Enter closes.
+        Steps{fake_device::key(KEY_F1, 0)} + settle() + Steps{help_open, enter()} + settle() +
+        // Chords standing for nothing type nothing.
+        Steps{control(KEY_1, '1'), control(KEY_OPENBRACE, 27), control(KEY_A, 1)} + settle() +
+        Steps{caption_kept()} +
+        // Control+Q is Quit.
+        Steps{control(KEY_Q, 17)});
     EXPECT_EQ(dialogs, (std::vector<std::string>{"Pick a PCX", "Saving"}));
     EXPECT_TRUE(helped);
     EXPECT_EQ(std::string(editor.caption.text), "Hi");
+}
+
+// Shift held across the chord, as the editor reads it when the key arrives.
+Steps with_shift(const Step& step) {
+    return {[] { fake_device::hold_key(KEY_LSHIFT, true); }, step, fake_device::nothing(),
+            [] { fake_device::hold_key(KEY_LSHIFT, false); }};
+}
+
+TEST_F(EditorTest, ControlZUndoesAndControlYOrControlShiftZRedoes) {
+    std::vector<std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT>> seen;
+    const Step note = check([this, &seen] { seen.push_back(editor.picture.pixels); });
+    run_editor_on(keys("Hi") + click(100, 80) + settle() + click(20, 150) + settle() +
+                  Steps{note, control(KEY_Z, 26)} + settle() + Steps{note, control(KEY_Z, 26)} +
+                  settle() + Steps{note, control(KEY_Y, 25)} + settle() + Steps{note} +
+                  with_shift(control(KEY_Z, 26)) + settle() +
+                  Steps{note, check([this] { editor.picture.changed = false; })} + quit());
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_NE(seen[0], seen[1]) << "the second stamp taken back";
+    EXPECT_EQ(seen[2], original) << "the first stamp taken back";
+    EXPECT_EQ(seen[3], seen[1]) << "Control+Y put the first back";
+    EXPECT_EQ(seen[4], seen[0]) << "Control+Shift+Z put the second back";
+}
+
+Step arrow(int scancode) { return fake_device::key(scancode, 0); }
+
+// The box of picture pixels that differ from `before`, or an empty box.
+Corners changed_box(const std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT>& before,
+                    const std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT>& after) {
+    Corners box{PICTURE_WIDTH, PICTURE_HEIGHT, -1, -1};
+    for (int y = 0; y < PICTURE_HEIGHT; ++y)
+        for (int x = 0; x < PICTURE_WIDTH; ++x)
+            if (before[y * PICTURE_WIDTH + x] != after[y * PICTURE_WIDTH + x]) {
+                box.x1 = static_cast<int16_t>(std::min<int>(box.x1, x));
+                box.y1 = static_cast<int16_t>(std::min<int>(box.y1, y));
+                box.x2 = static_cast<int16_t>(std::max<int>(box.x2, x));
+                box.y2 = static_cast<int16_t>(std::max<int>(box.y2, y));
+            }
+    return box;
+}
+
+TEST_F(EditorTest, ArrowsMoveThePreviewUntilThePointerMovesAndEnterStampsThere) {
+    const auto preview_at = [this](int x, int y, const char* what) {
+        return check([this, x, y, what] {
+            EXPECT_EQ(editor.caption.preview.dest.x1, x) << what;
+            EXPECT_EQ(editor.caption.preview.dest.y1, y) << what;
+            EXPECT_EQ(cursor_hide_count, 1) << what;
+        });
+    };
+    std::vector<int> status;
+    const Step note_status = check([&status] {
+        status.clear();
+        for (int y = 202; y < 210; ++y)
+            for (int x = 30; x < 230; ++x) status.push_back(pixel(x, y));
+    });
+    run_editor_on(
+        keys("Hi") + Steps{fake_device::move(50, 50)} + settle() +
+        Steps{arrow(KEY_RIGHT), arrow(KEY_RIGHT), arrow(KEY_RIGHT), arrow(KEY_UP)} + settle() +
+        Steps{preview_at(53, 49, "a pixel a key")} + with_shift(arrow(KEY_DOWN)) + settle() +
+        Steps{preview_at(53, 57, "eight with Shift"), note_status} + settle() + settle() +
+        Steps{preview_at(53, 57, "held while the pointer rests"), enter()} + settle() +
+        Steps{check([this] {
+            // "Hi" in font 1 is 16x16.
+            const Corners box = changed_box(original, editor.picture.pixels);
+            EXPECT_GE(box.x1, 53);
+            EXPECT_GE(box.y1, 57);
+            EXPECT_LE(box.x2, 53 + 15);
+            EXPECT_LE(box.y2, 57 + 15);
+            EXPECT_LE(box.x1, box.x2) << "Enter stamped";
+        })} +
+        Steps{fake_device::move(100, 120)} + settle() +
+        Steps{preview_at(100, 120, "the pointer moved"), control(KEY_E, 5)} + settle() +
+        Steps{preview_at((320 - 16) / 2, 120, "Ctrl+E centres it")} +
+        Steps{fake_device::move(2, 198)} + settle() +
+        Steps{arrow(KEY_LEFT), arrow(KEY_LEFT), arrow(KEY_LEFT), arrow(KEY_DOWN)} + settle() +
+        Steps{preview_at(0, 199, "held inside the picture"),
+              check([this] { editor.picture.changed = false; })} +
+        quit());
+    EXPECT_STREQ(editor.caption.text, "Hi");
+    // The status line said where the preview stood.
+    std::vector<int> expected;
+    rectfill(screen, 30, 202, 230, 209, 0);
+    select_font(current_handle, 0);
+    set_text_colour(current_handle, 1);
+    draw_text(current_handle, 30, 208, "x  53 y  57 h 152 v 92");
+    for (int y = 202; y < 210; ++y)
+        for (int x = 30; x < 230; ++x) expected.push_back(pixel(x, y));
+    EXPECT_EQ(status, expected);
+}
+
+TEST_F(EditorTest, ArrowsAndEnterOffThePictureDoNothing) {
+    std::vector<uint8_t> before;
+    run_editor_on(keys("A") + Steps{fake_device::move(400, 300)} + settle() +
+                  Steps{check([&] { before = whole_screen(); }), arrow(KEY_LEFT), enter(),
+                        control(KEY_E, 5)} +
+                  settle() + Steps{check([&] { EXPECT_EQ(whole_screen(), before); })} + quit());
+    EXPECT_STREQ(editor.caption.text, "A");
+    EXPECT_EQ(editor.picture.pixels, original);
 }
 
 TEST_F(EditorTest, TheFirstSaveOffersThePictureDirectoryAndLaterOnesTheLastSaveDirectory) {
@@ -385,10 +476,14 @@ TEST_F(EditorTest, LoadPictureReadsTheChosenFileFromItsDirectory) {
     copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
     ASSERT_EQ(chdir(home.c_str()), 0);
     std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
+    // What the status line said was about the picture before.
+    show_status(editor, "Saved earlier.pcx");
     run_editor_on(click(479, 349) + choose_in_selector("other.pcx") + settle() + quit());
     EXPECT_EQ(dialogs, std::vector<std::string>{"Pick a PCX"});
     EXPECT_TRUE(picture_is(original));
     EXPECT_EQ(working_directory(), tmp);
+    EXPECT_EQ(count_colour(0, STATUS_TOP, PICTURE_WIDTH - 1, STATUS_BOTTOM, 1), 0);
+    EXPECT_FALSE(editor.caption.status_shown);
 }
 
 class SessionTest : public EditorTest {

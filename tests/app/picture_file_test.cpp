@@ -119,14 +119,10 @@ TEST_F(PictureFileTest, LoadFillsPictureHeaderPaletteAndScreen) {
 TEST_F(PictureFileTest, LoadForgetsTheLastStamp) {
     write_file("a.pcx", PictureFile().bytes());
     name("a.pcx");
-    // An undo record as a stamp leaves it: the line owns the pixels.
-    editor.caption.undo_pixels.reset(static_cast<uint8_t*>(std::malloc(4)));
-    editor.caption.undo_form.pixels = editor.caption.undo_pixels.get();
-    editor.caption.undo_form.width = 2;
-    editor.caption.undo_form.height = 2;
-    editor.caption.undo_copy = {{0, 0, 1, 1}, {5, 5, 6, 6}};
+    // A step as a stamp leaves it.
+    ASSERT_TRUE(editor.caption.history.record(editor.picture, std::malloc));
     ASSERT_TRUE(load_picture(editor));
-    EXPECT_EQ(editor.caption.undo_form.pixels, nullptr);
+    EXPECT_EQ(editor.caption.history.undo_steps(), 0u);
     editor.picture.pixels[5 * 320 + 5] = 77;
     undo_stamp(editor);
     EXPECT_EQ(editor.picture.pixels[5 * 320 + 5], 77);

@@ -140,7 +140,7 @@ protected:
         std::array<uint8_t, 128> header;
         std::array<uint8_t, 768> palette;
         int16_t first, last;
-        uint8_t* undo;
+        size_t undo_steps;
         std::vector<uint8_t> screen_pixels;
         bool operator==(const EditorState&) const = default;
     };
@@ -150,7 +150,7 @@ protected:
                       editor.picture.palette,
                       editor.panels.first_colour,
                       editor.panels.last_colour,
-                      editor.caption.undo_form.pixels,
+                      editor.caption.history.undo_steps(),
                       {}};
         for (int y = 0; y < 480; ++y)
             s.screen_pixels.insert(s.screen_pixels.end(), screen->line[y], screen->line[y] + 640);
@@ -220,7 +220,7 @@ TEST_F(RefusalTest, APictureItCannotShowIsRefusedWithItsNameAndReasonAndNothingC
     editor.y = 10;
     move_preview(editor);
     stamp_caption(editor);
-    ASSERT_NE(editor.caption.undo_form.pixels, nullptr);
+    ASSERT_EQ(editor.caption.history.undo_steps(), 1u);
 
     for (const RefusedPicture& c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,6 +519,25 @@ TEST_F(RefusalTest, TheStatusLineIsClearedBeforeEachTextAndWhenThePointerLeaves)
                   Steps{fake_device::move(500, 300)} + settle() +
                   Steps{[] { EXPECT_EQ(count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1), 0); }} +
                   quit_press());
+
+    // Leaving the window from over the picture (its position as it left)
+    // clears them as leaving the picture does; coming back shows them again.
+    const auto status_ink = [] { return count_colour(0, STATUS_TOP, 319, STATUS_BOTTOM, 1); };
+    run_editor_on(
+        Steps{fake_device::move(3, 4)} + settle() +
+        Steps{[&] { EXPECT_GT(status_ink(), 0); }, [] { fake_device::set_pointer_inside(false); }} +
+        settle() + Steps{[&] {
+            EXPECT_EQ(status_ink(), 0);
+            EXPECT_EQ(cursor_hide_count, 0) << "the pointer given back";
+            for (int y = 0; y < PICTURE_HEIGHT; ++y)
+                for (int x = 0; x < PICTURE_WIDTH; ++x)
+                    ASSERT_EQ(pixel(x, y), editor.picture.pixels[y * PICTURE_WIDTH + x]);
+        }} +
+        Steps{[] { fake_device::set_pointer_inside(true); }} + settle() + Steps{[&] {
+            EXPECT_GT(status_ink(), 0);
+            EXPECT_EQ(editor.caption.preview.dest.x1, 3);
+        }} +
+        quit_press());
 }
 
 // ---- work not lost by a slip ----

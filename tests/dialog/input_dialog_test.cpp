@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device/device.h"
 #include "dialog/draw.h"
 #include "dialog/started_dialogs.h"
 
@@ -197,32 +198,54 @@ TEST_F(InputDialogTest, NumbersStartFromTheValueAndTakeOnlyDigits) {
 }
 
 struct OfferCase {
-    const char* keys;   // typed; '<' is Backspace, 'L' the left arrow, 'E' Escape
+    const char* keys;   // typed; '<' is Backspace, 'L' the left arrow, 'E' Escape, 'A' Ctrl+A
     int answer;
 };
+
+std::vector<Step> offer_keys(const char* typed) {
+    std::vector<Step> keys;
+    for (const char* k = typed; *k; ++k) {
+        switch (*k) {
+        case '<': keys.push_back(backspace_key()); break;
+        case 'L': keys.push_back(fake_device::key(KEY_LEFT, 0)); break;
+        case 'E': keys.push_back(escape_key()); break;
+        case 'A':
+            keys.push_back(
+                [] { fake_device::queue_key(device::KEY_WITH_CONTROL | KEY_A << 8 | 1); });
+            break;
+        default: keys.push_back(type_key(*k));
+        }
+    }
+    return keys;
+}
 
 // An offered value is replaced by the first digit typed, as a selected text
 // would be; a key that edits works on the offer, and after it typing adds.
 TEST_F(InputDialogTest, AnOfferedNumberGivesWayToTheFirstDigitTyped) {
     const OfferCase cases[] = {
-        {"", 16}, {"24", 24}, {"9", 9}, {"<8", 18}, {"L2", 126}, {"E", 0}, {"E7", 7}, {"2<5", 5},
+        {"", 16},
+        {"24", 24},
+        {"9", 9},
+        {"<8", 18},
+        {"L2", 126},
+        {"E", 0},
+        {"E7", 7},
+        {"2<5", 5},
+        // Ctrl+A selects the whole text again, whatever came before it.
+        {"A16", 16},
+        {"L2A16", 16},
+        {"<A9", 9},
+        {"A", 16},
     };
     for (const OfferCase& c : cases) {
-        std::vector<Step> keys;
-        for (const char* k = c.keys; *k; ++k) {
-            switch (*k) {
-            case '<': keys.push_back(backspace_key()); break;
-            case 'L': keys.push_back(fake_device::key(KEY_LEFT, 0)); break;
-            case 'E': keys.push_back(escape_key()); break;
-            default: keys.push_back(type_key(*k));
-            }
-        }
-        EXPECT_EQ(ask_number(4, 16, keys, Initial::offered), c.answer) << "keys " << c.keys;
+        EXPECT_EQ(ask_number(4, 16, offer_keys(c.keys), Initial::offered), c.answer)
+            << "keys " << c.keys;
         EXPECT_EQ(seen.text, "16");
     }
     // Kept, the same value is added to (the full field's last digit taking
-    // the 4): the slip an offer spares.
+    // the 4): the slip an offer spares; Ctrl+A selects it to replace.
     EXPECT_EQ(ask_number(4, 16, typing("24")), 164);
+    EXPECT_EQ(ask_number(4, 16, offer_keys("A24")), 24);
 }
 
 TEST_F(InputDialogTest, AnOfferedTextIsReplacedWholeByTheFirstCharacter) {

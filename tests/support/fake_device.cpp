@@ -19,6 +19,7 @@ struct FakeState {
     int x = 0, y = 0, buttons = 0;
     int latched = 0;      // released presses the next mouse read still reports
     int wheel = 0;        // notches the next mouse read reports
+    bool inside = true;   // the pointer over the window
     bool close = false;   // the close button pressed, not yet read
     int desktop_w = 0, desktop_h = 0;
     int origin_x = 0, origin_y = 0;
@@ -56,6 +57,7 @@ void set_pointer(int x, int y) {
     state.y = y;
 }
 void set_buttons(int buttons) { state.buttons = buttons; }
+void set_pointer_inside(bool inside) { state.inside = inside; }
 void queue_key(int readkey_value) { state.keys.push_back(readkey_value); }
 void hold_key(int scancode, bool down) {
     if (scancode >= 0 && scancode < KEY_MAX) state.held[scancode] = down;
@@ -187,7 +189,7 @@ void set_exact_colours(const uint8_t* rgb) {
 bool close_pressed() { return std::exchange(state.close, false); }
 
 Mouse read_mouse() {
-    Mouse m{state.x, state.y, state.buttons | state.latched, state.wheel};
+    Mouse m{state.x, state.y, state.buttons | state.latched, state.wheel, state.inside};
     state.latched = 0;
     state.wheel = 0;
     return m;

@@ -18,6 +18,8 @@ void reset();
 // Immediate changes, seen by the next poll.
 void set_pointer(int x, int y);
 void set_buttons(int buttons);
+// The pointer leaves the window (false) or comes back; its position stays.
+void set_pointer_inside(bool inside);
 void queue_key(int readkey_value);   // scancode << 8 | character
 void hold_key(int scancode, bool down);
 

@@ -1,0 +1,63 @@
+// The undo history of the picture: the whole picture as it stood before each
+// stamp, taken back one step at a time and put forward again, and which of
+// those pictures is the one its file holds, so that the changed flag follows
+// the pixels through undo and redo.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "app/layout.h"
+
+struct Picture;
+
+// The steps kept: the oldest goes first when either limit would be passed.
+constexpr size_t UNDO_MOST_STEPS = 64;
+constexpr size_t UNDO_MOST_BYTES = size_t{16} << 20;
+// One step holds the whole picture: simpler than the area a stamp covered,
+// whatever the stamp draws, and 64 steps take 4 MB.
+constexpr size_t UNDO_STEP_BYTES = size_t{PICTURE_WIDTH} * PICTURE_HEIGHT;
+static_assert(UNDO_MOST_STEPS * UNDO_STEP_BYTES <= UNDO_MOST_BYTES);
+
+struct FreeMemory {
+    void operator()(uint8_t* pixels) const { std::free(pixels); }
+};
+
+class UndoHistory {
+public:
+    using Allocate = void* (*)(size_t bytes);
+
+    // Before a stamp: keeps the picture as it is and drops whatever could be
+    // redone. Without memory for the step the history is emptied, so that an
+    // undo never skips the stamp it could not keep; returns false then.
+    bool record(const Picture& picture, Allocate allocate);
+    // The picture as it was before the last stamp kept, or again after the
+    // last one undone; false, changing nothing, when there is none. The
+    // picture's changed flag says whether it differs from its file.
+    bool undo(Picture& picture);
+    bool redo(Picture& picture);
+    // After a save the picture as it is now is its file's.
+    void mark_saved();
+    // A picture loaded: nothing to undo or redo.
+    void forget();
+
+    size_t undo_steps() const { return undos.size(); }
+    size_t redo_steps() const { return redos.size(); }
+
+private:
+    // The pictures are told apart by a number given to each as it is made.
+    struct Step {
+        std::unique_ptr<uint8_t, FreeMemory> pixels;
+        uint32_t state = 0;
+    };
+    static void swap_with(Picture& picture, Step& step, uint32_t& now);
+
+    std::deque<Step> undos;
+    std::vector<Step> redos;
+    uint32_t current = 1, next = 2;
+    // The picture the file holds; 0 while no kept picture is known to be it.
+    uint32_t saved = 0;
+};
