@@ -92,13 +92,21 @@ void drop_preview(Editor& editor) {
     }
 }
 
-// Stamps that no save holds are only thrown away when the user says so.
-bool may_drop_changes(const Editor& editor, const char* action) {
+bool save_current_picture(Editor& editor);
+
+// Stamps that no save holds are only thrown away when the user says so, or
+// kept by a save first: Save runs Save Picture and goes on only when the
+// picture was saved.
+bool may_drop_changes(Editor& editor, const char* action) {
     if (!editor.picture.changed) return true;
     char spec[96];
-    std::snprintf(spec, sizeof spec, "[2][The picture has changes|that are not saved.][%s|Cancel]",
-                  action);
-    return show_alert(2, spec) == 1;
+    std::snprintf(spec, sizeof spec,
+                  "[2][The picture has changes|that are not saved.][Save|%s|Cancel]", action);
+    switch (show_alert(3, spec, "Unsaved changes")) {
+    case 1: return save_current_picture(editor);
+    case 2: return true;
+    default: return false;
+    }
 }
 
 // A save name without an extension gets ".pcx", so that the picture lists
@@ -134,16 +142,18 @@ void load_other_picture(Editor& editor) {
     if (ok && chdir(folders.picture_dir) == 0 && load_picture(editor)) clear_status(editor.caption);
 }
 
-void save_current_picture(Editor& editor) {
+// Returns whether the picture was saved.
+bool save_current_picture(Editor& editor) {
     Folders& folders = editor.folders;
     std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s", SAVE_PATTERN.c_str());
     if (folders.save_dir[0] == '\0') std::strcpy(folders.save_dir, folders.picture_dir);
     int16_t ok = 0;
     select_file(folders.save_dir, folders.picture_name, &ok, "Saving");
-    if (!ok) return;
+    if (!ok) return false;
     // The pattern the selector opened with names no file (and its '|' has
     // no place on an alert line); a pattern typed is named as typed.
     const bool untouched = folders.picture_name == SAVE_PATTERN;
+    bool saved = false;
     add_picture_extension(folders.picture_name);
     if (is_pattern(folders.picture_name)) {
         report_file_problem("Can't save picture!",
@@ -154,14 +164,16 @@ void save_current_picture(Editor& editor) {
     } else if (chdir(folders.save_dir) != 0) {
         report_file_problem("Can't save picture!", folders.save_dir, std::strerror(errno));
     } else if (may_write_over(editor, folders.picture_name) && save_picture(editor)) {
+        saved = true;
         undo_after_save(editor.caption);
-        char saved[PATH_BUFFER_SIZE + 8];
-        std::snprintf(saved, sizeof saved, "Saved %s", folders.picture_name);
-        show_status(editor, saved);
+        char text[PATH_BUFFER_SIZE + 8];
+        std::snprintf(text, sizeof text, "Saved %s", folders.picture_name);
+        show_status(editor, text);
     }
     // Back to the picture's directory. Nothing relies on it: every file
     // action changes directory first, since Load Font leaves the font's.
     [[maybe_unused]] const int back = chdir(folders.picture_dir);
+    return saved;
 }
 
 // A button's label drawn again after its state changed, then the caption
@@ -218,9 +230,17 @@ constexpr int16_t OFF_WINDOW = -1;
 constexpr int SHIFTED_STEP = 8;
 constexpr int16_t CENTRE_KEY = control_key('E');
 
-constexpr const char* KEYS_HELP =
-    "[1][Ctrl+O Load  Ctrl+S Save|Ctrl+Z Undo  Ctrl+Y Redo|Ctrl+Q Quit|Ctrl+L outline, shadow, none"
-    "|Shift+left on colour: edge's][OK]";
+// F1's help, a page an alert: Enter (Next) pages on, Escape (Close) ends.
+constexpr const char* HELP_PAGES[] = {
+    "[1][Ctrl+O  Load     Ctrl+S  Save|Ctrl+Z  Undo     Ctrl+Y  Redo|Ctrl+Q  Quit     Esc  clear "
+    "text"
+    "|Ctrl+L  edge: outline, shadow|F1  this help][Next|Close]",
+    "[1][With the pointer on the picture|the arrows move the preview a|pixel (with Shift eight),"
+    "|Ctrl+E centres it across, and|Enter stamps it.][Next|Close]",
+    "[1][A press on the picture stamps.|Palette: left press first colour|of the run, right press "
+    "last,"
+    "|Shift+left the edge's colour.|A font sample: press to use it.][Close]",
+};
 
 // Ctrl+Y, or Ctrl+Z with Shift held (either Shift, as the last wait saw them).
 bool is_redo_key(int16_t key, int16_t shift) {
@@ -295,7 +315,8 @@ bool act_on_key(Editor& editor, int16_t key, int16_t shift) {
     for (const KeyButton& k : KEY_BUTTONS)
         if (key == k.key) return act_on(editor, k.button);
     if (key == KC_F1) {
-        show_alert(1, KEYS_HELP);
+        for (const char* page : HELP_PAGES)
+            if (show_alert(1, page, "Help") != 1 || page == std::end(HELP_PAGES)[-1]) break;
         return true;
     }
     if (place_by_key(editor, key, shift)) return true;

@@ -130,7 +130,7 @@ Panels::~Panels() {
 
 void load_font(Editor& editor) {
     if (editor.panels.font_count >= FONT_LIST_SIZE) {
-        show_alert(1, FONT_LIST_FULL_ALERT);
+        show_alert(1, FONT_LIST_FULL_ALERT, "Font list full");
         return;
     }
     Folders& folders = editor.folders;

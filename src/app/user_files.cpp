@@ -85,7 +85,7 @@ void report_file_problem(const char* what, const char* name, const char* reason)
         rest.erase(0, std::min(rest.size(), cut + (cut < rest.size() && rest[cut] == ' ' ? 1 : 0)));
     }
     spec += "][OK]";
-    show_alert(1, spec.c_str());
+    show_alert(1, spec.c_str(), "File problem");
 }
 
 void report_folder_problem(const char* what, const char* name, const char* folder,
@@ -97,7 +97,7 @@ void report_folder_problem(const char* what, const char* name, const char* folde
                              alert_line_for(name, name_line, sizeof name_line) +
                              "|cannot write in|" + folder_line + ":|" +
                              alert_line_for(reason, reason_line, sizeof reason_line) + "][OK]";
-    show_alert(1, spec.c_str());
+    show_alert(1, spec.c_str(), "Folder problem");
 }
 
 bool ask_about_read_only(const char* name) {
@@ -110,7 +110,7 @@ bool ask_about_read_only(const char* name) {
         std::string("[2][") + name_line +
         (one_line ? " is read-only.|Replace it?" : "|is read-only. Replace it?") +
         "][Replace|Cancel]";
-    return show_alert(2, spec.c_str()) == 1;
+    return show_alert(2, spec.c_str(), "Read-only file") == 1;
 }
 
 bool ask_about_file(const char* name, const char* question, const char* yes) {
@@ -118,5 +118,5 @@ bool ask_about_file(const char* name, const char* question, const char* yes) {
     const std::string spec = std::string("[2][") +
                              alert_line_for(name, name_line, sizeof name_line) + "|" + question +
                              "][" + yes + "|Cancel]";
-    return show_alert(2, spec.c_str()) == 1;
+    return show_alert(2, spec.c_str(), "Replace file") == 1;
 }

@@ -114,11 +114,23 @@ const char* title_word(char icon) {
 
 int text_width(const char* s) { return LAYOUT_CHAR_WIDTH * static_cast<int>(std::strlen(s)); }
 
+// The button Escape chooses (a node of the tree), or -1 for none.
+int16_t cancel_button(const AlertSpec& a) {
+    if (a.button_count == 1) return FIRST_BUTTON;
+    std::string last = a.labels[static_cast<size_t>(a.button_count - 1)].data();
+    const size_t first = last.find_first_not_of(' ');
+    if (first == std::string::npos) return -1;
+    last = last.substr(first, last.find_last_not_of(' ') - first + 1);
+    if (last == "Cancel" || last == "Close")
+        return static_cast<int16_t>(FIRST_BUTTON + a.button_count - 1);
+    return -1;
+}
+
 // Title, lines and buttons shown or hidden as the alert string has them; the lines
 // are copied into the tree's own buffers.
-void fill_alert(ObjectNode* t, const AlertSpec& a, int default_button) {
-    // Drawing only reads the title word.
-    t[TITLE].spec.string = const_cast<char*>(title_word(a.icon));
+void fill_alert(ObjectNode* t, const AlertSpec& a, int default_button, const char* title) {
+    // Drawing only reads the title.
+    t[TITLE].spec.string = const_cast<char*>(title ? title : title_word(a.icon));
     for (int k = 0; k < static_cast<int>(MAX_LINES); ++k) {
         ObjectNode& line = t[FIRST_LINE + k];
         const bool shown = k < a.line_count;
@@ -158,7 +170,8 @@ void lay_out_alert(ObjectNode* t, const AlertSpec& a) {
     w = std::max(w + MARGIN, MIN_WIDTH);
     t[0].w = static_cast<int16_t>(w);
     t[0].h = static_cast<int16_t>(LINE_STEP * n + BOX_HEIGHT);
-    t[TITLE].x = static_cast<int16_t>((w - TITLE_WIDTH) / 2);
+    t[TITLE].x =
+        static_cast<int16_t>((w - std::max(TITLE_WIDTH, text_width(t[TITLE].spec.string))) / 2);
 
     const auto right_aligned = [w](const ObjectNode& o) {
         return static_cast<int16_t>(w - (o.w + BUTTON_INSET));
@@ -180,15 +193,24 @@ void lay_out_alert(ObjectNode* t, const AlertSpec& a) {
 }   // namespace
 
 int show_alert(int default_button, const char* spec) {
+    return show_alert(default_button, spec, nullptr);
+}
+
+int show_alert(int default_button, const char* spec, const char* title) {
     if (!alert_tree) return 0;
     AlertSpec a = parse_alert(spec ? spec : "");
+    const std::string shown_title =
+        title ? std::string(title).substr(0, ALERT_TITLE_LENGTH) : std::string();
     ObjectNode* buttons = alert_tree + FIRST_BUTTON;
     const Lent<char*> label1(buttons[0].spec.string, a.labels[0].data());
     const Lent<char*> label2(buttons[1].spec.string, a.labels[1].data());
     const Lent<char*> label3(buttons[2].spec.string, a.labels[2].data());
-    fill_alert(alert_tree, a, default_button);
+    const Lent<char*> lent_title(alert_tree[TITLE].spec.string, alert_tree[TITLE].spec.string);
+    fill_alert(alert_tree, a, default_button, title ? shown_title.c_str() : nullptr);
     lay_out_alert(alert_tree, a);
-    return run_dialog(alert_tree, 0) - (FIRST_BUTTON - 1);
+    FormFill answers{};
+    answers.escape = cancel_button(a);
+    return run_dialog(alert_tree, 0, answers) - (FIRST_BUTTON - 1);
 }
 
 int show_error_code(int code) {

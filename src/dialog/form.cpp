@@ -255,6 +255,9 @@ int16_t do_form(ObjectNode* tree, int16_t start, const FormFill& fill) {
             const int key = input_state.key_code;
             if (key == KC_RETURN) {
                 f.result = f.default_object;
+            } else if (key == KC_ESCAPE && f.active < 0 && f.fill.escape > 0 &&
+                       f.fill.escape < f.size) {
+                f.result = f.fill.escape;
             } else if (f.active >= 0) {
                 edit_cursor(0);
                 edit_key(f, key);

@@ -18,6 +18,9 @@ int16_t do_form(ObjectNode* tree, int16_t start);
 struct FormFill {
     int16_t field = -1;
     bool (*is_fill)(const char* text) = nullptr;
+    // The object Escape ends the form with while no field is edited (an
+    // alert's Cancel), or -1: Escape then does nothing there.
+    int16_t escape = -1;
 };
 int16_t do_form(ObjectNode* tree, int16_t start, const FormFill& fill);
 // While one is held, do_form hands every turn of the mouse wheel to its

@@ -85,7 +85,7 @@ void descend(char* dir, const DirEntry& e) {
     // Refused whole, and said so, when the longer text would not fit the
     // caller's buffer: the system would refuse that path too.
     if (len + std::strlen(separator) + std::strlen(e.full_name) + 1 >= PATH_BUFFER_SIZE) {
-        show_alert(1, PATH_TOO_LONG_ALERT);
+        show_alert(1, PATH_TOO_LONG_ALERT, "Path too long");
         return;
     }
     std::strcat(dir, separator);

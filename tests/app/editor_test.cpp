@@ -331,6 +331,7 @@ TEST_F(EditorTest, KeysStandForTheButtonsAndTypeNothing) {
         });
     };
     bool helped = false;
+    std::vector<std::string> pages;
     auto help_open = check([&helped] { helped = save_stack.depth == 0; });
     run_editor_on(
         keys("Hi") + click(100, 80) + settle() +
@@ -342,8 +343,11 @@ TEST_F(EditorTest, KeysStandForTheButtonsAndTypeNothing) {
         // Control+O and Control+S open their selectors.
         Steps{control(KEY_O, 15)} + settle() + cancel_selector() + settle() +
         Steps{control(KEY_S, 19)} + settle() + cancel_selector() + settle() +
-        // F1 lists the keys in an alert, which Enter closes.
-        Steps{fake_device::key(KEY_F1, 0)} + settle() + Steps{help_open, enter()} + settle() +
+        // F1 shows the help in pages: Enter turns to the next, Escape closes.
+        Steps{fake_device::key(KEY_F1, 0)} + settle() + Steps{help_open, enter()} +
+        Steps{check([&pages] { pages.push_back(alert_tree[2].spec.string); }),
+              fake_device::key(KEY_ESC, 27)} +
+        settle() +
         // Chords standing for nothing type nothing.
         Steps{control(KEY_1, '1'), control(KEY_OPENBRACE, 27), control(KEY_A, 1)} + settle() +
         Steps{caption_kept()} +
@@ -351,6 +355,7 @@ TEST_F(EditorTest, KeysStandForTheButtonsAndTypeNothing) {
         Steps{control(KEY_Q, 17)});
     EXPECT_EQ(dialogs, (std::vector<std::string>{"Pick a PCX", "Saving"}));
     EXPECT_TRUE(helped);
+    EXPECT_EQ(pages, std::vector<std::string>{"With the pointer on the picture"});
     EXPECT_EQ(std::string(editor.caption.text), "Hi");
 }
 

@@ -547,7 +547,7 @@ TEST_F(RefusalTest, QuitWithStampsNotSavedAsksAndCancelKeepsTheEditor) {
     const Steps stamp = Steps{fake_device::move(100, 100)} + settle() + click(100, 100);
     // Cancel (the default, Enter), then Quit from the alert.
     run_editor_on(stamp + click(320, 408) + answer_alert_with_enter() + settle() + quit_press() +
-                  answer_alert_with_first_button());
+                  answer_alert_with_button(8));
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[0],
               (std::vector<std::string>{"The picture has changes", "that are not saved."}));
@@ -559,6 +559,34 @@ TEST_F(RefusalTest, QuitWithStampsNotSavedAsksAndCancelKeepsTheEditor) {
     run_editor_on(quit_press());
     EXPECT_TRUE(alerts.empty());
     EXPECT_FALSE(editor.picture.changed);
+}
+
+// The question offers Save: the editor goes on to quit only once the save
+// is done; a save cancelled keeps the editor. Escape is its Cancel.
+TEST_F(RefusalTest, QuitWithStampsNotSavedOffersSaveAndEscapeCancels) {
+    type("Hi");
+    std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
+    const Step aim_at_cancel = [] {
+        fake_device::set_buttons(0);
+        int16_t x = 0, y = 0;
+        object_offset(selector_tree, selector_node::cancel, &x, &y);
+        fake_device::set_pointer(x + 4, y + 4);
+    };
+    Steps name_it{fake_device::release(), fake_device::key(KEY_ESC, 27)};
+    for (char ch : std::string("kept.pcx")) name_it.push_back(fake_device::type_char(ch));
+    name_it = name_it + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
+    const Steps escape{[this] { alerts.push_back(alert_lines()); }, fake_device::key(KEY_ESC, 27)};
+    const Steps stamp = Steps{fake_device::move(100, 100)} + settle() + click(100, 100);
+    // Escape: Cancel. Save, the selector cancelled: the editor stays. Save
+    // and a name: saved, and the quit goes on.
+    run_editor_on(stamp + quit_press() + escape + settle() + quit_press() +
+                  answer_alert_with_first_button() +
+                  Steps{aim_at_cancel, fake_device::press(1), fake_device::release()} + settle() +
+                  quit_press() + answer_alert_with_first_button() + name_it);
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_FALSE(editor.picture.changed);
+    EXPECT_GT(read_file("kept.pcx").size(), 128u);
+    EXPECT_TRUE(editor.caption.history.undo_steps() > 0) << "a save keeps the history";
 }
 
 TEST_F(RefusalTest, TheChangedFlagFollowsThePixelsThroughUndo) {
@@ -607,7 +635,7 @@ TEST_F(RefusalTest, TheChangedFlagFollowsThePixelsThroughUndo) {
         else
             script = script + cancel_selector + settle();
         script = script + quit_press();
-        if (c.asks) script = script + answer_alert_with_first_button();
+        if (c.asks) script = script + answer_alert_with_button(8);
         run_editor_on(script);
         EXPECT_EQ(alerts.size(), c.asks ? 2u : 0u);
     }
@@ -630,7 +658,7 @@ TEST_F(RefusalTest, TheCloseButtonIsQuitAndCancelsAnOpenSelectorFirst) {
     run_editor_on(Steps{fake_device::move(100, 100)} + settle() + click(100, 100) +
                   Steps{fake_device::close_window()} + settle() + answer_alert_with_enter() +
                   settle() + click(560, 360) + Steps{note_selector, fake_device::close_window()} +
-                  settle() + answer_alert_with_first_button());
+                  settle() + answer_alert_with_button(8));
     EXPECT_EQ(open_dialog, "Saving");
     ASSERT_EQ(alerts.size(), 2u);
     for (const auto& lines : alerts)
@@ -646,7 +674,7 @@ TEST_F(RefusalTest, LoadPictureAsksFirstWhenStampsAreNotSaved) {
     // Cancel in the alert: no selector opens, the stamp stays.
     run_editor_on(Steps{fake_device::move(100, 100)} + settle() + click(100, 100) +
                   click(400, 360) + answer_alert_with_enter() + settle() + quit_press() +
-                  answer_alert_with_first_button());
+                  answer_alert_with_button(8));
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[0],
               (std::vector<std::string>{"The picture has changes", "that are not saved."}));

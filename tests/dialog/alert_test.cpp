@@ -43,7 +43,8 @@ std::vector<Step> click(int object) { return {point_at(object), fake_device::pre
 class AlertTest : public StartedDialogsTest {
 protected:
     // Shows the alert; the first poll inside records the tree, then `then` runs.
-    AlertRun show(int default_button, const char* spec, const std::vector<Step>& then) {
+    AlertRun show(int default_button, const char* spec, const std::vector<Step>& then,
+                  const char* title = nullptr) {
         Seen seen;
         std::vector<Step> steps{[&seen] {
             fake_device::set_buttons(0);
@@ -55,7 +56,8 @@ protected:
         }};
         steps.insert(steps.end(), then.begin(), then.end());
         fake_device::run_script(steps);
-        const int result = show_alert(default_button, spec);
+        const int result =
+            title ? show_alert(default_button, spec, title) : show_alert(default_button, spec);
         EXPECT_TRUE(fake_device::script_done());
         return {result, seen};
     }
@@ -165,6 +167,41 @@ TEST_F(AlertTest, APressOutsideTheBoxActsOnNothing) {
                   fake_device::release(), enter_key()});
         EXPECT_EQ(run.result, 1) << buttons;
     }
+}
+
+// Escape answers with the alert's Cancel: the last button labelled so (or
+// Close), the only button of a message; elsewhere it waits for a button.
+TEST_F(AlertTest, EscapeAnswersWithTheCancel) {
+    const struct {
+        const char* spec;
+        int answer;   // 0: Escape does nothing, and Enter then gives the default (1)
+    } cases[] = {
+        {"[1][A message][OK]", 1},
+        {"[2][Replace it?][Replace|Cancel]", 2},
+        {"[2][Bring it in?][Fit|Fill|Cancel]", 3},
+        {"[1][Help][Next| Close ]", 2},
+        {"[1][Go on?][Yes|No]", 0},
+        {"[1][Go on?][Cancel|No]", 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<Step> keys{escape_key()};
+        if (c.answer == 0) keys.push_back(enter_key());
+        const AlertRun run = show(1, c.spec, keys);
+        EXPECT_EQ(run.result, c.answer == 0 ? 1 : c.answer) << c.spec;
+    }
+}
+
+TEST_F(AlertTest, ATitleSaysWhatTheAlertIsAbout) {
+    AlertRun run = show(1, "[2][x][OK]", {enter_key()}, "Unsaved changes");
+    EXPECT_EQ(run.seen.texts[1], "Unsaved changes");
+    EXPECT_GE(run.seen.nodes[0].w, 8 * 15 + 2) << "the box holds the title";
+    EXPECT_GE(run.seen.nodes[1].x, 0);
+    EXPECT_LE(run.seen.nodes[1].x + 8 * 15, run.seen.nodes[0].w);
+    // Cut to its limit; after the box the icon's word is back.
+    run = show(1, "[2][x][OK]", {enter_key()}, std::string(40, 'T').c_str());
+    EXPECT_EQ(run.seen.texts[1], std::string(ALERT_TITLE_LENGTH, 'T'));
+    run = show(1, "[2][x][OK]", {enter_key()});
+    EXPECT_EQ(run.seen.texts[1], "Hmm..");
 }
 
 // A default beyond the buttons shown would make Enter pick a hidden button.
