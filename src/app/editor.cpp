@@ -136,7 +136,7 @@ void load_other_picture(Editor& editor) {
     Folders& folders = editor.folders;
     std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s", OPEN_PATTERN.c_str());
     int16_t ok = 0;
-    select_file(folders.picture_dir, folders.picture_name, &ok, "Pick a PCX");
+    select_file(folders.picture_dir, folders.picture_name, &ok, "Pick image");
     // A directory that cannot be entered would make the name refer to another file.
     // A message such as "Saved ..." was about the picture before.
     if (ok && chdir(folders.picture_dir) == 0 && load_picture(editor)) clear_status(editor.caption);
@@ -387,7 +387,7 @@ void run_session(Editor& editor, const char* first_picture) {
         std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s",
                       OPEN_PATTERN.c_str());
         int16_t ok = 0;
-        select_file(folders.picture_dir, folders.picture_name, &ok, "Pick a Pcx");
+        select_file(folders.picture_dir, folders.picture_name, &ok, "Pick image");
         if (!ok) return;
         // A picture that cannot be read sends the user back to the selector.
         if (chdir(folders.picture_dir) == 0 && load_picture(editor)) break;

@@ -131,7 +131,7 @@ struct ZoneCase {
 TEST_F(EditorTest, APressActsByTheZoneItFallsIn) {
     auto nothing_else = [] {};
     const ZoneCase cases[] = {
-        {"(479, 360) loads a picture", 479, 360, 1, "Pick a PCX", true, nothing_else},
+        {"(479, 360) loads a picture", 479, 360, 1, "Pick image", true, nothing_else},
         {"(480, 360) saves the picture", 480, 360, 1, "Saving", true, nothing_else},
         {"(540, 380) loads a font", 540, 380, 1, "Pick a font", true, nothing_else},
         {"(639, 369) loads a font", 639, 369, 1, "Pick a font", true, nothing_else},
@@ -353,7 +353,7 @@ TEST_F(EditorTest, KeysStandForTheButtonsAndTypeNothing) {
         Steps{caption_kept()} +
         // Control+Q is Quit.
         Steps{control(KEY_Q, 17)});
-    EXPECT_EQ(dialogs, (std::vector<std::string>{"Pick a PCX", "Saving"}));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Pick image", "Saving"}));
     EXPECT_TRUE(helped);
     EXPECT_EQ(pages, std::vector<std::string>{"With the pointer on the picture"});
     EXPECT_EQ(std::string(editor.caption.text), "Hi");
@@ -484,7 +484,7 @@ TEST_F(EditorTest, LoadPictureReadsTheChosenFileFromItsDirectory) {
     // What the status line said was about the picture before.
     show_status(editor, "Saved earlier.pcx");
     run_editor_on(click(479, 349) + choose_in_selector("other.pcx") + settle() + quit());
-    EXPECT_EQ(dialogs, std::vector<std::string>{"Pick a PCX"});
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Pick image"});
     EXPECT_TRUE(picture_is(original));
     EXPECT_EQ(working_directory(), tmp);
     EXPECT_EQ(count_colour(0, STATUS_TOP, PICTURE_WIDTH - 1, STATUS_BOTTOM, 1), 0);
@@ -503,7 +503,7 @@ protected:
 TEST_F(SessionTest, CancellingTheFirstSelectorEndsAtOnceWithoutDrawingTheEditor) {
     fake_device::run_script(cancel_selector());
     run_session(editor);
-    EXPECT_EQ(dialogs, std::vector<std::string>{"Pick a Pcx"});
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Pick image"});
     EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 640 * 480);
     EXPECT_EQ(std::string(editor.folders.start_dir), tmp);
     EXPECT_EQ(std::string(editor.folders.picture_dir), tmp + "/");
@@ -513,7 +513,7 @@ TEST_F(SessionTest, APictureThatCannotBeLoadedSendsTheUserBackToTheSelector) {
     // The alert after the failed load is dismissed with Enter.
     fake_device::run_script(choose_in_selector("missing.pcx") + Steps{enter()} + cancel_selector());
     run_session(editor);
-    EXPECT_EQ(dialogs, (std::vector<std::string>{"Pick a Pcx", "Pick a Pcx"}));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Pick image", "Pick image"}));
     EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 640 * 480);
 }
 

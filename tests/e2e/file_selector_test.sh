@@ -29,7 +29,7 @@ first_view() {
     # "Cancel" is filled red, "Select" green (fill colours 2 and 3).
     e2e_expect_pixel "$shot" 346 326 255 0 0 "Cancel button"
     e2e_expect_pixel "$shot" 238 326 0 255 0 "Select button"
-    # The title "Pick a Pcx" in green, 80 pixels wide at (280, 142).
+    # The title "Pick image" in green, 80 pixels wide at (280, 142).
     (($(e2e_count_colour "$shot" 280 142 80 8 0 255 0) > 20)) || e2e_fail "no green title"
     # Rows: holidays (a directory, red), BIG.PCX, beach.pcx and harbour.pcx
     # (black); notes.txt is filtered out, so row 4 is empty.
