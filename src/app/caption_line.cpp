@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/editor.h"
 #include "app/layout.h"
 #include "app/panels.h"
 #include "app/pcx.h"
+#include "app/user_files.h"
+#include "device/file_io.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -176,6 +180,60 @@ bool redo_stamp(Editor& editor) {
 void undo_after_save(CaptionLine& line) { line.history.mark_saved(); }
 
 void forget_undo(CaptionLine& line) { line.history.forget(); }
+
+Recipe recipe_of(const Editor& editor) {
+    const CaptionLine& line = editor.caption;
+    const Panels& panels = editor.panels;
+    const auto colour_of = [&editor](int screen_colour) {
+        const auto at = static_cast<size_t>(3 * (screen_colour - FIRST_PICTURE_COLOUR));
+        const auto& p = editor.picture.palette;
+        return Colour{p[at], p[at + 1], p[at + 2]};
+    };
+    Recipe r;
+    if (line.text[0]) r.text = line.text;
+    const Panels::FontFile& file = panels.font_files[static_cast<size_t>(panels.current_font)];
+    if (panels.current_font < BUILTIN_FONT_COUNT || file.path.empty()) {
+        r.font = "builtin:" + std::to_string(panels.current_font);
+    } else {
+        r.font = file.path;
+        if (file.size > 0) r.size = file.size;
+    }
+    std::vector<Colour> run;
+    for (int c = panels.first_colour; c <= panels.last_colour; ++c) run.push_back(colour_of(c));
+    r.colours = run;
+    r.mode = line.spotted ? Colouring::spotted : Colouring::striped;
+    r.seed = line.seed;
+    r.edge = line.edge;
+    r.edge_colour = colour_of(line.edge_colour);
+    if (line.stamped) {
+        r.at = std::array<int, 2>{line.stamp_x, line.stamp_y};
+        // Centred as the status line's h says, at or above the bottom: the
+        // anchor that puts captions of other widths where this one went.
+        const int width = std::min<int>(line.width, CAPTION_COLUMNS);
+        const int margin = PICTURE_HEIGHT - line.height - line.stamp_y;
+        if (line.stamp_x == (PICTURE_WIDTH - width) >> 1 && margin >= 0 && margin < PICTURE_HEIGHT)
+            r.anchor = Anchor{AnchorEdge::bottom, margin};
+    }
+    return r;
+}
+
+void write_recipe_file(Editor& editor) {
+    const std::string picture = editor.folders.picture_name;
+    const size_t dot = picture.rfind('.');
+    const std::string name =
+        (dot == std::string::npos || dot == 0 ? picture : picture.substr(0, dot)) + ".caption";
+    const std::string path = std::string(editor.folders.picture_dir) + "/" + name;
+    const std::string recipe = write_recipe(recipe_of(editor));
+    const Result<void> written = write_file(path, [&recipe](std::FILE* file) -> Result<void> {
+        std::fwrite(recipe.data(), 1, recipe.size(), file);
+        return {};
+    });
+    if (!written) {
+        report_file_problem("Can't write recipe!", name.c_str(), written.problem().why.c_str());
+        return;
+    }
+    show_status(editor, ("Recipe written: " + name).c_str());
+}
 
 void show_status(Editor& editor, const char* text) {
     clear_status(editor.caption);

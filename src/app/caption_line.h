@@ -14,6 +14,7 @@
 #include "app/undo_history.h"
 #include "gfx/raster.h"
 #include "render/caption_render.h"
+#include "render/recipe.h"
 
 struct Editor;
 
@@ -73,6 +74,15 @@ bool redo_stamp(Editor& editor);
 void undo_after_save(CaptionLine& line);
 // Empties the undo history (a picture load does this).
 void forget_undo(CaptionLine& line);
+
+// The caption as a recipe (render/recipe.h): text, font file and size,
+// the run's and the edge's colours as the picture's palette has them, mode,
+// seed, edge, and where the last stamp went (with an anchor when it was
+// centred across the picture).
+Recipe recipe_of(const Editor& editor);
+// Writes the recipe beside the picture as NAME.caption through the file
+// module's writer, and says so on the status line; a failure is an alert.
+void write_recipe_file(Editor& editor);
 
 // The status line under the picture: each text replaces the last whole.
 void show_status(Editor& editor, const char* text);

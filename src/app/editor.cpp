@@ -234,7 +234,7 @@ constexpr int16_t CENTRE_KEY = control_key('E');
 constexpr const char* HELP_PAGES[] = {
     "[1][Ctrl+O  Load     Ctrl+S  Save|Ctrl+Z  Undo     Ctrl+Y  Redo|Ctrl+Q  Quit     Esc  clear "
     "text"
-    "|Ctrl+L  edge: outline, shadow|F1  this help][Next|Close]",
+    "|Ctrl+L  edge: outline, shadow|Ctrl+R recipe  F1  this help][Next|Close]",
     "[1][With the pointer on the picture|the arrows move the preview a|pixel (with Shift eight),"
     "|Ctrl+E centres it across, and|Enter stamps it.][Next|Close]",
     "[1][A press on the picture stamps.|Palette: left press first colour|of the run, right press "
@@ -317,6 +317,10 @@ bool act_on_key(Editor& editor, int16_t key, int16_t shift) {
     if (key == KC_F1) {
         for (const char* page : HELP_PAGES)
             if (show_alert(1, page, "Help") != 1 || page == std::end(HELP_PAGES)[-1]) break;
+        return true;
+    }
+    if (key == control_key('R')) {
+        write_recipe_file(editor);
         return true;
     }
     if (place_by_key(editor, key, shift)) return true;

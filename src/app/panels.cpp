@@ -203,6 +203,10 @@ Result<int16_t> add_font_file(Editor& editor, const char* name, int size,
     }
     // n equals font_count: the editor's list and the font list grow together.
     panels.loaded_fonts[panels.font_count - BUILTIN_FONT_COUNT] = std::move(image.bytes);
+    // Where it came from, for a recipe: the file whole, and the size it was made at.
+    char* whole = realpath(name, nullptr);
+    panels.font_files[panels.font_count] = {whole ? whole : name, size};
+    std::free(whole);
     panels.sample_y[panels.font_count] = static_cast<int16_t>(baseline);
     ++panels.font_count;
     if (size > 0) panels.last_made_size = size;

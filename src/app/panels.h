@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/caption_line.h"
 #include "app/layout.h"
@@ -32,6 +33,13 @@ struct Panels {
     // The loaded fonts' images, which the font list points into.
     std::array<std::unique_ptr<uint8_t, FreeMemory>, FONT_LIST_SIZE - BUILTIN_FONT_COUNT>
         loaded_fonts;
+    // The font file each loaded font came from and the size it was made at
+    // (0 for a GEM font); empty for the built-in fonts.
+    struct FontFile {
+        std::string path;
+        int size = 0;
+    };
+    std::array<FontFile, FONT_LIST_SIZE> font_files{};
     int16_t current_font = 0;
     int16_t first_colour = FIRST_PICTURE_COLOUR, last_colour = FIRST_PICTURE_COLOUR;
     // The size the last font made from another kind of font file was made

@@ -36,6 +36,7 @@
 #include "imaging/png_writer.h"
 #include "render/caption_render.h"
 #include "render/recipe.h"
+#include "stamp/stamp.h"
 
 namespace {
 
@@ -315,37 +316,7 @@ std::string stamp_one(const Options& o, const Font& font, GraphicsLibrary& libra
     CaptionPicture& picture = **opened;
     if (!picture.has_palette) picture.palette.fill(0);
 
-    const Recipe& r = o.recipe;
-    CaptionStyle style;
-    if (r.colours) {
-        for (const Colour& c : *r.colours)
-            style.run.push_back(nearest_entry(picture.palette, INDEXED_COLOURS, c));
-    } else {
-        const auto [first, last] = o.colour_entries.value_or(std::array<int, 2>{0, 0});
-        for (int e = first; e <= last; ++e) style.run.push_back(static_cast<uint8_t>(e));
-    }
-    style.colouring = r.mode.value_or(Colouring::striped);
-    style.seed = r.seed.value_or(1);
-    style.edge = r.edge.value_or(CaptionEdge::none);
-    if (r.edge_colour)
-        style.edge_colour = nearest_entry(picture.palette, INDEXED_COLOURS, *r.edge_colour);
-    std::array<int, 2> at{0, 0};
-    if (r.anchor)
-        at = anchored_at(*r.anchor,
-                         std::min(text_line_width(font, r.text->c_str()), CAPTION_COLUMNS),
-                         font.strike_rows());
-    else
-        at = *r.at;
-    // The renderer leaves colour 0 alone as "nothing": entry 0 of a picture
-    // is drawn through the screen colour the editor gives it.
-    std::array<uint8_t, PCX_WIDTH * PCX_HEIGHT> screen;
-    std::transform(picture.pixels.begin(), picture.pixels.end(), screen.begin(),
-                   [](uint8_t p) { return static_cast<uint8_t>(p + 16); });
-    for (uint8_t& e : style.run) e = static_cast<uint8_t>(e + 16);
-    style.edge_colour = static_cast<uint8_t>(style.edge_colour + 16);
-    stamp_caption_onto(screen, font, r.text->c_str(), style, at[0], at[1]);
-    std::transform(screen.begin(), screen.end(), picture.pixels.begin(),
-                   [](uint8_t p) { return static_cast<uint8_t>(p - 16); });
+    stamp_recipe(picture, font, o.recipe, o.colour_entries);
 
     const auto written = write_file(output, [&](std::FILE* file) -> Result<void> {
         if (!o.pcx) return write_png(file, indexed_of(picture));
