@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/editor_fixture.h"
+#include "app/stamp_case.h"
 #include "gfx/font.h"
 #include "render/caption_cases.h"
 #include "gfx/text.h"
@@ -443,20 +444,7 @@ TEST_F(CaptionLineTest, TheEditorsStampIsTheRenderersForEveryCase) {
         auto expected = editor.picture.pixels;
         stamp_caption_onto(expected, listed_font(c.font), c.text, c.style(), c.x, c.y);
 
-        choose_font(editor, c.font);
-        editor.panels.first_colour = c.first;
-        editor.panels.last_colour = c.last;
-        editor.caption.spotted = c.colouring == Colouring::spotted ? 1 : 0;
-        editor.caption.seed = c.seed;
-        editor.caption.edge = c.edge;
-        editor.caption.edge_colour = c.edge_colour;
-        // Set whole, as a wider font can leave a caption wider than the line.
-        std::snprintf(editor.caption.text, sizeof editor.caption.text, "%s", c.text);
-        editor.caption.width = text_width(editor.panels, c.text);
-        draw_caption(editor);
-        editor.caption.preview_x = static_cast<int16_t>(c.x);
-        editor.caption.preview_y = static_cast<int16_t>(c.y);
-        stamp_caption(editor);
+        stamp_case_in_editor(editor, c);
         EXPECT_EQ(editor.picture.pixels, expected);
     }
 }

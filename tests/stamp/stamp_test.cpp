@@ -6,6 +6,7 @@
 
 #include "app/caption_line.h"
 #include "app/editor_fixture.h"
+#include "app/stamp_case.h"
 #include "app/panels.h"
 #include "device/file_io.h"
 #include "render/caption_cases.h"
@@ -26,19 +27,7 @@ TEST_F(HeadlessStamp, GivesTheEditorsPixelsForTheEditorsRecipe) {
         const auto decoded = decode_pcx(*bytes);
         ASSERT_TRUE(decoded);
         ASSERT_TRUE(read_picture(editor.picture, *bytes));
-        choose_font(editor, c.font);
-        editor.panels.first_colour = c.first;
-        editor.panels.last_colour = c.last;
-        editor.caption.spotted = c.colouring == Colouring::spotted ? 1 : 0;
-        editor.caption.seed = c.seed;
-        editor.caption.edge = c.edge;
-        editor.caption.edge_colour = c.edge_colour;
-        std::snprintf(editor.caption.text, sizeof editor.caption.text, "%s", c.text);
-        editor.caption.width = text_width(editor.panels, c.text);
-        draw_caption(editor);
-        editor.caption.preview_x = static_cast<int16_t>(c.x);
-        editor.caption.preview_y = static_cast<int16_t>(c.y);
-        stamp_caption(editor);
+        stamp_case_in_editor(editor, c);
 
         const Recipe recipe = recipe_of(editor);
         CaptionPicture headless;
