@@ -61,8 +61,8 @@ std::optional<Framing> ask_framing(Editor&, const char* name, const ForeignPictu
     // Asked between the decode and the bring-in, under the busy pointer:
     // the question takes the arrow, the bring-in after it the busy pointer.
     set_cursor(CURSOR_ARROW);
-    const int chosen =
-        show_alert(FIT_BUTTON, bring_in_question(shown_name, foreign.facts()).c_str());
+    const int chosen = show_alert(
+        FIT_BUTTON, bring_in_question(shown_name, foreign.facts()).c_str(), "Bring picture in");
     set_cursor(CURSOR_BUSY);
     if (chosen == FIT_BUTTON) return Framing::fit;
     if (chosen == FILL_BUTTON) return Framing::fill;

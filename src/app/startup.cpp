@@ -26,7 +26,9 @@ namespace {
 
 void scratch_bitmap_failed() { show_message("Uh Oh"); }
 
-void resource_file_unopenable(const char*) { show_alert(1, "[1][Can't open resource!][Bummer]"); }
+void resource_file_unopenable(const char*) {
+    show_alert(1, "[1][Can't open resource!][Bummer]", "Resource problem");
+}
 
 }   // namespace
 

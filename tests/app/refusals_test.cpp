@@ -104,6 +104,7 @@ protected:
         EditorFixture::SetUp();
         ASSERT_EQ(chdir(tmp.c_str()), 0);
         alerts.clear();
+        titles.clear();
     }
 
     // A step that notes the alert on screen (its lines), then Enter.
@@ -118,6 +119,7 @@ protected:
         Step aim = [this, node] {
             fake_device::set_buttons(0);
             alerts.push_back(alert_lines());
+            titles.push_back(alert_tree[1].spec.string);
             int16_t x = 0, y = 0;
             object_offset(alert_tree, node, &x, &y);
             fake_device::set_pointer(x + alert_tree[node].w / 2, y + alert_tree[node].h / 2);
@@ -158,6 +160,7 @@ protected:
     }
 
     std::vector<std::vector<std::string>> alerts;
+    std::vector<std::string> titles;   // of the alerts answered by a button
 };
 
 // ---- pictures ----
@@ -275,6 +278,7 @@ TEST_F(RefusalTest, APictureThatMustBeBroughtInAsksAndCancelChangesNothing) {
     EXPECT_EQ(alerts[0], (std::vector<std::string>{
                              "all.pcx", "is 256 colours.", "To 320x200, 240 colours:",
                              "Fit: all of it, black margins;", "Fill: no margins, edges cut."}));
+    EXPECT_EQ(titles, std::vector<std::string>{"Bring picture in"});
 
     // Fit: the picture is brought in, counts as changed, and is no longer
     // its file's own, so that a save over that file asks first.

@@ -67,12 +67,16 @@ using FailureHandlers = StartedTest;
 // no handler ends the program from inside a loader.
 TEST_F(FailureHandlers, AnUnopenableResourceFileIsReportedAndTheLoaderReturns) {
     install_failure_handlers();
-    std::string shown;
+    std::string shown, title;
     fake_device::run_script({fake_device::nothing(),
-                             [&shown] { shown = alert_tree[2].spec.string; },
+                             [&] {
+                                 shown = alert_tree[2].spec.string;
+                                 title = alert_tree[1].spec.string;
+                             },
                              fake_device::type_char('\r')});
     EXPECT_EQ(load_resource_file("/nonexistent/dir/none.rsc"), 0);
     EXPECT_EQ(shown, "Can't open resource!");
+    EXPECT_EQ(title, "Resource problem");
     EXPECT_TRUE(fake_device::script_done());
 }
 
