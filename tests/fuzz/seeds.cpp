@@ -400,6 +400,24 @@ void font_source_seeds() {
                with_options(std::string("\x00\x20\x7e\x10\x00", 5), fon));
 }
 
+// Caption recipes: the least one, and one of every key.
+void recipe_seeds() {
+    write_seed("recipe", "least", "caption-recipe 1\n");
+    write_seed("recipe", "every-key",
+               "caption-recipe 1\n"
+               "# a comment, then a blank line\n"
+               "\n"
+               "text Caf\xc3\xa9 au lait\n"
+               "font builtin:2\n"
+               "size 24\n"
+               "colours #000000 #7f7f7f #ffffff\n"
+               "mode striped\n"
+               "seed 4294967295\n"
+               "edge outline #102030\n"
+               "at 0 0\n"
+               "anchor bottom 8\n");
+}
+
 }   // namespace
 
 int main(int argc, char** argv) {
@@ -416,5 +434,6 @@ int main(int argc, char** argv) {
     pcx_seeds();
     psf_seeds();
     font_source_seeds();
+    recipe_seeds();
     return 0;
 }
