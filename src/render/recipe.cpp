@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -9,9 +10,8 @@ constexpr std::string_view FIRST_LINE = "caption-recipe 1";
 constexpr int BUILTIN_FONTS = 3;
 constexpr long long MAX_COORDINATE = 10000;
 
-struct Refusal {
-    std::string why;
-};
+// A value refused: what its setting takes (the line is added by the reader).
+Problem refusal(std::string what_it_takes) { return Problem{"", "", std::move(what_it_takes)}; }
 
 template <class T>
 std::optional<T> number(std::string_view s) {
@@ -90,75 +90,91 @@ std::string utf8(std::string_view latin) {
 }
 
 template <class T>
-void once(std::optional<T>& field, T value) {
-    if (field) throw Refusal{"given twice"};
+Result<void> once(std::optional<T>& field, T value) {
+    if (field) return refusal("given twice");
     field = std::move(value);
+    return {};
 }
 
-void read_setting(Recipe& r, std::string_view key, std::string_view value) {
-    const auto need = [](auto v, const char* what) {
-        if (!v) throw Refusal{what};
-        return *v;
-    };
+Result<void> read_setting(Recipe& r, std::string_view key, std::string_view value) {
     if (key == "text") {
-        const std::string text = need(latin1(value), "a text of printable Latin-1 characters");
-        if (text.empty() || text.size() > RECIPE_MAX_TEXT)
-            throw Refusal{"a text of 1 to 127 characters"};
-        once(r.text, text);
-    } else if (key == "font") {
-        if (value.empty()) throw Refusal{"a font file"};
+        const auto text = latin1(value);
+        if (!text) return refusal("a text of printable Latin-1 characters");
+        if (text->empty() || text->size() > RECIPE_MAX_TEXT)
+            return refusal("a text of 1 to 127 characters");
+        return once(r.text, *text);
+    }
+    if (key == "font") {
+        if (value.empty()) return refusal("a font file");
         if (value.starts_with("builtin:")) {
             const auto n = number<int>(value.substr(8));
             if (!n || *n < 0 || *n >= BUILTIN_FONTS)
-                throw Refusal{"builtin:0, builtin:1 or builtin:2"};
+                return refusal("builtin:0, builtin:1 or builtin:2");
         }
-        once(r.font, std::string(value));
-    } else if (key == "size") {
-        const auto n = number<int>(value);
-        if (!n || *n < 1 || *n > 255) throw Refusal{"a size of 1 to 255 pixels"};
-        once(r.size, *n);
-    } else if (key == "colours") {
-        const auto list = need(words(value), "colours as #rrggbb, one space apart");
-        if (list.size() > RECIPE_MAX_COLOURS) throw Refusal{"at most 240 colours"};
-        std::vector<Colour> run;
-        for (std::string_view w : list)
-            run.push_back(need(colour(w), "colours as #rrggbb, one space apart"));
-        once(r.colours, run);
-    } else if (key == "mode") {
-        if (value != "striped" && value != "spotted") throw Refusal{"striped or spotted"};
-        once(r.mode, value == "striped" ? Colouring::striped : Colouring::spotted);
-    } else if (key == "seed") {
-        once(r.seed, need(number<uint32_t>(value), "a seed of 0 to 4294967295"));
-    } else if (key == "edge") {
-        const auto list = need(words(value), "none, or outline or shadow and a #rrggbb colour");
-        if (list.size() == 1 && list[0] == "none") {
-            once(r.edge, CaptionEdge::none);
-            return;
-        }
-        if (list.size() != 2 || (list[0] != "outline" && list[0] != "shadow"))
-            throw Refusal{"none, or outline or shadow and a #rrggbb colour"};
-        once(r.edge, list[0] == "outline" ? CaptionEdge::outline : CaptionEdge::shadow);
-        r.edge_colour = need(colour(list[1]), "none, or outline or shadow and a #rrggbb colour");
-    } else if (key == "at") {
-        const auto list = need(words(value), "two numbers, x and y");
-        if (list.size() != 2) throw Refusal{"two numbers, x and y"};
-        const auto x = number<int>(list[0]), y = number<int>(list[1]);
-        if (!x || !y || std::abs(*x) > MAX_COORDINATE || std::abs(*y) > MAX_COORDINATE)
-            throw Refusal{"two numbers, x and y, of at most 10000 either way"};
-        once(r.at, std::array<int, 2>{*x, *y});
-    } else if (key == "anchor") {
-        const auto list = need(words(value), "top, middle or bottom and a margin");
-        if (list.size() != 2 || (list[0] != "top" && list[0] != "middle" && list[0] != "bottom"))
-            throw Refusal{"top, middle or bottom and a margin"};
-        const auto margin = number<int>(list[1]);
-        if (!margin || *margin < 0 || *margin > 199) throw Refusal{"a margin of 0 to 199 pixels"};
-        const AnchorEdge edge = list[0] == "top"      ? AnchorEdge::top
-                                : list[0] == "middle" ? AnchorEdge::middle
-                                                      : AnchorEdge::bottom;
-        once(r.anchor, Anchor{edge, *margin});
-    } else {
-        throw Refusal{"no such setting"};
+        return once(r.font, std::string(value));
     }
+    if (key == "size") {
+        const auto n = number<int>(value);
+        if (!n || *n < 1 || *n > 255) return refusal("a size of 1 to 255 pixels");
+        return once(r.size, *n);
+    }
+    if (key == "colours") {
+        const char* const takes = "colours as #rrggbb, one space apart";
+        const auto list = words(value);
+        if (!list) return refusal(takes);
+        if (list->size() > RECIPE_MAX_COLOURS) return refusal("at most 240 colours");
+        std::vector<Colour> run;
+        for (std::string_view w : *list) {
+            const auto c = colour(w);
+            if (!c) return refusal(takes);
+            run.push_back(*c);
+        }
+        return once(r.colours, run);
+    }
+    if (key == "mode") {
+        if (value != "striped" && value != "spotted") return refusal("striped or spotted");
+        return once(r.mode, value == "striped" ? Colouring::striped : Colouring::spotted);
+    }
+    if (key == "seed") {
+        const auto seed = number<uint32_t>(value);
+        if (!seed) return refusal("a seed of 0 to 4294967295");
+        return once(r.seed, *seed);
+    }
+    if (key == "edge") {
+        const char* const takes = "none, or outline or shadow and a #rrggbb colour";
+        const auto list = words(value);
+        if (!list) return refusal(takes);
+        if (list->size() == 1 && (*list)[0] == "none") return once(r.edge, CaptionEdge::none);
+        if (list->size() != 2 || ((*list)[0] != "outline" && (*list)[0] != "shadow"))
+            return refusal(takes);
+        const auto edge_colour = colour((*list)[1]);
+        if (!edge_colour) return refusal(takes);
+        auto edge =
+            once(r.edge, (*list)[0] == "outline" ? CaptionEdge::outline : CaptionEdge::shadow);
+        if (edge) r.edge_colour = edge_colour;
+        return edge;
+    }
+    if (key == "at") {
+        const auto list = words(value);
+        if (!list || list->size() != 2) return refusal("two numbers, x and y");
+        const auto x = number<int>((*list)[0]), y = number<int>((*list)[1]);
+        if (!x || !y || std::abs(*x) > MAX_COORDINATE || std::abs(*y) > MAX_COORDINATE)
+            return refusal("two numbers, x and y, of at most 10000 either way");
+        return once(r.at, std::array<int, 2>{*x, *y});
+    }
+    if (key == "anchor") {
+        const auto list = words(value);
+        if (!list || list->size() != 2 ||
+            ((*list)[0] != "top" && (*list)[0] != "middle" && (*list)[0] != "bottom"))
+            return refusal("top, middle or bottom and a margin");
+        const auto margin = number<int>((*list)[1]);
+        if (!margin || *margin < 0 || *margin > 199) return refusal("a margin of 0 to 199 pixels");
+        const AnchorEdge edge = (*list)[0] == "top"      ? AnchorEdge::top
+                                : (*list)[0] == "middle" ? AnchorEdge::middle
+                                                         : AnchorEdge::bottom;
+        return once(r.anchor, Anchor{edge, *margin});
+    }
+    return refusal("no such setting");
 }
 
 }   // namespace
@@ -184,11 +200,9 @@ Result<Recipe> read_recipe(std::string_view file) {
         if (line.empty() || line[0] == '#') continue;
         const size_t space = line.find(' ');
         if (space == std::string_view::npos) return refuse("a setting and its value");
-        try {
-            read_setting(recipe, line.substr(0, space), line.substr(space + 1));
-        } catch (const Refusal& refusal) {
-            return refuse(std::string(line.substr(0, space)) + ": " + refusal.why);
-        }
+        const std::string_view key = line.substr(0, space);
+        const Result<void> read = read_setting(recipe, key, line.substr(space + 1));
+        if (!read) return refuse(std::string(key) + ": " + read.problem().why);
     }
     if (line_number == 0)
         return Problem{"", "", "line 1: not a caption recipe (\"caption-recipe 1\")"};
