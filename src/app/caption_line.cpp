@@ -150,7 +150,7 @@ void hide_preview(Editor& editor) {
 void stamp_caption(Editor& editor) {
     CaptionLine& line = editor.caption;
     // Without memory for the step the stamp still goes ahead, with nothing to undo.
-    line.history.record(editor.picture, line.allocate);
+    line.history.record(editor.picture, line.last_stamp, line.allocate);
     const CanvasArea covered = caption_area(line.image, line.preview_x, line.preview_y);
     const Corners area{static_cast<int16_t>(covered.x1), static_cast<int16_t>(covered.y1),
                        static_cast<int16_t>(covered.x2), static_cast<int16_t>(covered.y2)};
@@ -158,21 +158,19 @@ void stamp_caption(Editor& editor) {
         put_caption(editor.picture.pixels, line.image, line.preview_x, line.preview_y);
         const CopyCorners shown{area, area};
         copy_raster(current_handle, COPY_REPLACE, shown, editor.picture.form, screen_form);
-        line.stamped = true;
-        line.stamp_x = line.preview_x;
-        line.stamp_y = line.preview_y;
+        line.last_stamp = StampPlace{line.preview_x, line.preview_y};
     }
     editor.picture.changed = true;
 }
 
 bool undo_stamp(Editor& editor) {
-    if (!editor.caption.history.undo(editor.picture)) return false;
+    if (!editor.caption.history.undo(editor.picture, editor.caption.last_stamp)) return false;
     copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
     return true;
 }
 
 bool redo_stamp(Editor& editor) {
-    if (!editor.caption.history.redo(editor.picture)) return false;
+    if (!editor.caption.history.redo(editor.picture, editor.caption.last_stamp)) return false;
     copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
     return true;
 }
@@ -205,13 +203,13 @@ Recipe recipe_of(const Editor& editor) {
     r.seed = line.seed;
     r.edge = line.edge;
     r.edge_colour = colour_of(line.edge_colour);
-    if (line.stamped) {
-        r.at = std::array<int, 2>{line.stamp_x, line.stamp_y};
+    if (const LastStamp& last = line.last_stamp) {
+        r.at = std::array<int, 2>{last->x, last->y};
         // Centred as the status line's h says, at or above the bottom: the
         // anchor that puts captions of other widths where this one went.
         const int width = std::min<int>(line.width, CAPTION_COLUMNS);
-        const int margin = PICTURE_HEIGHT - line.height - line.stamp_y;
-        if (line.stamp_x == (PICTURE_WIDTH - width) >> 1 && margin >= 0 && margin < PICTURE_HEIGHT)
+        const int margin = PICTURE_HEIGHT - line.height - last->y;
+        if (last->x == (PICTURE_WIDTH - width) >> 1 && margin >= 0 && margin < PICTURE_HEIGHT)
             r.anchor = Anchor{AnchorEdge::bottom, margin};
     }
     return r;

@@ -40,8 +40,7 @@ struct CaptionLine {
     // Where the preview puts the top left of the caption's first cell: the
     // stamp goes there. Where the last stamp went, for the recipe.
     int16_t preview_x = 0, preview_y = 0;
-    bool stamped = false;
-    int16_t stamp_x = 0, stamp_y = 0;
+    LastStamp last_stamp;
     // The pictures before the stamps, for Undo Text and redo.
     UndoHistory history;
     // Where an undo step's memory comes from: std::malloc, or a failing

@@ -8,13 +8,13 @@
 
 static_assert(sizeof(Picture::pixels) == UNDO_STEP_BYTES);
 
-bool UndoHistory::record(const Picture& picture, Allocate allocate) {
+bool UndoHistory::record(const Picture& picture, const LastStamp& last, Allocate allocate) {
     // A picture without changes is its file's: undoing back to it leaves it so.
     if (!picture.changed) saved = current;
     redos.clear();
     Step step{
         std::unique_ptr<uint8_t, FreeMemory>(static_cast<uint8_t*>(allocate(UNDO_STEP_BYTES))),
-        current};
+        last, current};
     current = next++;
     if (!step.pixels) {
         undos.clear();
@@ -27,28 +27,29 @@ bool UndoHistory::record(const Picture& picture, Allocate allocate) {
     return true;
 }
 
-// The step's picture and the current one change places, as their numbers do,
-// so that undo and redo need no memory of their own.
-void UndoHistory::swap_with(Picture& picture, Step& step, uint32_t& now) {
+// The step's picture and the current one change places, as their last
+// stamps and numbers do, so that undo and redo need no memory of their own.
+void UndoHistory::swap_with(Picture& picture, LastStamp& last, Step& step, uint32_t& now) {
     std::swap_ranges(picture.pixels.begin(), picture.pixels.end(), step.pixels.get());
+    std::swap(step.last, last);
     std::swap(step.state, now);
 }
 
-bool UndoHistory::undo(Picture& picture) {
+bool UndoHistory::undo(Picture& picture, LastStamp& last) {
     if (undos.empty()) return false;
     Step step = std::move(undos.back());
     undos.pop_back();
-    swap_with(picture, step, current);
+    swap_with(picture, last, step, current);
     redos.push_back(std::move(step));
     picture.changed = current != saved;
     return true;
 }
 
-bool UndoHistory::redo(Picture& picture) {
+bool UndoHistory::redo(Picture& picture, LastStamp& last) {
     if (redos.empty()) return false;
     Step step = std::move(redos.back());
     redos.pop_back();
-    swap_with(picture, step, current);
+    swap_with(picture, last, step, current);
     undos.push_back(std::move(step));
     picture.changed = current != saved;
     return true;

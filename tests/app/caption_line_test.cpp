@@ -3,9 +3,11 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -342,6 +344,31 @@ TEST_F(PreviewTest, TenStampsAreTakenBackOneByOneAndPutBackAgain) {
         ASSERT_TRUE(picture_is(pictures[static_cast<size_t>(i)])) << "redo of stamp " << i;
     }
     EXPECT_FALSE(redo_stamp(editor));
+}
+
+// The recipe's place is where the last stamp the picture holds went: an
+// undone stamp is not, and a redone one is again.
+TEST_F(PreviewTest, TheRecipesPlaceFollowsTheStampsThroughUndoAndRedo) {
+    struct Step {
+        const char* what;
+        bool (*act)(Editor&);
+        std::optional<std::array<int, 2>> at;
+    };
+    const Step steps[] = {
+        {"the second stamp undone", undo_stamp, std::array<int, 2>{40, 30}},
+        {"the first undone", undo_stamp, std::nullopt},
+        {"the first redone", redo_stamp, std::array<int, 2>{40, 30}},
+        {"the second redone", redo_stamp, std::array<int, 2>{150, 120}},
+    };
+    move_to(40, 30);
+    stamp_caption(editor);
+    move_to(150, 120);
+    stamp_caption(editor);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.act(editor));
+        EXPECT_EQ(recipe_of(editor).at, step.at);
+    }
 }
 
 TEST_F(PreviewTest, AStampAfterAnUndoLeavesNothingToRedo) {

@@ -120,7 +120,8 @@ TEST_F(PictureFileTest, LoadForgetsTheLastStamp) {
     write_file("a.pcx", PictureFile().bytes());
     name("a.pcx");
     // A step as a stamp leaves it.
-    ASSERT_TRUE(editor.caption.history.record(editor.picture, std::malloc));
+    ASSERT_TRUE(
+        editor.caption.history.record(editor.picture, editor.caption.last_stamp, std::malloc));
     ASSERT_TRUE(load_picture(editor));
     EXPECT_EQ(editor.caption.history.undo_steps(), 0u);
     editor.picture.pixels[5 * 320 + 5] = 77;
