@@ -1,9 +1,13 @@
 // caption-font: makes GEM bitmap fonts for caption's Load Font from the
 // fonts a machine has, and draws pictures of GEM fonts.
+#include <getopt.h>
+
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fontmaker/convert.h"
@@ -61,27 +65,20 @@ struct CommandLine {
     std::vector<std::string> operands;
 };
 
-// A whole decimal, or hexadecimal after 0x, with a minus sign before it
-// where `signed_value`; false for anything else.
-bool parse_number(std::string text, int& value, bool signed_value = false) {
-    const bool negative = signed_value && !text.empty() && text[0] == '-';
-    if (negative) text.erase(0, 1);
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const std::string digits = hex ? text.substr(2) : text;
-    if (digits.empty() || digits.size() > 6) return false;
-    long result = 0;
-    for (char c : digits) {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0) return false;
-        result = result * (hex ? 16 : 10) + digit;
-    }
-    value = static_cast<int>(negative ? -result : result);
+// A whole decimal, or hexadecimal after 0x, that int holds, with a minus
+// sign before it where `signed_value`; false for anything else.
+bool parse_number(std::string_view text, int& value, bool signed_value = false) {
+    const bool negative = signed_value && text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    const bool hex = text.starts_with("0x") || text.starts_with("0X");
+    if (hex) text.remove_prefix(2);
+    // from_chars reads a minus sign of its own: only the one above is taken.
+    if (text.starts_with('-')) return false;
+    int magnitude = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, magnitude, hex ? 16 : 10);
+    if (error != std::errc{} || stop != end) return false;
+    value = negative ? -magnitude : magnitude;
     return true;
 }
 
@@ -96,78 +93,123 @@ int failure(const std::string& message) {
     return EXIT_FAILED;
 }
 
-// Fills `line`; returns -1 when the command line is good, else the exit status.
+// The long options; their codes lie above every character's, so that a code
+// getopt_long hands back tells them from an unknown short option.
+namespace opt {
+enum : int {
+    size = 256,
+    first,
+    last,
+    name,
+    face,
+    hinting,
+    spacing,
+    list,
+    preview,
+    gallery,
+    help,
+    version
+};
+}
+constexpr option LONG_OPTIONS[] = {{"size", required_argument, nullptr, opt::size},
+                                   {"first", required_argument, nullptr, opt::first},
+                                   {"last", required_argument, nullptr, opt::last},
+                                   {"name", required_argument, nullptr, opt::name},
+                                   {"face", required_argument, nullptr, opt::face},
+                                   {"hinting", required_argument, nullptr, opt::hinting},
+                                   {"spacing", required_argument, nullptr, opt::spacing},
+                                   {"list", no_argument, nullptr, opt::list},
+                                   {"preview", no_argument, nullptr, opt::preview},
+                                   {"gallery", no_argument, nullptr, opt::gallery},
+                                   {"help", no_argument, nullptr, opt::help},
+                                   {"version", no_argument, nullptr, opt::version},
+                                   {nullptr, 0, nullptr, 0}};
+
+// "--NAME" of the option with this code.
+std::string option_name(int code) {
+    for (const option& o : LONG_OPTIONS)
+        if (o.name && o.val == code) return std::string("--") + o.name;
+    return {};
+}
+
+// What the option with this code takes as its value.
+const char* wanted(int code) {
+    switch (code) {
+    case opt::first:
+    case opt::last: return "a character code";
+    case opt::face: return "a face number";
+    case opt::hinting: return "auto, font, light or none";
+    case opt::name: return "a name";
+    default: return "a number of pixels";
+    }
+}
+
+// Why getopt_long refused `arg` (an option it returned '?' for): a name
+// that starts more than one option's is ambiguous, any other unknown.
+std::string refusal(const std::string& arg) {
+    const std::string typed = arg.substr(0, arg.find('='));
+    std::string matches;
+    for (const option& o : LONG_OPTIONS)
+        if (o.name && typed.size() > 2 && std::string_view(o.name).starts_with(typed.substr(2)))
+            matches += (matches.empty() ? "" : ", ") + std::string("--") + o.name;
+    if (matches.find(',') != std::string::npos)
+        return "ambiguous option " + typed + " (" + matches + ")";
+    return "unknown option " + arg;
+}
+
+// Fills `line`; returns -1 when the command line is good, else the exit
+// status. Options may stand anywhere before "--", shortened to any prefix
+// that names one; a value follows as --size=20 or --size 20.
 int parse(int argc, char** argv, CommandLine& line) {
-    bool options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (options_done || arg.size() < 2 || arg[0] != '-') {
-            line.operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_done = true;
-            continue;
-        }
-        std::string value;
-        bool has_value = false;
-        const size_t equals = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-            has_value = true;
-        }
-        auto take_value = [&]() -> bool {
-            if (has_value) return true;
-            if (i + 1 >= argc) return false;
-            value = argv[++i];
-            return true;
+    opterr = 0;   // the messages below are caption-font's own
+    int code = 0;
+    // The leading ':' tells a missing value (':') from an unknown option ('?').
+    while ((code = getopt_long(argc, argv, ":", LONG_OPTIONS, nullptr)) != -1) {
+        const std::string name = option_name(code);
+        const std::string value = optarg ? optarg : "";
+        const auto refused = [&] {
+            return usage_error(name + " takes " + wanted(code) + ", not '" + value + "'");
         };
-        auto take_number = [&](int& target, const char* what, bool signed_value = false) -> int {
-            if (!take_value()) return usage_error(arg + " needs " + what);
-            if (!parse_number(value, target, signed_value))
-                return usage_error(arg + " takes " + what + ", not '" + value + "'");
-            return -1;
-        };
-        int status = -1;
-        if (arg == "--size") {
-            status = take_number(line.convert.size, "a number of pixels");
+        switch (code) {
+        case opt::size:
+            if (!parse_number(value, line.convert.size)) return refused();
             line.convert.size_given = true;
-        } else if (arg == "--first") {
-            status = take_number(line.convert.first, "a character code");
-        } else if (arg == "--last") {
-            status = take_number(line.convert.last, "a character code");
-        } else if (arg == "--face") {
-            status = take_number(line.convert.face, "a face number");
-        } else if (arg == "--spacing") {
-            status = take_number(line.convert.spacing, "a number of pixels", true);
-            if (status < 0 &&
-                (line.convert.spacing < LEAST_SPACING || line.convert.spacing > MOST_SPACING))
+            break;
+        case opt::first:
+            if (!parse_number(value, line.convert.first)) return refused();
+            break;
+        case opt::last:
+            if (!parse_number(value, line.convert.last)) return refused();
+            break;
+        case opt::face:
+            if (!parse_number(value, line.convert.face)) return refused();
+            break;
+        case opt::spacing:
+            if (!parse_number(value, line.convert.spacing, true)) return refused();
+            if (line.convert.spacing < LEAST_SPACING || line.convert.spacing > MOST_SPACING)
                 return usage_error("--spacing takes " + std::to_string(LEAST_SPACING) + " to " +
                                    std::to_string(MOST_SPACING) + " pixels");
-        } else if (arg == "--hinting") {
-            if (!take_value()) return usage_error("--hinting needs auto, font, light or none");
-            if (!parse_hinting(value, line.convert.hinting))
-                return usage_error("--hinting takes auto, font, light or none, not '" + value +
-                                   "'");
-        } else if (arg == "--list" && !has_value) {
-            line.mode = CommandLine::Mode::list;
-        } else if (arg == "--name") {
-            if (!take_value()) return usage_error("--name needs a name");
-            line.convert.name = value;
-        } else if (arg == "--preview" && !has_value) {
-            line.mode = CommandLine::Mode::preview;
-        } else if (arg == "--gallery" && !has_value) {
-            line.mode = CommandLine::Mode::gallery;
-        } else if (arg == "--help" && !has_value) {
-            line.mode = CommandLine::Mode::help;
-        } else if (arg == "--version" && !has_value) {
-            line.mode = CommandLine::Mode::version;
-        } else {
-            return usage_error("unknown option " + std::string(argv[i]));
+            break;
+        case opt::hinting:
+            if (!parse_hinting(value, line.convert.hinting)) return refused();
+            break;
+        case opt::name: line.convert.name = value; break;
+        case opt::list: line.mode = CommandLine::Mode::list; break;
+        case opt::preview: line.mode = CommandLine::Mode::preview; break;
+        case opt::gallery: line.mode = CommandLine::Mode::gallery; break;
+        case opt::help: line.mode = CommandLine::Mode::help; break;
+        case opt::version: line.mode = CommandLine::Mode::version; break;
+        case ':': return usage_error(option_name(optopt) + " needs " + wanted(optopt));
+        default:
+            // An option that takes no value given one, an unknown short
+            // option, or an unknown or ambiguous long one.
+            if (optopt >= opt::size) return usage_error(option_name(optopt) + " takes no value");
+            if (optopt != 0)
+                return usage_error("unknown option -" + std::string(1, static_cast<char>(optopt)));
+            return usage_error(refusal(argv[optind - 1]));
         }
-        if (status >= 0) return status;
     }
+    line.operands.assign(argv + optind, argv + argc);
     return -1;
 }
 

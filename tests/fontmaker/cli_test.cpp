@@ -224,6 +224,63 @@ TEST_F(CaptionFont, MakesAFontNamedAfterItsFile) {
     EXPECT_EQ(static_cast<uint8_t>(caps[38]), 'Z');
 }
 
+// Values as --opt=value or --opt value, options shortened or after the
+// operands, and numbers read whole: each form either makes the font it
+// names or is refused with the option's own words.
+TEST_F(CaptionFont, OptionsTakeTheirValuesInEitherForm) {
+    fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;   // why, when refused
+        int first, last;       // the font's codes when made
+    };
+    const Case cases[] = {
+        {{"--first=0x41", "--last", "90"}, 0, "", 'A', 'Z'},
+        {{"--fi", "65", "--la=0X5A"}, 0, "", 'A', 'Z'},
+        {{"--first=65", "--spacing", "-2", "--last=90"}, 0, "", 'A', 'Z'},
+        {{"--spacing=-0x2", "--first", "0065", "--last", "90"}, 0, "", 'A', 'Z'},
+        {{"--size=13", "--hint=none", "--name=Caps", "--first", "65", "--last", "90"},
+         0,
+         "",
+         'A',
+         'Z'},
+        {{"--list=yes"}, 2, "--list takes no value", 0, 0},
+        {{"--l"}, 2, "ambiguous option --l (--last, --list)", 0, 0},
+        {{"-s", "13"}, 2, "unknown option -s", 0, 0},
+        {{"--size="}, 2, "--size takes a number of pixels, not ''", 0, 0},
+        {{"--size", "13px"}, 2, "--size takes a number of pixels, not '13px'", 0, 0},
+        {{"--size", "4294967309"}, 2, "--size takes a number of pixels, not '4294967309'", 0, 0},
+        {{"--first", "+65"}, 2, "--first takes a character code, not '+65'", 0, 0},
+        {{"--first", "0x"}, 2, "--first takes a character code, not '0x'", 0, 0},
+        {{"--spacing", "--2"}, 2, "--spacing takes a number of pixels, not '--2'", 0, 0},
+        {{"--spacing", "-0x-2"}, 2, "--spacing takes a number of pixels, not '-0x-2'", 0, 0},
+        {{"--last"}, 2, "--last needs a character code", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"fixture.bdf", "a.fnt"};
+        // The operands first: options may follow them.
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string shown;
+        for (const std::string& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) {
+            // The one line that says why, then the usage.
+            EXPECT_EQ(r.err.rfind("caption-font: " + std::string(c.message) + "\nusage: ", 0), 0u)
+                << r.err;
+            EXPECT_FALSE(exists("a.fnt"));
+            continue;
+        }
+        const std::string font = slurp(dir / "a.fnt");
+        ASSERT_GT(font.size(), 88u);
+        EXPECT_EQ(static_cast<uint8_t>(font[36]), c.first);
+        EXPECT_EQ(static_cast<uint8_t>(font[38]), c.last);
+        fs::remove(dir / "a.fnt");
+    }
+}
+
 TEST_F(CaptionFont, OutputsReplaceWholeFilesAndKeepLinks) {
     fixtures::write(dir / "fixture.bdf", fixtures::bdf_text());
     fs::create_directory(dir / "kept");
