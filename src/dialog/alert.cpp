@@ -170,8 +170,9 @@ void lay_out_alert(ObjectNode* t, const AlertSpec& a) {
     w = std::max(w + MARGIN, MIN_WIDTH);
     t[0].w = static_cast<int16_t>(w);
     t[0].h = static_cast<int16_t>(LINE_STEP * n + BOX_HEIGHT);
-    t[TITLE].x =
-        static_cast<int16_t>((w - std::max(TITLE_WIDTH, text_width(t[TITLE].spec.string))) / 2);
+    // An object is drawn clipped to its box: the title's must hold it whole.
+    t[TITLE].w = static_cast<int16_t>(text_width(t[TITLE].spec.string));
+    t[TITLE].x = static_cast<int16_t>((w - std::max<int>(TITLE_WIDTH, t[TITLE].w)) / 2);
 
     const auto right_aligned = [w](const ObjectNode& o) {
         return static_cast<int16_t>(w - (o.w + BUTTON_INSET));

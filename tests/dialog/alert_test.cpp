@@ -197,6 +197,7 @@ TEST_F(AlertTest, ATitleSaysWhatTheAlertIsAbout) {
     EXPECT_GE(run.seen.nodes[0].w, 8 * 15 + 2) << "the box holds the title";
     EXPECT_GE(run.seen.nodes[1].x, 0);
     EXPECT_LE(run.seen.nodes[1].x + 8 * 15, run.seen.nodes[0].w);
+    EXPECT_GE(run.seen.nodes[1].w, 8 * 15) << "drawn clipped to its box, the title is whole";
     // Cut to its limit; after the box the icon's word is back.
     run = show(1, "[2][x][OK]", {enter_key()}, std::string(40, 'T').c_str());
     EXPECT_EQ(run.seen.texts[1], std::string(ALERT_TITLE_LENGTH, 'T'));
