@@ -289,7 +289,7 @@ Result<void> take_attributes(const Target& target, int fd) {
 }
 
 // Fills, flushes, syncs and closes the temporary file.
-Result<void> fill(Descriptor fd, const FileWriter& write) {
+Result<void> fill(Descriptor fd, const FileWriter& write, Durability durability) {
     const int raw = fd.get();
     std::FILE* file = fdopen(raw, "wb");
     if (!file) return step_failed(errno);
@@ -300,7 +300,7 @@ Result<void> fill(Descriptor fd, const FileWriter& write) {
     // A write error seen by ferror alone leaves errno as the failed call set it.
     if (filled && std::ferror(file)) filled = step_failed(errno ? errno : EIO);
     if (filled && std::fflush(file) != 0) filled = step_failed(errno);
-    if (filled && fsync(raw) != 0) filled = step_failed(errno);
+    if (filled && durability == Durability::synced && fsync(raw) != 0) filled = step_failed(errno);
     const int error = errno;
     if (std::fclose(file) != 0 && filled) return step_failed(errno);
     errno = error;
@@ -319,14 +319,14 @@ bool unchanged(const Target& target) {
 
 // The steps after the target is found, up to the rename; a Problem leaves
 // no temporary file.
-Result<void> replace(const Target& target, const FileWriter& write) {
+Result<void> replace(const Target& target, const FileWriter& write, Durability durability) {
     Result<std::pair<Descriptor, std::string>> created = create_temporary(target);
     if (!created) return std::move(created).problem();
     auto [fd, temporary] = std::move(created).value();
     Result<void> done =
         target.replaced ? take_owner_and_mode(fd.get(), *target.replaced) : Result<void>{};
     if (done && target.replaced) done = take_attributes(target, fd.get());
-    if (done) done = fill(std::move(fd), write);
+    if (done) done = fill(std::move(fd), write, durability);
     if (done && !unchanged(target)) done = step_failed(0, CHANGED_MEANWHILE);
     if (done && renameat(target.folder.get(), temporary.c_str(), target.folder.get(),
                          target.name.c_str()) != 0)
@@ -392,15 +392,23 @@ Result<std::vector<uint8_t>> read_file(const std::string& path, size_t limit) {
     return bytes;
 }
 
-Result<void> write_file(const std::string& path, const FileWriter& write) {
+Result<void> write_file(const std::string& path, const FileWriter& write, Durability durability) {
     Result<Target> target = find_target(path);
     if (!target) return std::move(target).problem();
-    Result<void> replaced = replace(*target, write);
+    Result<void> replaced = replace(*target, write, durability);
     if (!replaced) return as_written(std::move(replaced).problem(), path);
+    if (durability == Durability::batched) return {};
     // The rename is on the disk once the folder is; a folder that cannot be
     // synced (some file systems cannot) costs nothing more.
     if (fsync(target->folder.get()) != 0 && errno != EINVAL)
         return as_written(step_failed(errno, system_reason(errno) + " syncing its folder"), path);
+    return {};
+}
+
+Result<void> sync_file_system(const std::string& path) {
+    const Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0 || syncfs(fd.get()) != 0)
+        return Problem{"cannot sync", path, system_reason(errno)};
     return {};
 }
 

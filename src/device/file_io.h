@@ -60,11 +60,23 @@ Result<std::vector<uint8_t>> read_file(const std::string& path, size_t limit);
 // the write. A Problem without a `what` is completed as the writer's own.
 using FileWriter = std::function<Result<void>(std::FILE*)>;
 
+// When a write reaches the disk: synced, file and folder, before write_file
+// returns; or batched, left to one sync_file_system that ends a batch of
+// many files (two syncs a file cost more than making a small picture). A
+// batched file is still renamed into place whole, but a crash before the
+// batch's sync may leave it short.
+enum class Durability { synced, batched };
+
 // Writes path anew through write, atomically, as promised above. Problems:
 // what "cannot write", the path as given, and the reason. errno then holds
 // the failed step's error number, 0 for the writer's own refusals (a target
 // that is not a regular file, a Problem of write's).
-Result<void> write_file(const std::string& path, const FileWriter& write);
+Result<void> write_file(const std::string& path, const FileWriter& write,
+                        Durability durability = Durability::synced);
+
+// Syncs the file system that holds path (a batch's folder): the end of a
+// batch of writes. Problem: what "cannot sync", the path and the reason.
+Result<void> sync_file_system(const std::string& path);
 
 // The folder write_file writes path in: that of the file a link leads to,
 // or path's own when the writer would refuse it. Relative where path is.

@@ -318,13 +318,16 @@ std::string stamp_one(const Options& o, const Font& font, GraphicsLibrary& libra
 
     stamp_recipe(picture, font, o.recipe, o.colour_entries);
 
-    const auto written = write_file(output, [&](std::FILE* file) -> Result<void> {
-        if (!o.pcx) return write_png(file, indexed_of(picture));
-        const std::vector<uint8_t> coded =
-            encode_pcx(picture.header, picture.pixels, picture.palette);
-        std::fwrite(coded.data(), 1, coded.size(), file);
-        return {};
-    });
+    const auto written = write_file(
+        output,
+        [&](std::FILE* file) -> Result<void> {
+            if (!o.pcx) return write_png(file, indexed_of(picture));
+            const std::vector<uint8_t> coded =
+                encode_pcx(picture.header, picture.pixels, picture.palette);
+            std::fwrite(coded.data(), 1, coded.size(), file);
+            return {};
+        },
+        Durability::batched);
     if (!written) return written.problem().why;
     return "";
 }
@@ -428,6 +431,11 @@ int main(int argc, char** argv) {
         if (!reported[i])
             std::fprintf(stderr, "caption-stamp: %s: its worker stopped\n", pictures[i].c_str());
     if (terminal) std::fputs("\r\033[K", stderr);
+    // The outputs were written unsynced, to be on the disk together here.
+    if (const auto synced = sync_file_system(o.out); !synced) {
+        std::fprintf(stderr, "caption-stamp: %s\n", synced.problem().message().c_str());
+        stamped = 0;
+    }
     std::printf("stamped %zu of %zu pictures\n", stamped, pictures.size());
     return stamped == pictures.size() ? EXIT_ALL : stamped > 0 ? EXIT_SOME : EXIT_NONE;
 }

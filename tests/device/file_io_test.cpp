@@ -357,7 +357,6 @@ TEST_F(FileWriterTest, NamesAsLongAsTheSystemAllows) {
 }
 
 TEST_F(FileWriterTest, AFailedWriteKeepsTheOldFile) {
-    write_file("old", OLD_BYTES);
     struct Case {
         const char* name;
         FileWriter write;
@@ -388,15 +387,42 @@ TEST_F(FileWriterTest, AFailedWriteKeepsTheOldFile) {
          "changed by another program",
          {'t'}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Result<void> written = write_file("old", c.write);
-        ASSERT_FALSE(written);
-        EXPECT_EQ(written.problem().what, c.what);
-        EXPECT_NE(written.problem().why.find(c.why), std::string::npos) << written.problem().why;
-        EXPECT_EQ(read_file("old"), c.left);
-        EXPECT_EQ(listing("."), std::vector<std::string>{"old"});
+    for (const Durability durability : {Durability::synced, Durability::batched}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (durability == Durability::batched ? ", batched" : ""));
+            write_file("old", OLD_BYTES);
+            const Result<void> written = write_file("old", c.write, durability);
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.problem().what, c.what);
+            EXPECT_NE(written.problem().why.find(c.why), std::string::npos)
+                << written.problem().why;
+            EXPECT_EQ(read_file("old"), c.left);
+            EXPECT_EQ(listing("."), std::vector<std::string>{"old"});
+        }
     }
+}
+
+// A batch's files are written whole without a sync each, then synced at once.
+TEST_F(FileWriterTest, ABatchIsWrittenWholeAndSyncedAtItsEnd) {
+    write_file("old", OLD_BYTES);
+    for (const char* name : {"old", "new"})
+        ASSERT_TRUE(write_file(
+            name,
+            [](std::FILE* file) {
+                std::fputs(NEW_TEXT.c_str(), file);
+                return Result<void>{};
+            },
+            Durability::batched));
+    const Bytes new_bytes(NEW_TEXT.begin(), NEW_TEXT.end());
+    EXPECT_EQ(read_file("old"), new_bytes);
+    EXPECT_EQ(read_file("new"), new_bytes);
+    EXPECT_EQ(listing("."), (std::vector<std::string>{"new", "old"}));
+    EXPECT_TRUE(sync_file_system("."));
+    const Result<void> missing = sync_file_system("missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.problem().message(),
+              std::string("cannot sync missing: ") + std::strerror(ENOENT));
 }
 
 TEST_F(FileWriterTest, TheFolderWrittenIsWhereLinksLeadAndErrnoTellsTheError) {
