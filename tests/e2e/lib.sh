@@ -386,3 +386,35 @@ e2e_wait_exit() {
     done
     e2e_fail "the program did not end within ${1:-20} s"
 }
+
+# The editor on the 640x480 window, for the tests that work in it.
+E2E_SAVE_PICTURE="560 360" E2E_UNDO="380 380" E2E_QUIT="480 400" E2E_EDGE="590 400"
+# The editor screen: the "Load Picture" label in black, and no alert.
+e2e_editor_shown() {
+    (($(e2e_count_colour "$1" 344 356 96 14 0 0 0) > 40)) && ! e2e_alert_shown "$1"
+}
+# An alert's red title over its text, in the middle of the screen.
+e2e_alert_shown() { (($(e2e_count_colour "$1" 220 200 200 26 255 0 0) > 10)); }
+# A file selector: "Cancel" filled red.
+e2e_selector_shown() { [[ "$(e2e_pixel "$1" 346 326)" == "255 0 0" ]]; }
+# The pointer drawn at rest at (400, 300), on the white right of the palette.
+e2e_pointer_at_rest() { (($(e2e_count_colour "$1" 396 296 16 20 0 0 0) > 20)); }
+# Dark text on the status line under the picture.
+e2e_status_shown() { (($(e2e_count_colour "$1" 30 202 184 8 0 0 0) > 20)); }
+
+# e2e_save_as NAME: Save Picture, the name typed over the selector's field
+# and taken (the first Enter applies it, the second takes it).
+e2e_save_as() {
+    e2e_click $E2E_SAVE_PICTURE
+    e2e_wait_screen e2e_selector_shown 10
+    e2e_key Escape
+    e2e_type "$1"
+    e2e_key Return Return
+}
+
+# e2e_picture_sum FILE: a checksum of the picture area's pixels on the screen.
+e2e_picture_sum() { e2e_region_sum "$1" 0 0 320 200; }
+
+# e2e_file_pixels FILE: a checksum of a picture file's pixels as RGB, so that
+# a PCX and a PNG of the same picture, or two PNGs, compare.
+e2e_file_pixels() { /usr/bin/convert "$1" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
