@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # caption-stamp end to end over a folder: one broken picture and one output
 # that cannot be written are named with their reasons and the rest are
-# stamped; the exit status and the last line count them; -j 1 and -j 2 give
-# the same bytes; a source is never written over; an existing output is
-# kept without --force.
+# stamped; the exit status and the last line count them; -j 1, -j 2 and a
+# picture stamped alone give the same bytes; a source is never written over;
+# an existing output is kept without --force.
 # usage: stamp_command_test.sh CAPTION_STAMP SOURCE_DIR
 set -uo pipefail
 stamp=$1 source_dir=$2
@@ -22,6 +22,8 @@ caption-recipe 1
 text Lake · 2026
 font builtin:1
 colours #ffffff #c0c0c0
+mode spotted
+seed 7
 edge outline #000000
 anchor bottom 6
 RECIPE
@@ -38,8 +40,16 @@ for j in 1 2; do
     grep -q "blocked.pcx: " "$work/stderr$j" || fail "-j $j: the unwritable output not named"
     [[ $(wc -l <"$work/stderr$j") = 2 ]] || fail "-j $j: more than the two errors: $(cat "$work/stderr$j")"
 done
-for name in lake wide copy; do
-    cmp -s "$work/out1/$name.png" "$work/out2/$name.png" || fail "$name.png differs between -j 1 and -j 2"
+# Each output is its picture's and the recipe's alone: the same stamped
+# alone as among the others, whatever -j and whichever worker took it.
+for source in lake.pcx wide.jpg copy.png; do
+    name=${source%.*}
+    "$stamp" --recipe "$work/r.caption" --out "$work/alone" "$work/in/$source" >/dev/null ||
+        fail "$source alone"
+    for j in 1 2; do
+        cmp -s "$work/alone/$name.png" "$work/out$j/$name.png" ||
+            fail "$name.png differs between -j $j and stamped alone"
+    done
 done
 cmp -s "$work/in/lake.pcx" "$source_dir/examples/lake.pcx" || fail "a source was changed"
 
