@@ -68,6 +68,11 @@ Problem read_error() { return {"", "", std::strerror(errno)}; }
 // The whole of an open picture file, up to the largest the picture library takes.
 Result<std::vector<uint8_t>> read_whole(std::FILE* file) {
     std::vector<uint8_t> bytes;
+    // Room for the size it has now, so that a large picture is not copied
+    // each time the buffer grows.
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0)
+        bytes.reserve(std::min(static_cast<size_t>(info.st_size), picture_limits::MAX_FILE_BYTES));
     std::array<uint8_t, 65536> block;
     while (size_t got = std::fread(block.data(), 1, block.size(), file)) {
         if (bytes.size() + got > picture_limits::MAX_FILE_BYTES)

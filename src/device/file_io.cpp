@@ -375,6 +375,11 @@ Result<std::vector<uint8_t>> read_file(const std::string& path, size_t limit) {
     if (!opened) return std::move(opened).problem();
     std::FILE* file = opened->get();
     std::vector<uint8_t> bytes;
+    // Room for the size it has now and the chunk that finds its end, so
+    // that a large file is not copied each time the buffer grows.
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0)
+        bytes.reserve(std::min(static_cast<size_t>(info.st_size), limit) + READ_CHUNK);
     // One byte past the limit tells a file that grew since it was opened.
     while (bytes.size() <= limit && !std::feof(file)) {
         const size_t before = bytes.size();

@@ -25,11 +25,14 @@ double ciede2000(const Lab& p, const Lab& q) {
         return v2 * v2 * v2 * v;
     };
     const auto square = [](double v) { return v * v; };
-    const double c_bar = (std::hypot(p.a, p.b) + std::hypot(q.a, q.b)) / 2;
+    // Chroma from a and b: Lab's figures are far from where hypot's care
+    // against overflow would matter.
+    const auto length = [](double a, double b) { return std::sqrt(a * a + b * b); };
+    const double c_bar = (length(p.a, p.b) + length(q.a, q.b)) / 2;
     constexpr double twenty_five_7 = 6103515625.0;   // 25 to the 7th
     const double g = 0.5 * (1 - std::sqrt(pow7(c_bar) / (pow7(c_bar) + twenty_five_7)));
     const double a1 = (1 + g) * p.a, a2 = (1 + g) * q.a;
-    const double c1 = std::hypot(a1, p.b), c2 = std::hypot(a2, q.b);
+    const double c1 = length(a1, p.b), c2 = length(a2, q.b);
     const auto hue = [&](double b, double a) {
         if (a == 0 && b == 0) return 0.0;
         const double h = std::atan2(b, a);
@@ -51,9 +54,19 @@ double ciede2000(const Lab& p, const Lab& q) {
         else
             h_bar = h1 + h2 < 2 * pi ? (h1 + h2 + 2 * pi) / 2 : (h1 + h2 - 2 * pi) / 2;
     }
-    const double t = 1 - 0.17 * std::cos(h_bar - pi / 6) + 0.24 * std::cos(2 * h_bar) +
-                     0.32 * std::cos(3 * h_bar + pi / 30) -
-                     0.20 * std::cos(4 * h_bar - 63 * pi / 180);
+    // T's four cosines, of h_bar's multiples shifted, from one sine and
+    // cosine by the multiple-angle formulas: an order for runs takes this
+    // difference between every two entries of a palette.
+    const double cos1 = std::cos(h_bar), sin1 = std::sin(h_bar);
+    const double cos2 = 2 * cos1 * cos1 - 1, sin2 = 2 * sin1 * cos1;
+    const double cos3 = cos1 * (2 * cos2 - 1), sin3 = sin1 * (2 * cos2 + 1);
+    const double cos4 = 2 * cos2 * cos2 - 1, sin4 = 2 * sin2 * cos2;
+    const auto shifted = [](double cos_a, double sin_a, double by) {   // cos(a + by)
+        return cos_a * std::cos(by) - sin_a * std::sin(by);
+    };
+    const double t = 1 - 0.17 * shifted(cos1, sin1, -pi / 6) + 0.24 * cos2 +
+                     0.32 * shifted(cos3, sin3, pi / 30) -
+                     0.20 * shifted(cos4, sin4, -63 * pi / 180);
     const double d_theta = pi / 6 * std::exp(-square((h_bar * 180 / pi - 275) / 25));
     const double r_c = 2 * std::sqrt(pow7(c_bar2) / (pow7(c_bar2) + twenty_five_7));
     const double s_l = 1 + 0.015 * square(l_bar - 50) / std::sqrt(20 + square(l_bar - 50));

@@ -49,18 +49,40 @@ Cube cube_for(std::span<const uint8_t> rgb) {
 constexpr int MOST_PATH_PASSES = 50;
 constexpr double PATH_GAIN = 1e-9;
 
-// Per cell, summed over the cube from the origin: pixel count, the channel
-// sums, and the sum of squared channel values.
+// The moments of a part of the colour cube: pixel count, the channel sums,
+// and the sum of squared channel values. Sums of whole numbers, so adding
+// and taking them in any order gives the same figures.
+struct Moment {
+    double weight = 0, red = 0, green = 0, blue = 0, square = 0;
+
+    Moment& operator+=(const Moment& other) {
+        weight += other.weight;
+        red += other.red;
+        green += other.green;
+        blue += other.blue;
+        square += other.square;
+        return *this;
+    }
+    Moment& operator-=(const Moment& other) {
+        weight -= other.weight;
+        red -= other.red;
+        green -= other.green;
+        blue -= other.blue;
+        square -= other.square;
+        return *this;
+    }
+    friend Moment operator+(Moment a, const Moment& b) { return a += b; }
+    friend Moment operator-(Moment a, const Moment& b) { return a -= b; }
+    // The summed squared channel means times the weight.
+    double spread() const { return (red * red + green * green + blue * blue) / weight; }
+};
+
+// Per cell, the moments summed over the cube from the origin to it, the
+// five of a cell side by side.
 struct Moments {
     Cube cube;
-    std::vector<double> weight, red, green, blue, square;
-    explicit Moments(const Cube& c)
-        : cube(c),
-          weight(static_cast<size_t>(c.cells())),
-          red(weight.size()),
-          green(weight.size()),
-          blue(weight.size()),
-          square(weight.size()) {}
+    std::vector<Moment> cells;
+    explicit Moments(const Cube& c) : cube(c), cells(static_cast<size_t>(c.cells())) {}
 };
 
 // A box of the cube: lower bounds exclusive, upper inclusive.
@@ -70,27 +92,27 @@ struct Box {
 
 enum Axis { RED, GREEN, BLUE };
 
-// The moment m summed over box.
-double volume(const Box& box, const Cube& c, const std::vector<double>& m) {
+// The moments summed over box.
+Moment volume(const Box& box, const Moments& m) {
     const auto& [r0, g0, b0] = box.low;
     const auto& [r1, g1, b1] = box.high;
-    return m[c.cell(r1, g1, b1)] - m[c.cell(r1, g1, b0)] - m[c.cell(r1, g0, b1)] +
-           m[c.cell(r1, g0, b0)] - m[c.cell(r0, g1, b1)] + m[c.cell(r0, g1, b0)] +
-           m[c.cell(r0, g0, b1)] - m[c.cell(r0, g0, b0)];
+    const auto at = [&](int r, int g, int b) -> const Moment& {
+        return m.cells[m.cube.cell(r, g, b)];
+    };
+    return at(r1, g1, b1) - at(r1, g1, b0) - at(r1, g0, b1) + at(r1, g0, b0) - at(r0, g1, b1) +
+           at(r0, g1, b0) + at(r0, g0, b1) - at(r0, g0, b0);
 }
 
-// The moment over the part of box below position on axis.
-double below(const Box& box, Axis axis, int position, const Cube& c, const std::vector<double>& m) {
+// The moments over the part of box below position on axis.
+Moment below(const Box& box, Axis axis, int position, const Moments& m) {
     Box part = box;
     part.high[axis] = position;
-    return volume(part, c, m);
+    return volume(part, m);
 }
 
 double variance(const Box& box, const Moments& m) {
-    const double r = volume(box, m.cube, m.red), g = volume(box, m.cube, m.green),
-                 b = volume(box, m.cube, m.blue);
-    const double w = volume(box, m.cube, m.weight);
-    return w > 0 ? volume(box, m.cube, m.square) - (r * r + g * g + b * b) / w : 0;
+    const Moment v = volume(box, m);
+    return v.weight > 0 ? v.square - v.spread() : 0;
 }
 
 struct Cut {
@@ -101,20 +123,12 @@ struct Cut {
 // The cut along axis that leaves the two parts with the largest summed
 // squared means, that is the least variance.
 Cut best_cut(const Box& box, Axis axis, const Moments& m) {
-    const Cube& c = m.cube;
-    const double whole_r = volume(box, c, m.red), whole_g = volume(box, c, m.green),
-                 whole_b = volume(box, c, m.blue), whole_w = volume(box, c, m.weight);
+    const Moment whole = volume(box, m);
     Cut best;
     for (int position = box.low[axis] + 1; position < box.high[axis]; ++position) {
-        const double w = below(box, axis, position, c, m.weight);
-        if (w <= 0 || w >= whole_w) continue;
-        const double r = below(box, axis, position, c, m.red),
-                     g = below(box, axis, position, c, m.green),
-                     b = below(box, axis, position, c, m.blue);
-        const double score = (r * r + g * g + b * b) / w +
-                             ((whole_r - r) * (whole_r - r) + (whole_g - g) * (whole_g - g) +
-                              (whole_b - b) * (whole_b - b)) /
-                                 (whole_w - w);
+        const Moment part = below(box, axis, position, m);
+        if (part.weight <= 0 || part.weight >= whole.weight) continue;
+        const double score = part.spread() + (whole - part).spread();
         if (score > best.score) best = {score, position};
     }
     return best;
@@ -125,23 +139,25 @@ Moments moments_of(std::span<const uint8_t> rgb) {
     const Cube& c = m.cube;
     for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
         const int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
-        const size_t at = c.cell_of(r, g, b);
-        m.weight[at] += 1;
-        m.red[at] += r;
-        m.green[at] += g;
-        m.blue[at] += b;
-        m.square[at] += r * r + g * g + b * b;
+        m.cells[c.cell_of(r, g, b)] +=
+            {1, static_cast<double>(r), static_cast<double>(g), static_cast<double>(b),
+             static_cast<double>(r * r + g * g + b * b)};
     }
-    // Each cell becomes the sum over the box from the origin to it.
-    for (std::vector<double>* plane : {&m.weight, &m.red, &m.green, &m.blue, &m.square}) {
-        std::vector<double>& v = *plane;
-        for (int r = 1; r < c.side(RED); ++r)
+    // Each cell becomes the sum over the box from the origin to it: running
+    // sums along blue, then green within a red plane, then the plane below
+    // added whole, in the order the cells lie in memory.
+    const auto add = [&](int r, int g, int b, int from_r, int from_g, int from_b) {
+        m.cells[c.cell(r, g, b)] += m.cells[c.cell(from_r, from_g, from_b)];
+    };
+    for (int r = 1; r < c.side(RED); ++r) {
+        for (int g = 1; g < c.side(GREEN); ++g) {
+            for (int b = 2; b < c.side(BLUE); ++b) add(r, g, b, r, g, b - 1);
+            if (g > 1)
+                for (int b = 1; b < c.side(BLUE); ++b) add(r, g, b, r, g - 1, b);
+        }
+        if (r > 1)
             for (int g = 1; g < c.side(GREEN); ++g)
-                for (int b = 1; b < c.side(BLUE); ++b)
-                    v[c.cell(r, g, b)] += v[c.cell(r - 1, g, b)] + v[c.cell(r, g - 1, b)] +
-                                          v[c.cell(r, g, b - 1)] - v[c.cell(r - 1, g - 1, b)] -
-                                          v[c.cell(r - 1, g, b - 1)] - v[c.cell(r, g - 1, b - 1)] +
-                                          v[c.cell(r - 1, g - 1, b - 1)];
+                for (int b = 1; b < c.side(BLUE); ++b) add(r, g, b, r - 1, g, b);
     }
     return m;
 }
@@ -178,29 +194,34 @@ void shorten(std::vector<size_t>& path, const std::vector<double>& difference) {
 // d * d / 3 away.
 class NearestEntry {
 public:
-    explicit NearestEntry(std::span<const Rgb> palette) : palette_(palette) {
-        for (size_t e = 0; e < palette.size(); ++e)
+    explicit NearestEntry(std::span<const Rgb> palette) {
+        for (size_t e = 0; e < palette.size(); ++e) {
+            const Rgb& c = palette[e];
             by_sum_.push_back(
-                {static_cast<float>(palette[e][0] + palette[e][1] + palette[e][2]), e});
-        std::sort(by_sum_.begin(), by_sum_.end());
+                {static_cast<float>(c[0] + c[1] + c[2]),
+                 {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])},
+                 e});
+        }
+        std::sort(by_sum_.begin(), by_sum_.end(), [](const Candidate& p, const Candidate& q) {
+            return std::pair{p.sum, p.entry} < std::pair{q.sum, q.entry};
+        });
     }
 
     size_t operator()(const std::array<float, 3>& want) const {
         const float sum = want[0] + want[1] + want[2];
-        const auto start =
-            std::lower_bound(by_sum_.begin(), by_sum_.end(), std::pair{sum, size_t{0}});
+        const auto start = std::partition_point(by_sum_.begin(), by_sum_.end(),
+                                                [&](const Candidate& c) { return c.sum < sum; });
         size_t nearest = 0;
         float least = std::numeric_limits<float>::max();
-        const auto look = [&](const std::pair<float, size_t>& entry) {
-            const float apart = entry.first - sum;
+        const auto look = [&](const Candidate& candidate) {
+            const float apart = candidate.sum - sum;
             if (apart * apart > 3 * least) return false;
-            float distance = 0;
-            for (size_t c = 0; c < 3; ++c)
-                distance +=
-                    (want[c] - palette_[entry.second][c]) * (want[c] - palette_[entry.second][c]);
-            if (distance < least || (distance == least && entry.second < nearest)) {
+            const float red = want[0] - candidate.colour[0], green = want[1] - candidate.colour[1],
+                        blue = want[2] - candidate.colour[2];
+            const float distance = red * red + green * green + blue * blue;
+            if (distance < least || (distance == least && candidate.entry < nearest)) {
                 least = distance;
-                nearest = entry.second;
+                nearest = candidate.entry;
             }
             return true;
         };
@@ -210,8 +231,13 @@ public:
     }
 
 private:
-    std::span<const Rgb> palette_;
-    std::vector<std::pair<float, size_t>> by_sum_;   // channel sum, entry; by sum
+    // An entry with its colour as the search reads it.
+    struct Candidate {
+        float sum;
+        std::array<float, 3> colour;
+        size_t entry;
+    };
+    std::vector<Candidate> by_sum_;   // by channel sum
 };
 
 uint8_t mean(double sum, double weight) {
@@ -267,11 +293,10 @@ std::vector<Rgb> choose_palette(std::span<const uint8_t> rgb, int count) {
     }
     std::vector<Rgb> palette;
     for (const Box& box : boxes) {
-        const double w = volume(box, m.cube, m.weight);
-        if (w > 0)
-            palette.push_back({mean(volume(box, m.cube, m.red), w),
-                               mean(volume(box, m.cube, m.green), w),
-                               mean(volume(box, m.cube, m.blue), w)});
+        const Moment v = volume(box, m);
+        if (v.weight > 0)
+            palette.push_back(
+                {mean(v.red, v.weight), mean(v.green, v.weight), mean(v.blue, v.weight)});
     }
     if (palette.empty()) palette.push_back({0, 0, 0});
     return palette;

@@ -24,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "device/file_io.h"
 #include "imaging/colour_difference.h"
 #include "imaging/import.h"
 #include "imaging/png_writer.h"
@@ -37,9 +38,10 @@ struct Rgb8 {
     std::vector<uint8_t> bytes;   // red, green, blue, rows top down
 };
 
+// The file's bytes as the program reads a picture: through the file module.
 std::vector<uint8_t> bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto bytes = read_file(path, picture_limits::MAX_FILE_BYTES);
+    return bytes ? std::move(bytes).value() : std::vector<uint8_t>{};
 }
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
