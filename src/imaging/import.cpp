@@ -273,6 +273,21 @@ Result<void> to_srgb(const MagickFunctions& gm, const std::string& name, Image& 
     return {};
 }
 
+// The library reads every CMYK JPEG as Adobe's programs store one, its
+// samples inverted; those of a JPEG without Adobe's marker are plain and
+// are turned back, in place.
+Result<void> plain_cmyk(const MagickFunctions& gm, const std::string& name, Image& image) {
+    for (unsigned long y = 0; y < image.rows; ++y) {
+        PixelPacket* row = gm.GetImagePixels(&image, 0, static_cast<long>(y), image.columns, 1);
+        if (!row) return cannot_open(name, "cannot read its pixels");
+        for (PixelPacket* p = row; p != row + image.columns; ++p)
+            for (Quantum* ink : {&p->red, &p->green, &p->blue, &p->opacity})
+                *ink = static_cast<Quantum>(MaxRGB - *ink);
+        if (!gm.SyncImagePixels(&image)) return cannot_open(name, "cannot read its pixels");
+    }
+    return {};
+}
+
 // Whether the orientation a picture declares turns it a quarter (its rows
 // become columns).
 bool turns_quarter(OrientationType orientation) {
@@ -410,6 +425,9 @@ Result<OpenedPicture> open_picture(GraphicsLibrary& library, const std::string& 
     auto image = decode(gm, name, bytes, *kind,
                         *kind == PictureKind::jpeg ? jpeg_size_hint(width, height) : "", false);
     if (!image) return std::move(image).problem();
+    if (*kind == PictureKind::jpeg && (*image)->colorspace == CMYKColorspace &&
+        !has_adobe_marker(bytes))
+        if (auto plain = plain_cmyk(gm, name, **image); !plain) return std::move(plain).problem();
     if (auto made = to_srgb(gm, name, **image); !made) return std::move(made).problem();
     const bool turned = turns_quarter((*image)->orientation);
     auto right_way = upright(gm, name, std::move(*image));

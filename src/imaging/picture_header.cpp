@@ -1,6 +1,7 @@
 #include "imaging/picture_header.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -19,38 +20,49 @@ std::optional<DeclaredSize> png_size(std::span<const uint8_t> bytes) {
     return DeclaredSize{big_endian(bytes, SIZE_AT, 4), big_endian(bytes, SIZE_AT + 4, 4), 0};
 }
 
-// JPEG: the segments after the start of image up to the first frame header
-// (SOF0 to SOF15, less the markers that share their range).
-std::optional<DeclaredSize> jpeg_size(std::span<const uint8_t> bytes) {
-    constexpr uint8_t MARKER = 0xFF, SOF0 = 0xC0, SOF15 = 0xCF, DHT = 0xC4, JPG = 0xC8, DAC = 0xCC;
-    constexpr uint8_t PROGRESSIVE[] = {0xC2, 0xC6, 0xCA, 0xCE};
-    constexpr size_t MOST_COMPONENTS = 4;
+constexpr uint8_t JPEG_MARKER = 0xFF;
+
+// Calls visit(marker, body, length) for each segment after the start of
+// image, body at the byte after its length field and length as the field
+// says (the field's two bytes included), while visit returns true and up to
+// a segment that is damaged or cut short.
+template <class Visit>
+void walk_jpeg_segments(std::span<const uint8_t> bytes, Visit visit) {
     size_t at = 2;   // past the start of image
     while (at + 4 <= bytes.size()) {
-        if (bytes[at] != MARKER) return std::nullopt;
+        if (bytes[at] != JPEG_MARKER) return;
         const uint8_t marker = bytes[at + 1];
-        if (marker == MARKER) {   // fill byte
+        if (marker == JPEG_MARKER) {   // fill byte
             ++at;
             continue;
         }
         const size_t length = big_endian(bytes, at + 2, 2);
-        if (length < 2 || at + 2 + length > bytes.size()) return std::nullopt;
+        if (length < 2 || at + 2 + length > bytes.size()) return;
+        if (!visit(marker, at + 4, length)) return;
+        at += 2 + length;
+    }
+}
+
+// JPEG: the segments after the start of image up to the first frame header
+// (SOF0 to SOF15, less the markers that share their range).
+std::optional<DeclaredSize> jpeg_size(std::span<const uint8_t> bytes) {
+    constexpr uint8_t SOF0 = 0xC0, SOF15 = 0xCF, DHT = 0xC4, JPG = 0xC8, DAC = 0xCC;
+    constexpr uint8_t PROGRESSIVE[] = {0xC2, 0xC6, 0xCA, 0xCE};
+    constexpr size_t MOST_COMPONENTS = 4;
+    std::optional<DeclaredSize> size;
+    walk_jpeg_segments(bytes, [&](uint8_t marker, size_t body, size_t length) {
         const bool frame =
             marker >= SOF0 && marker <= SOF15 && marker != DHT && marker != JPG && marker != DAC;
-        if (!frame) {
-            at += 2 + length;
-            continue;
-        }
+        if (!frame) return true;
         // length, precision, height, width, components, then 3 bytes each.
-        const size_t body = at + 4;
-        if (length < 8) return std::nullopt;
+        if (length < 8) return false;
         const size_t components = bytes[body + 5];
         if (components == 0 || components > MOST_COMPONENTS || length < 8 + 3 * components)
-            return std::nullopt;
-        DeclaredSize size{big_endian(bytes, body + 3, 2), big_endian(bytes, body + 1, 2), 0};
+            return false;
+        size = DeclaredSize{big_endian(bytes, body + 3, 2), big_endian(bytes, body + 1, 2), 0};
         if (std::find(std::begin(PROGRESSIVE), std::end(PROGRESSIVE), marker) ==
             std::end(PROGRESSIVE))
-            return size;
+            return false;
         int most_h = 1, most_v = 1;
         for (size_t c = 0; c < components; ++c) {
             const uint8_t factors = bytes[body + 7 + 3 * c];
@@ -63,10 +75,10 @@ std::optional<DeclaredSize> jpeg_size(std::span<const uint8_t> bytes) {
             samples += static_cast<double>(std::max(1, factors >> 4) * std::max(1, factors & 0xF)) /
                        (most_h * most_v);
         }
-        size.coefficient_bytes_per_pixel = 2 * samples;
-        return size;
-    }
-    return std::nullopt;
+        size->coefficient_bytes_per_pixel = 2 * samples;
+        return false;
+    });
+    return size;
 }
 
 }   // namespace
@@ -77,4 +89,17 @@ std::optional<DeclaredSize> declared_size(PictureKind kind, std::span<const uint
     case PictureKind::jpeg: return jpeg_size(bytes);
     default: return std::nullopt;
     }
+}
+
+bool has_adobe_marker(std::span<const uint8_t> jpeg) {
+    constexpr uint8_t APP14 = 0xEE, START_OF_SCAN = 0xDA;
+    constexpr std::string_view ADOBE = "Adobe";
+    bool found = false;
+    walk_jpeg_segments(jpeg, [&](uint8_t marker, size_t body, size_t length) {
+        if (marker == START_OF_SCAN) return false;
+        found = marker == APP14 && length - 2 >= ADOBE.size() &&
+                std::equal(ADOBE.begin(), ADOBE.end(), jpeg.begin() + static_cast<long>(body));
+        return !found;
+    });
+    return found;
 }

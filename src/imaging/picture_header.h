@@ -20,3 +20,8 @@ struct DeclaredSize {
 // The size declared in bytes, a file of kind; none when the kind is not PNG
 // or JPEG, or its header is damaged or missing.
 std::optional<DeclaredSize> declared_size(PictureKind kind, std::span<const uint8_t> bytes);
+
+// Whether a JPEG carries Adobe's marker (APP14) before its first scan: the
+// CMYK samples of one that does are stored inverted, as Adobe's programs
+// write them; those of one that does not are plain, as libjpeg writes them.
+bool has_adobe_marker(std::span<const uint8_t> jpeg);

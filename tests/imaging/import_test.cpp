@@ -287,20 +287,18 @@ void expect_areas(const IndexedPicture& picture, int columns, int rows,
 }
 
 // Pictures of colour patches stored in other colour spaces come in with
-// the patches' sRGB colours: CMYK (inverted as Adobe stores it, in TIFF,
-// as YCCK) and colour profiles (wider RGB spaces, a grey of 16 bits).
+// the patches' sRGB colours: CMYK (inverted as Adobe stores it, plain
+// without Adobe's marker as libjpeg writes it, in TIFF, as YCCK) and colour profiles (wider RGB
+// spaces, a grey of 16 bits).
 TEST_F(Pictures, ColoursComeInAsTheirSrgbColours) {
     const struct {
         const char* file;
         const char* colours;
     } rows[] = {
-        {"cmyk.jpg", "patches.rgb"},
-        {"cmyk.tif", "patches.rgb"},
-        {"ycck.jpg", "patches.rgb"},
-        {"adobe_rgb.png", "patches.rgb"},
-        {"display_p3.jpg", "patches.rgb"},
-        {"srgb_profile.jpg", "patches.rgb"},
-        {"grey16_gamma18.png", "grey_patches.rgb"},
+        {"cmyk.jpg", "patches.rgb"},         {"cmyk_plain.jpg", "patches.rgb"},
+        {"cmyk.tif", "patches.rgb"},         {"ycck.jpg", "patches.rgb"},
+        {"adobe_rgb.png", "patches.rgb"},    {"display_p3.jpg", "patches.rgb"},
+        {"srgb_profile.jpg", "patches.rgb"}, {"grey16_gamma18.png", "grey_patches.rgb"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);

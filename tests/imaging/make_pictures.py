@@ -325,6 +325,26 @@ def ycck_jpeg(name, image):
 
 
 ycck_jpeg("ycck.jpg", cmyk)
+
+
+def plain_cmyk_jpeg(name, image):
+    """A CMYK JPEG as libjpeg writes one unless told otherwise: the samples
+    as they are, not inverted, and no Adobe marker. Pillow inverts what it
+    stores, so it is handed the inverse; the marker is then cut out."""
+    invert = lambda plane: plane.point(lambda v: 255 - v)
+    buffer = io.BytesIO()
+    Image.merge("CMYK", [invert(plane) for plane in image.split()]).save(
+        buffer, "JPEG", quality=95, subsampling=0)
+    data = bytearray(buffer.getvalue())
+    adobe = data.find(b"Adobe")
+    assert data[adobe - 4:adobe - 2] == b"\xff\xee"
+    length = data[adobe - 2] << 8 | data[adobe - 1]
+    del data[adobe - 4:adobe - 2 + length]
+    with open(path(name), "wb") as f:
+        f.write(data)
+
+
+plain_cmyk_jpeg("cmyk_plain.jpg", cmyk)
 srgb_profile = ImageCms.createProfile("sRGB")
 
 
