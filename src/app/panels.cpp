@@ -38,41 +38,38 @@ static_assert(std::char_traits<char>::length(FONT_PATTERN) < PATH_BUFFER_SIZE);
 
 struct Image {
     std::unique_ptr<uint8_t, FreeMemory> bytes;
-    size_t size = 0;       // bytes that hold data from the file, header included
-    std::string refused;   // why there are no bytes
+    size_t size = 0;   // bytes that hold data from the file, header included
 };
 
-Image refused_image(std::string why) { return {nullptr, 0, std::move(why)}; }
-
 // The image a font file's bytes make, in a newly allocated block.
-Image image_of(const std::vector<uint8_t>& file) {
-    if (file.size() > LARGEST_FONT_FILE) return refused_image(FONT_TOO_LARGE);
+Result<Image> image_of(const std::vector<uint8_t>& file) {
+    if (file.size() > LARGEST_FONT_FILE) return Problem{"", "", FONT_TOO_LARGE};
     const std::vector<uint8_t> image = font_image_from_file(file);
-    if (image.empty()) return refused_image(NOT_A_FONT);
+    if (image.empty()) return Problem{"", "", NOT_A_FONT};
     std::unique_ptr<uint8_t, FreeMemory> block(static_cast<uint8_t*>(std::malloc(image.size())));
-    if (!block) return refused_image(std::strerror(ENOMEM));
+    if (!block) return system_problem("", "", ENOMEM);
     std::memcpy(block.get(), image.data(), image.size());
-    return {std::move(block), image.size(), {}};
+    return Image{std::move(block), image.size()};
 }
 
-// Reads a GEM font file into a newly allocated image; null bytes and the
-// reason when the file cannot be read, is too large or too short for a header.
-Image read_font_file(const char* name) {
-    const char* reason = nullptr;
-    File file = open_user_file(name, &reason);
-    if (!file) return refused_image(reason);
+// Reads a GEM font file into a newly allocated image; a Problem when the
+// file cannot be read, is too large or too short for a header.
+Result<Image> read_font_file(const char* name) {
+    Result<File> opened = open_user_file(name);
+    if (!opened) return std::move(opened).problem();
+    const File file = std::move(opened).value();
     // One byte more than the largest font file tells a larger one.
     std::vector<uint8_t> bytes(LARGEST_FONT_FILE + 1);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    if (std::ferror(file.get())) return refused_image(std::strerror(errno));
+    if (std::ferror(file.get())) return system_problem("", "", errno ? errno : EIO);
     return image_of(bytes);
 }
 
 // A font made from another kind of font file, as its image.
-Image made_font_image(const char* name, int size, const WorkBound& bound) {
+Result<Image> made_font_image(const char* name, int size, const WorkBound& bound) {
     const BusyPointer busy;
     Result<std::vector<uint8_t>> made = make_font(name, size, bound);
-    if (!made) return refused_image(made.problem().why);
+    if (!made) return std::move(made).problem();
     return image_of(*made);
 }
 
@@ -87,19 +84,20 @@ void draw_marker(int16_t colour, const char* mark) {
               mark);
 }
 
-// Why a font just listed cannot stay, null when it can: a font taller than the
-// caption line, or a sample reaching below the panel, where it could not be
-// picked whole. baseline gets the sample's baseline.
-const char* room_problem(const Panels& panels, const Font& font, int& baseline) {
-    if (font.strike_rows() > CAPTION_LINE_ROWS) return FONT_TOO_TALL_FOR_CAPTION;
+// The baseline of the sample of a font just listed, or why the font cannot
+// stay: a font taller than the caption line, or a sample reaching below the
+// panel, where it could not be picked whole.
+Result<int> sample_baseline(const Panels& panels, const Font& font) {
+    if (font.strike_rows() > CAPTION_LINE_ROWS) return Problem{"", "", FONT_TOO_TALL_FOR_CAPTION};
     // The sample's cells begin below the last row of the sample above, so
     // drawing it keeps that sample's descenders; baselines keep their order,
     // which font_at relies on.
     const int above = panels.sample_y[panels.font_count - 1];
-    baseline = std::max(above + 1, cells_bottom(above, listed_font(panels.font_count - 1)) + 1 +
-                                       font.top_distance());
-    if (cells_bottom(baseline, font) > FONT_PANEL_ZONE.y2) return FONT_TOO_TALL;
-    return nullptr;
+    const int baseline =
+        std::max(above + 1,
+                 cells_bottom(above, listed_font(panels.font_count - 1)) + 1 + font.top_distance());
+    if (cells_bottom(baseline, font) > FONT_PANEL_ZONE.y2) return Problem{"", "", FONT_TOO_TALL};
+    return baseline;
 }
 
 // ": N pixels fits", naming the largest size below size at which the font
@@ -112,8 +110,7 @@ std::string fitting_size(const Panels& panels, const char* name, int size, const
             std::vector<uint8_t> image = font_image_from_file(file);
             const int16_t n = add_font(current_handle, image.data(), image.size());
             if (n < 0) return false;
-            int baseline = 0;
-            const bool fits = room_problem(panels, listed_font(n), baseline) == nullptr;
+            const bool fits = sample_baseline(panels, listed_font(n)).ok();
             remove_font(current_handle, n);
             return fits;
         },
@@ -190,16 +187,18 @@ Result<int16_t> add_font_file(Editor& editor, const char* name, int size,
     const auto refused = [name](const std::string& why) { return Problem{"", name, why}; };
     if (panels.font_count >= FONT_LIST_SIZE) return refused(FONT_LIST_FULL);
     const WorkBound bound = font_making_bound(limit);
-    Image image = size > 0 ? made_font_image(name, size, bound) : read_font_file(name);
-    if (!image.bytes) return refused(image.refused);
+    Result<Image> read = size > 0 ? made_font_image(name, size, bound) : read_font_file(name);
+    // Told as the font's own problem: the file Load Font named, and why.
+    if (!read) return Problem{"", name, read.problem().why, read.problem().code};
+    Image image = std::move(read).value();
     // The font list refuses a malformed image and leaves everything as it was.
     int16_t n = add_font(current_handle, image.bytes.get(), image.size);
     if (n < 0) return refused(NOT_A_FONT);
-    int baseline = 0;
-    if (const char* problem = room_problem(panels, listed_font(n), baseline)) {
+    const Result<int> baseline = sample_baseline(panels, listed_font(n));
+    if (!baseline) {
         remove_font(current_handle, n);
-        if (size == 0) return refused(problem);
-        return refused(std::string(problem) + fitting_size(panels, name, size, bound));
+        if (size == 0) return refused(baseline.problem().why);
+        return refused(baseline.problem().why + fitting_size(panels, name, size, bound));
     }
     // n equals font_count: the editor's list and the font list grow together.
     panels.loaded_fonts[panels.font_count - BUILTIN_FONT_COUNT] = std::move(image.bytes);
@@ -207,7 +206,7 @@ Result<int16_t> add_font_file(Editor& editor, const char* name, int size,
     char* whole = realpath(name, nullptr);
     panels.font_files[panels.font_count] = {whole ? whole : name, size};
     std::free(whole);
-    panels.sample_y[panels.font_count] = static_cast<int16_t>(baseline);
+    panels.sample_y[panels.font_count] = static_cast<int16_t>(*baseline);
     ++panels.font_count;
     if (size > 0) panels.last_made_size = size;
 

@@ -63,7 +63,7 @@ Result<void> write_picture_file(const Picture& picture, const char* name) {
 }
 
 // A read error as a Problem: the system's reason.
-Problem read_error() { return {"", "", std::strerror(errno)}; }
+Problem read_error() { return system_problem("", "", errno ? errno : EIO); }
 
 // The whole of an open picture file, up to the largest the picture library takes.
 Result<std::vector<uint8_t>> read_whole(std::FILE* file) {
@@ -119,12 +119,12 @@ void write_picture(const Picture& picture, std::FILE* file) {
 bool load_picture(Editor& editor) {
     const char* name = editor.folders.picture_name;
     Picture& picture = editor.picture;
-    const char* reason = nullptr;
-    File file = open_user_file(name, &reason);
-    if (!file) {
-        report_file_problem("Can't open picture!", name, reason);
+    Result<File> opened_file = open_user_file(name);
+    if (!opened_file) {
+        report_file_problem("Can't open picture!", name, opened_file.problem().why.c_str());
         return false;
     }
+    File file = std::move(opened_file).value();
     Result<std::vector<uint8_t>> bytes = read_whole(file.get());
     if (!bytes) {
         report_file_problem("Can't open picture!", name, bytes.problem().why.c_str());
@@ -173,12 +173,14 @@ bool save_picture(Editor& editor) {
         set_display_title(name);
         return true;
     }
-    const int error = errno;
+    const std::error_code error = written.problem().code;
     // Refused for want of permission where the folder is what refuses it:
     // the user can do nothing about the file itself.
     const std::string folder = folder_of(name);
-    if ((error == EACCES || error == EPERM || error == EROFS) && folder_refuses_writing(folder))
-        report_folder_problem("Can't save picture!", name, folder.c_str(), std::strerror(error));
+    if ((error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+         error == std::errc::read_only_file_system) &&
+        folder_refuses_writing(folder))
+        report_folder_problem("Can't save picture!", name, folder.c_str(), error.message().c_str());
     else
         report_file_problem("Can't save picture!", name, written.problem().why.c_str());
     return false;

@@ -73,7 +73,7 @@ Result<std::vector<std::string>> read_lines(const std::string& path) {
     std::vector<std::string> lines;
     Result<std::vector<uint8_t>> bytes = read_file(path, LARGEST_FILE);
     if (!bytes) {
-        if (errno == ENOENT) return lines;
+        if (bytes.problem().code == std::errc::no_such_file_or_directory) return lines;
         return std::move(bytes).problem();
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -134,7 +134,7 @@ Result<void> add_remembered_font(const std::string& path, const RememberedFont& 
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code not_made;
     std::filesystem::create_directories(folder, not_made);
-    if (not_made) return Problem{"cannot make", folder.string(), not_made.message()};
+    if (not_made) return Problem{"cannot make", folder.string(), not_made.message(), not_made};
     // Held from the read to the rename, so that no other program's add is lost.
     Result<FileLock> lock = lock_file(path + LOCK_SUFFIX, LOCK_WAIT);
     if (!lock) return std::move(lock).problem();
@@ -166,7 +166,7 @@ Result<void> remember_font(const char* name, int size) {
     if (path.empty())
         return Problem{"cannot remember", name, "neither XDG_CONFIG_HOME nor HOME is set"};
     char full[PATH_MAX];
-    if (!realpath(name, full)) return Problem{"cannot remember", name, std::strerror(errno)};
+    if (!realpath(name, full)) return system_problem("cannot remember", name, errno);
     return add_remembered_font(path, RememberedFont{full, size});
 }
 
@@ -196,7 +196,8 @@ RestoredFonts restore_remembered_fonts(const FontAdder& add) {
         if (added.problem().why == WORK_CANCELLED) continue;
         // Not forgetting it would only make it fail again at the next start.
         [[maybe_unused]] const Result<void> forgotten = forget_remembered_font(path, font);
-        if (!restored.forgotten) restored.forgotten = Problem{"", font.path, added.problem().why};
+        if (!restored.forgotten)
+            restored.forgotten = Problem{"", font.path, added.problem().why, added.problem().code};
     }
     return restored;
 }

@@ -14,14 +14,7 @@
 
 constexpr size_t ALERT_LINE = ALERT_LINE_LENGTH;
 
-File open_user_file(const char* name, const char** reason) {
-    // The readers bound what they read themselves.
-    Result<File> opened = open_for_reading(name, ANY_SIZE);
-    if (opened) return std::move(opened).value();
-    // The reason outlives the Problem: the system's lasting text, or the module's own.
-    *reason = errno ? std::strerror(errno) : NOT_A_REGULAR_FILE;
-    return nullptr;
-}
+Result<File> open_user_file(const char* name) { return open_for_reading(name, ANY_SIZE); }
 
 bool marked_writable(const struct stat& info) {
     if (geteuid() == info.st_uid) return info.st_mode & S_IWUSR;

@@ -9,10 +9,9 @@
 
 #include "device/file_io.h"
 
-// Opens name (in the working directory) for reading. On failure returns null
-// and points *reason at the system's reason ("Permission denied") or at
-// NOT_A_REGULAR_FILE.
-File open_user_file(const char* name, const char** reason);
+// Opens name (in the working directory) for reading, of any size (the
+// readers bound what they read themselves). Problems: open_for_reading's.
+Result<File> open_user_file(const char* name);
 
 // Whether the permission bits that apply to this user (as owner, group
 // member or other) allow writing. The superuser's exemption is not taken:

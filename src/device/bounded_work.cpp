@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,7 @@ namespace {
 // How often the caller is asked whether to give up while the work runs.
 constexpr std::chrono::milliseconds POLL_STEP{20};
 // The child's answer: a tag byte, then the bytes, or the Problem's three
-// texts each ended by a NUL.
+// texts and its error number in decimal, each ended by a NUL.
 constexpr uint8_t VALUE_TAG = 'v', PROBLEM_TAG = 'p';
 
 bool write_all(int fd, const uint8_t* bytes, size_t size) {
@@ -41,8 +42,9 @@ bool write_all(int fd, const uint8_t* bytes, size_t size) {
         message.insert(message.end(), done->begin(), done->end());
     } else {
         message.push_back(PROBLEM_TAG);
-        for (const std::string* text :
-             {&done.problem().what, &done.problem().file, &done.problem().why}) {
+        const Problem& problem = done.problem();
+        const std::string code = std::to_string(problem.code.value());
+        for (const std::string* text : {&problem.what, &problem.file, &problem.why, &code}) {
             message.insert(message.end(), text->begin(), text->end());
             message.push_back(0);
         }
@@ -53,7 +55,7 @@ bool write_all(int fd, const uint8_t* bytes, size_t size) {
 Result<WorkBytes> read_answer(const WorkBytes& message) {
     if (!message.empty() && message[0] == VALUE_TAG)
         return WorkBytes(message.begin() + 1, message.end());
-    std::array<std::string, 3> texts;
+    std::array<std::string, 4> texts;
     size_t at = 1, filled = 0;
     for (; filled < texts.size() && at < message.size(); ++filled) {
         const auto end = std::find(message.begin() + static_cast<long>(at), message.end(), 0);
@@ -62,14 +64,17 @@ Result<WorkBytes> read_answer(const WorkBytes& message) {
     }
     if (message.empty() || message[0] != PROBLEM_TAG || filled != texts.size())
         return Problem{"", "", "the work gave no answer"};
-    return Problem{texts[0], texts[1], texts[2]};
+    int code = 0;
+    std::from_chars(texts[3].data(), texts[3].data() + texts[3].size(), code);
+    return Problem{texts[0], texts[1], texts[2],
+                   code ? system_error_code(code) : std::error_code{}};
 }
 
 // Waits for the child to end; a Problem when it ended without answering.
 Result<void> reap(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return Problem{"", "", std::strerror(errno)};
+        if (errno != EINTR) return system_problem("", "", errno);
     if (WIFSIGNALED(status))
         return Problem{"", "", std::string("the work ended on ") + strsignal(WTERMSIG(status))};
     return {};
@@ -86,13 +91,13 @@ Problem given_up(pid_t child, const char* why) {
 Result<WorkBytes> run_bounded(const std::function<Result<WorkBytes>()>& work,
                               const WorkBound& bound) {
     std::array<int, 2> pipe_ends{};
-    if (pipe2(pipe_ends.data(), O_CLOEXEC) != 0) return Problem{"", "", std::strerror(errno)};
+    if (pipe2(pipe_ends.data(), O_CLOEXEC) != 0) return system_problem("", "", errno);
     const pid_t child = fork();
     if (child < 0) {
         const int error = errno;
         close(pipe_ends[0]);
         close(pipe_ends[1]);
-        return Problem{"", "", std::strerror(error)};
+        return system_problem("", "", error);
     }
     if (child == 0) {
         close(pipe_ends[0]);

@@ -44,11 +44,10 @@ constexpr int ATTRIBUTE_TRIES = 4;
 
 std::string system_reason(int error) { return std::strerror(error); }
 
-// A failed step's Problem, errno left at its error (0 for the writer's own
-// refusals), for callers that tell errors apart by number.
+// A failed step's Problem with the system's error (0 for the writer's own
+// refusals), for callers that tell errors apart by it.
 Problem step_failed(int error, std::string why) {
-    errno = error;
-    return Problem{"", "", std::move(why)};
+    return Problem{"", "", std::move(why), error ? system_error_code(error) : std::error_code{}};
 }
 Problem step_failed(int error) { return step_failed(error, system_reason(error)); }
 
@@ -114,8 +113,10 @@ bool may_follow(int folder, const struct stat& link) {
 // step looked at through its open folder; refuses what may not be written.
 Result<Target> find_target(const std::string& path) {
     auto refused = [&](std::string why, int error) {
-        errno = error;
-        return Problem{"cannot write", path, std::move(why)};
+        Problem problem = step_failed(error, std::move(why));
+        problem.what = "cannot write";
+        problem.file = path;
+        return problem;
     };
     if (path.empty()) return refused(system_reason(ENOENT), ENOENT);
     std::string current = path;
@@ -266,7 +267,9 @@ Result<void> take_attributes(const Target& target, int fd) {
                        : fgetxattr(source.get(), name, value, size);
     };
     Result<std::vector<char>> names = read_sized(list);
-    if (!names) return unsupported(errno) ? Result<void>{} : std::move(names).problem();
+    if (!names)
+        return unsupported(names.problem().code.value()) ? Result<void>{}
+                                                         : std::move(names).problem();
     bool had_access_list = false;
     for (size_t at = 0; at < names->size(); at += std::strlen(names->data() + at) + 1) {
         const char* name = names->data() + at;
@@ -296,14 +299,11 @@ Result<void> fill(Descriptor fd, const FileWriter& write, Durability durability)
     fd.release();
     errno = 0;
     Result<void> filled = write(file);
-    if (!filled) errno = 0;   // the caller's own Problem
     // A write error seen by ferror alone leaves errno as the failed call set it.
     if (filled && std::ferror(file)) filled = step_failed(errno ? errno : EIO);
     if (filled && std::fflush(file) != 0) filled = step_failed(errno);
     if (filled && durability == Durability::synced && fsync(raw) != 0) filled = step_failed(errno);
-    const int error = errno;
     if (std::fclose(file) != 0 && filled) return step_failed(errno);
-    errno = error;
     return filled;
 }
 
@@ -331,11 +331,7 @@ Result<void> replace(const Target& target, const FileWriter& write, Durability d
     if (done && renameat(target.folder.get(), temporary.c_str(), target.folder.get(),
                          target.name.c_str()) != 0)
         done = step_failed(errno);
-    if (!done) {
-        const int error = errno;
-        unlinkat(target.folder.get(), temporary.c_str(), 0);
-        errno = error;
-    }
+    if (!done) unlinkat(target.folder.get(), temporary.c_str(), 0);
     return done;
 }
 
@@ -353,8 +349,10 @@ Problem as_written(Problem problem, const std::string& path) {
 
 Result<File> open_for_reading(const std::string& path, size_t limit) {
     auto refused = [&](std::string why, int error) {
-        errno = error;
-        return Problem{"cannot open", path, std::move(why)};
+        Problem problem = step_failed(error, std::move(why));
+        problem.what = "cannot open";
+        problem.file = path;
+        return problem;
     };
     // Without O_NONBLOCK opening a FIFO waits for a writer, for good.
     Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -388,7 +386,7 @@ Result<std::vector<uint8_t>> read_file(const std::string& path, size_t limit) {
         bytes.resize(before + (room < READ_CHUNK ? room + 1 : READ_CHUNK));
         const size_t got = std::fread(bytes.data() + before, 1, bytes.size() - before, file);
         bytes.resize(before + got);
-        if (std::ferror(file)) return Problem{"cannot read", path, system_reason(errno)};
+        if (std::ferror(file)) return system_problem("cannot read", path, errno ? errno : EIO);
         if (got == 0) break;
     }
     if (bytes.size() > limit)
@@ -412,8 +410,7 @@ Result<void> write_file(const std::string& path, const FileWriter& write, Durabi
 
 Result<void> sync_file_system(const std::string& path) {
     const Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0 || syncfs(fd.get()) != 0)
-        return Problem{"cannot sync", path, system_reason(errno)};
+    if (fd.get() < 0 || syncfs(fd.get()) != 0) return system_problem("cannot sync", path, errno);
     return {};
 }
 
@@ -436,13 +433,18 @@ FileLock::~FileLock() {
 }
 
 Result<FileLock> lock_file(const std::string& path, std::chrono::milliseconds wait) {
-    auto refused = [&](std::string why) { return Problem{"cannot lock", path, std::move(why)}; };
+    auto refused = [&](std::string why, int error) {
+        Problem problem = step_failed(error, std::move(why));
+        problem.what = "cannot lock";
+        problem.file = path;
+        return problem;
+    };
     // A FIFO in the way must not block the open; a link is not followed.
     Descriptor fd(open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (fd.get() < 0) return refused(system_reason(errno));
+    if (fd.get() < 0) return refused(system_reason(errno), errno);
     struct stat info {};
-    if (fstat(fd.get(), &info) != 0) return refused(system_reason(errno));
-    if (!S_ISREG(info.st_mode)) return refused(NOT_A_REGULAR_FILE);
+    if (fstat(fd.get(), &info) != 0) return refused(system_reason(errno), errno);
+    if (!S_ISREG(info.st_mode)) return refused(NOT_A_REGULAR_FILE, 0);
     // A holder lets go by closing the file: the watch wakes the waiter then,
     // before the holder can take the lock again. Without a watch (or for a
     // holder that unlocks without closing) the lock is tried every LOCK_RETRY.
@@ -451,12 +453,12 @@ Result<FileLock> lock_file(const std::string& path, std::chrono::milliseconds wa
         watch = Descriptor();
     const auto give_up = std::chrono::steady_clock::now() + wait;
     while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) return refused(system_reason(errno));
+        if (errno != EWOULDBLOCK && errno != EINTR) return refused(system_reason(errno), errno);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             give_up - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            return refused("another program has held it for " + std::to_string(wait.count()) +
-                           " ms");
+            return refused(
+                "another program has held it for " + std::to_string(wait.count()) + " ms", 0);
         const int pause = static_cast<int>(std::min(left, LOCK_RETRY).count());
         pollfd woken{watch.get(), POLLIN, 0};
         if (poll(&woken, 1, pause) > 0) {

@@ -46,14 +46,13 @@ constexpr size_t ANY_SIZE = SIZE_MAX;
 
 // Opens path for reading when it is a regular file of at most limit bytes.
 // Problems: what "cannot open", the path, and the system's reason,
-// NOT_A_REGULAR_FILE or "too large: more than LIMIT bytes". errno holds the
-// system's error number after a refusal by the system, 0 after the module's
-// own, for callers that hand the reason on as std::strerror's lasting text.
+// NOT_A_REGULAR_FILE or "too large: more than LIMIT bytes"; the Problem's
+// code is the system's error after a refusal by the system, empty after the
+// module's own.
 Result<File> open_for_reading(const std::string& path, size_t limit);
 
-// The whole file, as open_for_reading refuses (errno as it leaves it) or
-// reads it ("cannot read" when reading fails, or when the file grew past
-// limit meanwhile).
+// The whole file, as open_for_reading refuses or reads it ("cannot read"
+// when reading fails, or when the file grew past limit meanwhile).
 Result<std::vector<uint8_t>> read_file(const std::string& path, size_t limit);
 
 // Fills the temporary file; a Problem it returns (or a stream error) fails
@@ -68,9 +67,9 @@ using FileWriter = std::function<Result<void>(std::FILE*)>;
 enum class Durability { synced, batched };
 
 // Writes path anew through write, atomically, as promised above. Problems:
-// what "cannot write", the path as given, and the reason. errno then holds
-// the failed step's error number, 0 for the writer's own refusals (a target
-// that is not a regular file, a Problem of write's).
+// what "cannot write", the path as given, and the reason; the code is the
+// failed step's system error, empty for the writer's own refusals (a target
+// that is not a regular file) and as write gave it for a Problem of write's.
 Result<void> write_file(const std::string& path, const FileWriter& write,
                         Durability durability = Durability::synced);
 

@@ -5,7 +5,9 @@
 // Problem into those at their edge.
 #pragma once
 #include <optional>
+#include <cstring>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -13,6 +15,10 @@ struct Problem {
     std::string what;   // the step that failed: "cannot write", "cannot open"
     std::string file;   // the file it failed on; empty when there is none
     std::string why;    // the reason: "Permission denied", "not a regular file"
+    // The system's error where a system call failed, taken as the call
+    // returned (ENOSPC for a full disk); empty for the program's own refusals
+    // ("not a regular file"). Callers tell failures apart by it, never by errno.
+    std::error_code code = {};
 
     // "WHAT FILE: WHY" (or "WHAT: WHY" without a file), for a terminal line.
     std::string message() const {
@@ -22,6 +28,14 @@ struct Problem {
         return line;
     }
 };
+
+// A system call's failure: its error number, and the system's text for it
+// as the reason.
+inline std::error_code system_error_code(int error) { return {error, std::generic_category()}; }
+inline Problem system_problem(std::string what, std::string file, int error) {
+    return Problem{std::move(what), std::move(file), std::strerror(error),
+                   system_error_code(error)};
+}
 
 template <class T>
 class [[nodiscard]] Result {

@@ -367,6 +367,7 @@ TEST_F(RememberedFontsTest, FontsComeBackAndOnesThatHaveGoneOrNoLongerLoadAreFor
     ASSERT_TRUE(restored.forgotten);
     EXPECT_EQ(restored.forgotten->file, tmp + "/gone.fnt");
     EXPECT_EQ(restored.forgotten->why, std::strerror(ENOENT));
+    EXPECT_EQ(restored.forgotten->code, std::errc::no_such_file_or_directory);
     EXPECT_EQ(paths_of(read_remembered_fonts(tmp + "/config/caption/settings")),
               (Fonts{tmp + "/wide.fnt", tmp + "/narrow.fnt"}));
     // A font whose making the user cancels is kept for the next start.

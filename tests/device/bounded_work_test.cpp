@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -40,6 +42,7 @@ TEST(BoundedWork, AnswersComeBackAndWorkPastItsBoundIsGivenUp) {
         std::function<Result<WorkBytes>()> work;
         WorkBound bound;
         std::string message;
+        int code = 0;   // the Problem's error number, 0 for none
     };
     int asked = 0;
     const Case cases[] = {
@@ -48,6 +51,9 @@ TEST(BoundedWork, AnswersComeBackAndWorkPastItsBoundIsGivenUp) {
              return Result<WorkBytes>(Problem{"cannot make", "f.ttf", "no glyphs"});
          },
          within(10s), "cannot make f.ttf: no glyphs"},
+        {"the work's Problem with the system's error",
+         [] { return Result<WorkBytes>(system_problem("cannot open", "f.ttf", ENOENT)); },
+         within(10s), std::string("cannot open f.ttf: ") + std::strerror(ENOENT), ENOENT},
         {"past the deadline", forever, within(200ms), WORK_TOO_LONG},
         {"cancelled at the third question", forever, within(10s, [&asked] { return ++asked == 3; }),
          WORK_CANCELLED},
@@ -64,6 +70,7 @@ TEST(BoundedWork, AnswersComeBackAndWorkPastItsBoundIsGivenUp) {
         const Result<WorkBytes> done = run_bounded(c.work, c.bound);
         ASSERT_FALSE(done);
         EXPECT_EQ(done.problem().message(), c.message);
+        EXPECT_EQ(done.problem().code.value(), c.code);
         EXPECT_LT(Clock::now() - start, 5s) << "given up at once";
     }
     EXPECT_EQ(asked, 3);

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/files.h"
@@ -267,7 +268,7 @@ TEST_F(FileWriterTest, LinksPlantedInSharedFoldersAreNotFollowed) {
                 continue;
             }
             ASSERT_FALSE(written);
-            EXPECT_EQ(errno, EACCES);
+            EXPECT_EQ(written.problem().code, std::errc::permission_denied);
             const std::string link_named =
                 std::string(path) == "mine" ? std::string(": shared/planted") : "";
             EXPECT_EQ(written.problem().message(),
@@ -421,11 +422,12 @@ TEST_F(FileWriterTest, ABatchIsWrittenWholeAndSyncedAtItsEnd) {
     EXPECT_TRUE(sync_file_system("."));
     const Result<void> missing = sync_file_system("missing");
     ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.problem().code, std::errc::no_such_file_or_directory);
     EXPECT_EQ(missing.problem().message(),
               std::string("cannot sync missing: ") + std::strerror(ENOENT));
 }
 
-TEST_F(FileWriterTest, TheFolderWrittenIsWhereLinksLeadAndErrnoTellsTheError) {
+TEST_F(FileWriterTest, TheFolderWrittenIsWhereLinksLeadAndTheCodeTellsTheError) {
     fs::create_directories("kept/deeper");
     fs::create_symlink("kept/deeper/file", "link");
     fs::create_symlink("/dev/null", "device");
@@ -435,20 +437,54 @@ TEST_F(FileWriterTest, TheFolderWrittenIsWhereLinksLeadAndErrnoTellsTheError) {
     EXPECT_EQ(folder_written("link"), "kept/deeper");
     EXPECT_EQ(folder_written("device"), ".") << "refused: the name's own folder";
 
-    // errno: the system's error for a failed step, 0 for the writer's own refusals.
-    EXPECT_FALSE(write_new("missing/file"));
-    EXPECT_EQ(errno, ENOENT);
-    EXPECT_FALSE(write_new("kept/fifo"));
-    EXPECT_EQ(errno, 0);
-    EXPECT_FALSE(write_file("kept/new", [](std::FILE*) -> Result<void> {
+    // The code: the system's error for a failed step, none for the writer's
+    // own refusals, whatever errno a call left behind; a Problem of the
+    // caller's writer keeps its own.
+    struct Case {
+        const char* name;
+        std::function<Result<void>()> write;
+        std::error_code code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a missing folder", [] { return write_new("missing/file"); },
+         std::make_error_code(std::errc::no_such_file_or_directory),
+         std::string("cannot write missing/file: ") + std::strerror(ENOENT)},
+        {"a FIFO",
+         [] { return write_new("kept/fifo"); },
+         {},
+         std::string("cannot write kept/fifo: ") + NOT_A_REGULAR_FILE + " (a FIFO)"},
+        {"the writer's Problem after a failed call",
+         [] {
+             return write_file("kept/new", [](std::FILE*) -> Result<void> {
+                 errno = EIO;
+                 return Problem{"", "", "no"};
+             });
+         },
+         {},
+         "cannot write kept/new: no"},
+        {"the writer's Problem with its code",
+         [] {
+             return write_file("kept/new", [](std::FILE*) -> Result<void> {
+                 return system_problem("", "", ENOSPC);
+             });
+         },
+         std::make_error_code(std::errc::no_space_on_device),
+         std::string("cannot write kept/new: ") + std::strerror(ENOSPC)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         errno = EIO;
-        return Problem{"", "", "no"};
-    }));
-    EXPECT_EQ(errno, 0);
+        const Result<void> written = c.write();
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.problem().code, c.code);
+        EXPECT_EQ(written.problem().message(), c.message);
+    }
     if (geteuid() != 0) {
         ASSERT_EQ(chmod("kept", 0555), 0);
-        EXPECT_FALSE(write_new("kept/new"));
-        EXPECT_EQ(errno, EACCES);
+        const Result<void> written = write_new("kept/new");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.problem().code, std::errc::permission_denied);
         ASSERT_EQ(chmod("kept", 0755), 0);
     }
 }
@@ -481,6 +517,7 @@ TEST_F(FileWriterTest, StreamsAreWrittenStraightAndTheirFailuresNamed) {
     });
     std::fclose(full);
     ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.problem().code, std::errc::no_space_on_device);
     EXPECT_EQ(refused.problem().message(),
               std::string("cannot write standard output: ") + std::strerror(ENOSPC));
     EXPECT_EQ(listing("."), std::vector<std::string>{});
@@ -494,7 +531,7 @@ TEST_F(FileWriterTest, ReaderTakesRegularFilesUpToTheLimitAndNeverWaits) {
         const char* path;
         size_t limit;
         const char* refused;   // the reason, or null for a file that is read
-        int error;             // errno after a refusal
+        int error;             // the Problem's code after a refusal, 0 for none
     };
     const std::string too_large =
         "too large: more than " + std::to_string(OLD_BYTES.size() - 1) + " bytes";
@@ -517,7 +554,7 @@ TEST_F(FileWriterTest, ReaderTakesRegularFilesUpToTheLimitAndNeverWaits) {
             continue;
         }
         ASSERT_FALSE(read);
-        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(read.problem().code.value(), c.error);
         EXPECT_EQ(read.problem().message(),
                   std::string("cannot open ") + c.path + ": " + c.refused);
     }

@@ -79,11 +79,13 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
-// A write through one user of the writer: whether it reported success, and
-// what the user was told.
+// A write through one user of the writer: whether it reported success, what
+// the user was told, and the error number its Problem carried where the user
+// hands one on (-1 where it only tells).
 struct Attempt {
     bool ok = false;
     std::string told;
+    int code = -1;
 };
 
 // One user of the writer: the file it writes (in the scratch directory),
@@ -130,6 +132,9 @@ protected:
             EXPECT_FALSE(attempt.ok);
             EXPECT_NE(attempt.told.find(std::strerror(error)), std::string::npos) << attempt.told;
             EXPECT_NE(attempt.told.find(user.target), std::string::npos) << attempt.told;
+            if (attempt.code >= 0) {
+                EXPECT_EQ(attempt.code, error);
+            }
             EXPECT_EQ(listing(), names) << "a temporary file is left";
             if (step == "foldersync") {
                 const std::vector<uint8_t> now = read_file(user.target);
@@ -268,7 +273,8 @@ TEST_F(WriteFaultTest, SettingsFile) {
         reset_fault_counts();
         const Result<void> added = add_remembered_font(path, {"/f/new.fnt"});
         unsetenv("CAPTION_SAVE_FAULT");
-        return added ? Attempt{true, ""} : Attempt{false, added.problem().message()};
+        return added ? Attempt{true, "", 0}
+                     : Attempt{false, added.problem().message(), added.problem().code.value()};
     };
     expect_every_fault_handled(user);
 }
