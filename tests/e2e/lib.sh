@@ -19,6 +19,7 @@ E2E_WIN_X=0             # window origin on the root, for clicks and pixels
 E2E_WIN_Y=0
 E2E_SHOT=""             # path of the last screenshot
 E2E_EXIT_STATUS=""      # the program's exit status, once it has ended
+E2E_LAUNCHER=()         # what the program is started through (setpriv), if anything
 
 e2e_log() { echo "[e2e ${E2E_NAME}] $*" >&2; }
 
@@ -91,7 +92,7 @@ e2e_start_x() {
 }
 
 # e2e_start_program DIR [ARG...]: runs the program with DIR as its working
-# directory and the arguments.
+# directory and the arguments (through E2E_LAUNCHER when one is set).
 # Allegro moves a pointer that lies in a new window to the window's centre,
 # from its input thread and so at a moment of its own, which could undo a
 # test's first move; e2e_wait_window waits for that move. A pointer where a
@@ -102,7 +103,7 @@ e2e_start_program() {
     shift
     eval "$(xdotool getmouselocation --shell)"
     ((X < 1280 && Y < 960)) && xdotool mousemove 1 1
-    (cd "$dir" && exec "$E2E_CAPTION" "$@") \
+    (cd "$dir" && exec "${E2E_LAUNCHER[@]}" "$E2E_CAPTION" "$@") \
         >"$E2E_ARTIFACTS/${E2E_NAME}_stdout.log" 2>"$E2E_ARTIFACTS/${E2E_NAME}_stderr.log" &
     E2E_PROGRAM_PID=$!
 }
@@ -389,14 +390,17 @@ e2e_wait_exit() {
 
 # The editor on the 640x480 window, for the tests that work in it.
 E2E_SAVE_PICTURE="560 360" E2E_UNDO="380 380" E2E_QUIT="480 400" E2E_EDGE="590 400"
-# The editor screen: the "Load Picture" label in black, and no alert.
+# The editor screen: the "Load Picture" label in black, and no alert or
+# selector over it.
 e2e_editor_shown() {
-    (($(e2e_count_colour "$1" 344 356 96 14 0 0 0) > 40)) && ! e2e_alert_shown "$1"
+    (($(e2e_count_colour "$1" 344 356 96 14 0 0 0) > 40)) && ! e2e_alert_shown "$1" &&
+        ! e2e_selector_shown "$1"
 }
 # An alert's red title over its text, in the middle of the screen.
 e2e_alert_shown() { (($(e2e_count_colour "$1" 220 200 200 26 255 0 0) > 10)); }
 # A file selector: "Cancel" filled red.
-e2e_selector_shown() { [[ "$(e2e_pixel "$1" 346 326)" == "255 0 0" ]]; }
+E2E_SELECTOR_CANCEL="346 326"
+e2e_selector_shown() { [[ "$(e2e_pixel "$1" $E2E_SELECTOR_CANCEL)" == "255 0 0" ]]; }
 # The pointer drawn at rest at (400, 300), on the white right of the palette.
 e2e_pointer_at_rest() { (($(e2e_count_colour "$1" 396 296 16 20 0 0 0) > 20)); }
 # Dark text on the status line under the picture.
