@@ -15,8 +15,11 @@
 # the peak resident memory of its largest process (wait4's ru_maxrss, which
 # /usr/bin/time reports, is the largest of the process and every descendant
 # it waited for: the peak of one worker, the parent's included).
-# usage: stamp_vs_imagemagick.sh CAPTION_STAMP [SMALL [PHOTOS]]
-#   (1000 and 100 by default; the pictures are made in a temporary folder)
+# usage: [JPEG_SIZE_HINT=1] stamp_vs_imagemagick.sh CAPTION_STAMP [SMALL [PHOTOS]]
+#   (1000 and 100 by default; the pictures are made in a temporary folder).
+#   JPEG_SIZE_HINT=1 gives ImageMagick's photo commands -define jpeg:size,
+#   so that it too decodes the photos at a reduced scale, as caption-stamp
+#   does (without it the commands are the plain ones a user would write).
 set -euo pipefail
 stamp=$(realpath "$1")
 small=${2:-1000}
@@ -56,12 +59,15 @@ for i in "${!photo_sources[@]}"; do
     "$convert" "${photo_sources[$i]}" -resize '4000x3000^' -gravity center -extent 4000x3000 \
         -quality 90 "$work/base/p$i.jpg"
 done
+kinds=(pcx png)
 for ((i = 0; i < small; i++)); do
-    kind=$([[ $((i % 2)) = 0 ]] && echo pcx || echo png)
-    cp "$work/base/s$((i / 2 % ${#small_sources[@]})).$kind" "$(printf '%s/small/s%05d.%s' "$work" "$i" "$kind")"
+    kind=${kinds[i % 2]}
+    printf -v name '%s/small/s%05d.%s' "$work" "$i" "$kind"
+    cp "$work/base/s$((i / 2 % ${#small_sources[@]})).$kind" "$name"
 done
 for ((i = 0; i < photos; i++)); do
-    cp "$work/base/p$((i % ${#photo_sources[@]})).jpg" "$(printf '%s/photos/p%05d.jpg' "$work" "$i")"
+    printf -v name '%s/photos/p%05d.jpg' "$work" "$i"
+    cp "$work/base/p$((i % ${#photo_sources[@]})).jpg" "$name"
 done
 printf 'caption-recipe 1\ntext %s\nfont %s\nsize %d\ncolours #ffffff\nat %d %d\n' \
     "$text" "$font" "$size" "$x" "$y" >"$work/bench.caption"
@@ -91,11 +97,12 @@ contend() {
 # Each contender on the set's pictures into $work/out.
 run_set() {
     local set=$1 jobs
-    local -a im
+    local -a im reading=()   # reading: the settings that must come before a picture
     if [[ $set = small ]]; then
         im=("${caption_im[@]}")
     else
         im=("${fit_im[@]}" "${caption_im[@]}" -colors 240)
+        if [[ ${JPEG_SIZE_HINT:-0} = 1 ]]; then reading=(-define jpeg:size=640x400); fi
     fi
     for jobs in 1 2; do
         contend "$set" caption-stamp "$jobs" "$stamp" --recipe "$work/bench.caption" --force \
@@ -103,9 +110,9 @@ run_set() {
         contend "$set" mogrify "$jobs" bash -c \
             'cd "$1" && shift && ls | xargs -P "$1" -n $(( ($2 + $1 - 1) / $1 )) "${@:3}"' \
             - "$work/$set" "$jobs" "$(find "$work/$set" -type f | wc -l)" \
-            "$mogrify" -path "$work/out" -format png "${im[@]}"
+            "$mogrify" -path "$work/out" -format png "${reading[@]}" "${im[@]}"
         contend "$set" parallel-convert "$jobs" /usr/bin/parallel --quote -j "$jobs" \
-            "$convert" {} "${im[@]}" "$work/out/{/.}.png" ::: "$work/$set"/*
+            "$convert" "${reading[@]}" {} "${im[@]}" "$work/out/{/.}.png" ::: "$work/$set"/*
     done
 }
 : >"$work/figures"
@@ -113,7 +120,9 @@ run_set small
 run_set photos
 
 echo "caption-stamp beside ImageMagick: $small pictures of 320x200 (PCX and PNG)," \
-    "$photos photos of 4000x3000 (JPEG); $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+    "$photos photos of 4000x3000 (JPEG$([[ ${JPEG_SIZE_HINT:-0} = 1 ]] &&
+        echo ", ImageMagick given jpeg:size")); $(nproc) cores," \
+    "load $(cut -d' ' -f1-3 /proc/loadavg), run in ${SECONDS} s"
 printf '%-7s %-17s %3s %8s %8s %8s %8s %8s\n' set contender -j "wall s" "CPU s" ratio \
     "CPU rat." "peak MB"
 quickest() { printf '%s\n' "$@" | sort -g | head -1; }
