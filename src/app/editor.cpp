@@ -34,11 +34,6 @@ namespace {
 constexpr char mode_labels[16] = "Striped\0Spotted";
 
 constexpr const char* PICTURE_EXTENSION = ".pcx";
-// The pictures a picture selector lists: every kind the editor opens, by the
-// extensions such files have (in either case, as a list matches); a save
-// selector, the kinds a save writes.
-const std::string OPEN_PATTERN = picture_pattern(false);
-const std::string SAVE_PATTERN = picture_pattern(true);
 
 const char* mode_label(const Editor& editor) { return mode_labels + 8 * editor.caption.spotted; }
 
@@ -117,10 +112,6 @@ void add_picture_extension(PathBuffer& name) {
     if (length + std::strlen(PICTURE_EXTENSION) < sizeof name) std::strcat(name, PICTURE_EXTENSION);
 }
 
-// The selector hands back its pattern ("*.pcx") when no name was picked or
-// typed; a name with the selector's wildcards in it is such a pattern.
-bool is_pattern(const char* name) { return name[0] == '\0' || std::strpbrk(name, "*?"); }
-
 // Replacing a file marked read-only, or one other than the picture's own,
 // takes the user's word.
 bool may_write_over(const Editor& editor, const char* name) {
@@ -134,7 +125,8 @@ bool may_write_over(const Editor& editor, const char* name) {
 void load_other_picture(Editor& editor) {
     if (!may_drop_changes(editor, "Load")) return;
     Folders& folders = editor.folders;
-    std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s", OPEN_PATTERN.c_str());
+    std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s",
+                  picture_pattern(false).c_str());
     int16_t ok = 0;
     select_file(folders.picture_dir, folders.picture_name, &ok, "Pick image");
     // A directory that cannot be entered would make the name refer to another file.
@@ -145,14 +137,15 @@ void load_other_picture(Editor& editor) {
 // Returns whether the picture was saved.
 bool save_current_picture(Editor& editor) {
     Folders& folders = editor.folders;
-    std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s", SAVE_PATTERN.c_str());
+    std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s",
+                  picture_pattern(true).c_str());
     if (folders.save_dir[0] == '\0') std::strcpy(folders.save_dir, folders.picture_dir);
     int16_t ok = 0;
     select_file(folders.save_dir, folders.picture_name, &ok, "Saving");
     if (!ok) return false;
     // The pattern the selector opened with names no file (and its '|' has
     // no place on an alert line); a pattern typed is named as typed.
-    const bool untouched = folders.picture_name == SAVE_PATTERN;
+    const bool untouched = folders.picture_name == picture_pattern(true);
     bool saved = false;
     add_picture_extension(folders.picture_name);
     if (is_pattern(folders.picture_name)) {
@@ -389,7 +382,7 @@ void run_session(Editor& editor, const char* first_picture) {
     const bool opened = first_picture && open_named_picture(editor, first_picture);
     while (!opened) {
         std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s",
-                      OPEN_PATTERN.c_str());
+                      picture_pattern(false).c_str());
         int16_t ok = 0;
         select_file(folders.picture_dir, folders.picture_name, &ok, "Pick image");
         if (!ok) return;

@@ -95,10 +95,6 @@ void descend(char* dir, const DirEntry& e) {
     fill_rows(1);
 }
 
-// A text with a wildcard is a pattern, which no file can be saved under:
-// typing over it starts a name.
-bool is_pattern(const char* text) { return std::strpbrk(text, "*?[") != nullptr; }
-
 void apply_pattern_change() {
     // Only a pattern the user finished reaches the history; a name typed and
     // applied on the way to choosing it does not.
@@ -221,6 +217,7 @@ bool run_passes(Selection& s) {
     for (;;) {
         copy_text(s.dir_before, s.dir);
         copy_text(s.name_before, s.name);
+        // Typing over a pattern starts a name.
         int16_t r = do_form(selector_tree, selector_node::name_field,
                             FormFill{selector_node::name_field, is_pattern});
         if (r < 0 || r > selector_node::page_forward) continue;
@@ -233,6 +230,8 @@ bool run_passes(Selection& s) {
 }
 
 }   // namespace
+
+bool is_pattern(const char* text) { return text[0] == '\0' || std::strpbrk(text, "*?") != nullptr; }
 
 int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title) {
     ObjectNode* tree = selector_tree;

@@ -70,6 +70,12 @@ int compare_names(const void* a, const void* b);
 // fewer than two characters.
 int cut_last_component(char* path);
 
+// Whether a name-line text is a pattern rather than a file's name: empty
+// (every file listed) or holding one of the wildcards '*' and '?' that the
+// selector's patterns have. Brackets are common in file names
+// ("[2024] trip.png") and make no pattern.
+bool is_pattern(const char* text);
+
 // Returns 1; *ok is 1 when a file was confirmed, 0 on "Cancel".
 int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title);
 int select_file_default(PathBuffer& dir, PathBuffer& name, int16_t* ok);

@@ -705,13 +705,15 @@ TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
     // Its own file now: saved again without a word. A name without an
     // extension gets ".pcx", and the status line says so.
     alerts.clear();
-    run_editor_on(save_as("other.pcx") + settle() + save_as("fresh") + settle() + Steps{[] {
+    run_editor_on(save_as("other.pcx") + settle() + save_as("[1] a") + settle() + save_as("fresh") +
+                  settle() + Steps{[] {
                       EXPECT_GT(count_colour(STATUS_X, STATUS_TOP, 319, STATUS_BOTTOM, 1), 40);
                   }} +
                   quit_press());
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(std::filesystem::exists(tmp + "/fresh.pcx"));
     EXPECT_FALSE(std::filesystem::exists(tmp + "/fresh"));
+    EXPECT_TRUE(std::filesystem::exists(tmp + "/[1] a.pcx")) << "brackets make no pattern";
     EXPECT_STREQ(fake_device::title(), "caption - fresh.pcx")
         << "the window names the file saved to";
 }

@@ -309,6 +309,8 @@ TEST_F(Dialog, TypingOverThePatternStartsAName) {
          "*.pcf",
          {"pcf", "pcx", "png", "gif", "bmp"}},
         {std::vector<fd::Step>{escape()} + typed("ab"), "ab", untouched},
+        // Brackets are common in names, and make no pattern to remember.
+        {std::vector<fd::Step>{escape()} + typed("[1] a.gif"), "[1] a.gif", untouched},
         // After a pattern button the line holds a pattern again.
         {typed("q") + click(selector_node::all_files) + typed("lake2"), "lake2", untouched},
     };
