@@ -8,10 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
 EXAMPLES=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../examples")
-TOOLS=$(dirname "$E2E_CAPTION")
-for tool in pcx_check caption-stamp; do
-    [[ -x "$TOOLS/$tool" ]] || e2e_fail "no $tool beside the program"
-done
+e2e_tools pcx_check caption-stamp
 
 CAPTION="Key"      # three cells of font 1: 24x16
 COLOUR=56          # a pink of the sample's palette; swatch at (170, 254)
@@ -103,17 +100,15 @@ e2e_wait_exit 20
 ((E2E_EXIT_STATUS == 0)) || e2e_fail "exit status $E2E_EXIT_STATUS after Quit"
 
 # The headless stamp puts the caption at both places, one after the other.
-colour=$(tail -c 768 "$EXAMPLES/lake.pcx" | od -An -tx1 -v -j $((3 * (COLOUR - 16))) -N 3 | tr -d ' \n')
+colour=$(e2e_palette_hex "$EXAMPLES/lake.pcx" $COLOUR)
 picture="$EXAMPLES/lake.pcx"
 for at in "$KEYED_X $KEYED_Y" "$CENTRED_X $KEYED_Y"; do
-    printf 'caption-recipe 1\ntext %s\nfont builtin:1\ncolours #%s\nat %s\n' \
-        "$CAPTION" "$colour" "$at" >"$E2E_WORK/r.caption"
     out="$E2E_WORK/at ${at/ /,}"
-    "$TOOLS/caption-stamp" --recipe "$E2E_WORK/r.caption" --format pcx --out "$out" "$picture" \
-        >/dev/null || e2e_fail "caption-stamp could not stamp at $at"
-    picture="$out/$(basename "$picture")"
+    e2e_headless_stamp "$picture" "$out" pcx \
+        "$(printf 'caption-recipe 1\ntext %s\nfont builtin:1\ncolours #%s\nat %s' "$CAPTION" "$colour" "$at")"
+    picture="$out/lake.pcx"
 done
-report=$("$TOOLS/pcx_check" diff "$picture" "$work/keyed.pcx") ||
+report=$("$E2E_TOOLS/pcx_check" diff "$picture" "$work/keyed.pcx") ||
     e2e_fail "pcx_check could not read the pictures"
 grep -qx "changed none" <<<"$report" ||
     e2e_fail "the stamps are not at ($KEYED_X, $KEYED_Y) and ($CENTRED_X, $KEYED_Y):" \

@@ -422,3 +422,28 @@ e2e_picture_sum() { e2e_region_sum "$1" 0 0 320 200; }
 # e2e_file_pixels FILE: a checksum of a picture file's pixels as RGB, so that
 # a PCX and a PNG of the same picture, or two PNGs, compare.
 e2e_file_pixels() { /usr/bin/convert "$1" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
+
+# e2e_tools TOOL...: the helper programs built beside the program (pcx_check,
+# caption-stamp), found in E2E_TOOLS; fails when one is missing.
+E2E_TOOLS=""
+e2e_tools() {
+    local tool
+    E2E_TOOLS=$(dirname "$E2E_CAPTION")
+    for tool in "$@"; do
+        [[ -x "$E2E_TOOLS/$tool" ]] || e2e_fail "no $tool beside the program"
+    done
+}
+
+# e2e_palette_hex PCX COLOUR: the file's palette entry the editor shows as
+# screen colour COLOUR (file colour COLOUR - 16), as rrggbb.
+e2e_palette_hex() {
+    tail -c 768 "$1" | od -An -tx1 -v -j $((3 * ($2 - 16))) -N 3 | tr -d ' \n'
+}
+
+# e2e_headless_stamp PICTURE OUT_DIR FORMAT RECIPE: the headless stamp of the
+# recipe's text onto PICTURE, written into OUT_DIR as FORMAT.
+e2e_headless_stamp() {
+    printf '%s\n' "$4" >"$E2E_WORK/headless.caption"
+    "$E2E_TOOLS/caption-stamp" --recipe "$E2E_WORK/headless.caption" --format "$3" --out "$2" \
+        "$1" >/dev/null || e2e_fail "caption-stamp could not stamp $1 with: $4"
+}

@@ -9,10 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
 EXAMPLES=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../examples")
-TOOLS=$(dirname "$E2E_CAPTION")
-for tool in pcx_check caption-stamp; do
-    [[ -x "$TOOLS/$tool" ]] || e2e_fail "no $tool beside the program"
-done
+e2e_tools pcx_check caption-stamp
 
 CAPTION="Hello"            # five cells of font 1: 40x16
 AT_X=100 AT_Y=116          # over dark water, far from both colours
@@ -126,23 +123,16 @@ e2e_wait_exit 20
 ((E2E_EXIT_STATUS == 0)) || e2e_fail "exit status $E2E_EXIT_STATUS after Quit"
 
 # The same caption by the headless stamp, its colours the palette's own.
-palette_hex() {   # screen colour C: its file entry as #rrggbb
-    tail -c 768 "$EXAMPLES/lake.pcx" | od -An -tx1 -v -j $((3 * ($1 - 16))) -N 3 | tr -d ' \n'
-}
-cat >"$E2E_WORK/outline.caption" <<RECIPE
-caption-recipe 1
+recipe="caption-recipe 1
 text $CAPTION
 font builtin:1
-colours #$(palette_hex $LETTERS)
-edge outline #$(palette_hex $EDGE)
-at $AT_X $AT_Y
-RECIPE
+colours #$(e2e_palette_hex "$EXAMPLES/lake.pcx" $LETTERS)
+edge outline #$(e2e_palette_hex "$EXAMPLES/lake.pcx" $EDGE)
+at $AT_X $AT_Y"
 for format in pcx png; do
-    "$TOOLS/caption-stamp" --recipe "$E2E_WORK/outline.caption" --format $format \
-        --out "$E2E_WORK/expected" "$EXAMPLES/lake.pcx" >/dev/null ||
-        e2e_fail "caption-stamp could not make the $format picture"
+    e2e_headless_stamp "$EXAMPLES/lake.pcx" "$E2E_WORK/expected" $format "$recipe"
 done
-report=$("$TOOLS/pcx_check" diff "$E2E_WORK/expected/lake.pcx" "$work/outlined.pcx") ||
+report=$("$E2E_TOOLS/pcx_check" diff "$E2E_WORK/expected/lake.pcx" "$work/outlined.pcx") ||
     e2e_fail "pcx_check could not read the pictures"
 grep -qx "changed none" <<<"$report" ||
     e2e_fail "the saved PCX differs from the renderer's: $(head -1 <<<"$report")"

@@ -9,8 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
 EXAMPLES=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../examples")
-PCX_CHECK="$(dirname "$E2E_CAPTION")/pcx_check"
-[[ -x "$PCX_CHECK" ]] || e2e_fail "no pcx_check beside the program"
+e2e_tools pcx_check
 
 pictures="$E2E_WORK/pictures"
 mkdir -p "$pictures" "$XDG_CONFIG_HOME"
@@ -79,7 +78,7 @@ e2e_key ctrl+q
 save_from_question kept.pcx
 e2e_wait_exit 20
 ((E2E_EXIT_STATUS == 0)) || e2e_fail "exit status $E2E_EXIT_STATUS after Save and Quit"
-report=$("$PCX_CHECK" diff "$EXAMPLES/lake.pcx" "$pictures/kept.pcx") ||
+report=$("$E2E_TOOLS/pcx_check" diff "$EXAMPLES/lake.pcx" "$pictures/kept.pcx") ||
     e2e_fail "the saved picture cannot be read"
 grep -q "^changed none" <<<"$report" && e2e_fail "the saved picture has no stamp"
 exit 0

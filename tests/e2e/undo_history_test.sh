@@ -7,10 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
 
 EXAMPLES=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../examples")
-TOOLS=$(dirname "$E2E_CAPTION")
-for tool in pcx_check caption-stamp; do
-    [[ -x "$TOOLS/$tool" ]] || e2e_fail "no $tool beside the program"
-done
+e2e_tools pcx_check caption-stamp
 
 CAPTION="Hi"   # two cells of font 1: 16x16, in the first colour (16) as the editor starts
 STAMPS=10
@@ -75,22 +72,20 @@ e2e_click $E2E_QUIT
 e2e_wait_exit 20
 ((E2E_EXIT_STATUS == 0)) || e2e_fail "exit status $E2E_EXIT_STATUS after Quit"
 
-report=$("$TOOLS/pcx_check" diff "$EXAMPLES/lake.pcx" "$work/undone.pcx") ||
+report=$("$E2E_TOOLS/pcx_check" diff "$EXAMPLES/lake.pcx" "$work/undone.pcx") ||
     e2e_fail "pcx_check could not read the pictures"
 grep -qx "changed none" <<<"$report" ||
     e2e_fail "ten undos left the picture changed: $(head -1 <<<"$report")"
 
 # The ten stamps by the headless stamp, in the editor's first colour.
-colour=$(tail -c 768 "$EXAMPLES/lake.pcx" | od -An -tx1 -v -N 3 | tr -d ' \n')
+colour=$(e2e_palette_hex "$EXAMPLES/lake.pcx" 16)
 picture="$EXAMPLES/lake.pcx"
 for ((i = 0; i < STAMPS; i++)); do
-    printf 'caption-recipe 1\ntext %s\nfont builtin:1\ncolours #%s\nat %s\n' \
-        "$CAPTION" "$colour" "$(place $i)" >"$E2E_WORK/r.caption"
-    "$TOOLS/caption-stamp" --recipe "$E2E_WORK/r.caption" --format pcx --out "$E2E_WORK/$i" \
-        "$picture" >/dev/null || e2e_fail "caption-stamp could not make stamp $i"
+    e2e_headless_stamp "$picture" "$E2E_WORK/$i" pcx \
+        "$(printf 'caption-recipe 1\ntext %s\nfont builtin:1\ncolours #%s\nat %s' "$CAPTION" "$colour" "$(place $i)")"
     picture="$E2E_WORK/$i/lake.pcx"
 done
-report=$("$TOOLS/pcx_check" diff "$picture" "$work/redone.pcx") ||
+report=$("$E2E_TOOLS/pcx_check" diff "$picture" "$work/redone.pcx") ||
     e2e_fail "pcx_check could not read the pictures"
 grep -qx "changed none" <<<"$report" ||
     e2e_fail "ten redos did not give the ten stamps back: $(head -1 <<<"$report")"
