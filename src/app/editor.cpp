@@ -126,9 +126,9 @@ void load_other_picture(Editor& editor) {
     if (!may_drop_changes(editor, "Load")) return;
     Folders& folders = editor.folders;
     std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s",
-                  picture_pattern(false).c_str());
+                  folders.picture_lane.pattern().c_str());
     int16_t ok = 0;
-    select_file(folders.picture_dir, folders.picture_name, &ok, "Pick image");
+    select_file(folders.picture_dir, folders.picture_name, &ok, "Pick image", folders.picture_lane);
     // A directory that cannot be entered would make the name refer to another file.
     // A message such as "Saved ..." was about the picture before.
     if (ok && chdir(folders.picture_dir) == 0 && load_picture(editor)) clear_status(editor.caption);
@@ -138,14 +138,14 @@ void load_other_picture(Editor& editor) {
 bool save_current_picture(Editor& editor) {
     Folders& folders = editor.folders;
     std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s",
-                  picture_pattern(true).c_str());
+                  folders.save_lane.pattern().c_str());
     if (folders.save_dir[0] == '\0') std::strcpy(folders.save_dir, folders.picture_dir);
     int16_t ok = 0;
-    select_file(folders.save_dir, folders.picture_name, &ok, "Saving");
+    select_file(folders.save_dir, folders.picture_name, &ok, "Saving", folders.save_lane);
     if (!ok) return false;
     // The pattern the selector opened with names no file (and its '|' has
     // no place on an alert line); a pattern typed is named as typed.
-    const bool untouched = folders.picture_name == picture_pattern(true);
+    const bool untouched = folders.picture_name == folders.save_lane.pattern();
     bool saved = false;
     add_picture_extension(folders.picture_name);
     if (is_pattern(folders.picture_name)) {
@@ -382,9 +382,10 @@ void run_session(Editor& editor, const char* first_picture) {
     const bool opened = first_picture && open_named_picture(editor, first_picture);
     while (!opened) {
         std::snprintf(folders.picture_name, sizeof folders.picture_name, "%s",
-                      picture_pattern(false).c_str());
+                      folders.picture_lane.pattern().c_str());
         int16_t ok = 0;
-        select_file(folders.picture_dir, folders.picture_name, &ok, "Pick image");
+        select_file(folders.picture_dir, folders.picture_name, &ok, "Pick image",
+                    folders.picture_lane);
         if (!ok) return;
         // A picture that cannot be read sends the user back to the selector.
         if (chdir(folders.picture_dir) == 0 && load_picture(editor)) break;

@@ -9,6 +9,7 @@
 #include "app/pcx.h"
 #include "filesel/file_selector.h"
 #include "imaging/graphics_library.h"
+#include "imaging/picture_kind.h"
 
 // The folders and names the editor's selectors and files work with.
 struct Folders {
@@ -21,6 +22,12 @@ struct Folders {
     PathBuffer save_dir{};
     PathBuffer font_dir{};
     PathBuffer font_name{};
+    // Each kind of selector's own pattern and extension history: a font
+    // taken never shows among the pictures, and Save offers only the kinds
+    // it writes.
+    SelectorLane picture_lane{picture_pattern(false)};
+    SelectorLane save_lane{picture_pattern(true)};
+    SelectorLane font_lane{FONT_PATTERN};
 };
 
 struct Editor {

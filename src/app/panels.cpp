@@ -30,11 +30,6 @@
 namespace {
 
 constexpr const char* FONT_LABEL = "Selected Font";
-// The font files Load Font lists: GEM fonts and every kind the font maker
-// reads, by the extensions such files have in either case (gzip'd ones by
-// ".gz").
-constexpr const char* FONT_PATTERN = "*.@(fnt|ttf|otf|ttc|otc|pcf|bdf|psf|psfu|fon|gz)";
-static_assert(std::char_traits<char>::length(FONT_PATTERN) < PATH_BUFFER_SIZE);
 
 struct Image {
     std::unique_ptr<uint8_t, FreeMemory> bytes;
@@ -135,7 +130,7 @@ void load_font(Editor& editor) {
     [[maybe_unused]] int moved = chdir(folders.font_dir[0] ? folders.font_dir : folders.start_dir);
     std::strcpy(folders.font_name, FONT_PATTERN);
     int16_t ok = 0;
-    select_file(folders.font_dir, folders.font_name, &ok, "Pick a font");
+    select_file(folders.font_dir, folders.font_name, &ok, "Pick a font", folders.font_lane);
     if (!ok) return;
     if (chdir(folders.font_dir) != 0) {
         report_file_problem("Can't load font!", folders.font_name, std::strerror(errno));

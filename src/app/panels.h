@@ -14,6 +14,7 @@
 #include "app/made_fonts.h"
 #include "fontmaker/font_sizes.h"
 #include "device/problem.h"
+#include "filesel/file_selector.h"
 #include "gfx/font.h"
 
 struct Editor;
@@ -62,6 +63,12 @@ constexpr const char* FONT_LIST_FULL = "the font list is full";
 constexpr const char* FONT_LIST_FULL_ALERT = "[1][Eight fonts is the most|caption can list.][OK]";
 // Asks for a font file and adds it; a full list, or a file that is refused,
 // is reported with an alert and changes nothing.
+// The font files Load Font lists: every kind the font maker reads and GEM
+// fonts, by the extensions such files have in either case (gzip'd ones by
+// ".gz"); its pattern buttons start with the first five.
+constexpr const char* FONT_PATTERN = "*.@(ttf|otf|fnt|pcf|gz|bdf|psf|psfu|fon|ttc|otc)";
+static_assert(std::char_traits<char>::length(FONT_PATTERN) < PATH_BUFFER_SIZE);
+
 void load_font(Editor& editor);
 // The size to make the font file name (in the working directory) at: 0 for
 // a GEM font (or no font, which adding then refuses), the one strike of a

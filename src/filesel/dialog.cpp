@@ -4,12 +4,14 @@
 #include "filesel/file_selector.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "dialog/alert.h"
 #include "dialog/draw.h"
@@ -22,8 +24,6 @@
 
 namespace {
 
-constexpr int HISTORY_SIZE = 5;
-constexpr int HISTORY_TEXT_SIZE = 4;   // three characters and the terminator
 constexpr const char* INITIAL_HISTORY[HISTORY_SIZE] = {"pcx", "png", "gif", "bmp", "jpg"};
 
 char* node_text(int16_t node) { return selector_tree[node].spec.string; }
@@ -95,10 +95,37 @@ void descend(char* dir, const DirEntry& e) {
     fill_rows(1);
 }
 
-void apply_pattern_change() {
+enum class Outcome { open, confirmed, cancelled };
+
+// One open selector: the caller's buffers, the lane whose history the
+// buttons show (none for the shared one) and what a pass leaves for the next.
+struct Selection {
+    char* dir;
+    char* name;
+    const SelectorLane* lane = nullptr;
+    int16_t last_file_row = -1;
+    PathBuffer dir_before{};
+    PathBuffer name_before{};
+};
+
+// A lane's buttons without an extension stand for none: they cannot be pressed.
+void disable_unused_buttons(const Selection& s) {
+    if (!s.lane) return;
+    for (int16_t n = selector_node::first_extension; n <= selector_node::last_extension; ++n)
+        set_flag(selector_tree[n], flag_disabled, node_text(n)[0] == '\0');
+}
+
+// The pattern's extension into the history shown, where the lane takes its kind.
+void remember_pattern(const Selection& s) {
+    if (s.lane && !s.lane->takes(file_pattern)) return;
+    if (!update_extension_buttons()) return;
+    disable_unused_buttons(s);
+}
+
+void apply_pattern_change(const Selection& s) {
     // Only a pattern the user finished reaches the history; a name typed and
     // applied on the way to choosing it does not.
-    if (is_pattern(file_pattern)) update_extension_buttons();
+    if (is_pattern(file_pattern)) remember_pattern(s);
     filter_entries();
     if (first_row >= visible_count) first_row = 0;
     fill_rows(1);
@@ -131,17 +158,6 @@ void start_directory(char* dir) {
     if (file_pattern[0] == 0) pattern_from_directory(dir);
 }
 
-enum class Outcome { open, confirmed, cancelled };
-
-// One open selector: the caller's buffers and what a pass leaves for the next.
-struct Selection {
-    char* dir;
-    char* name;
-    int16_t last_file_row = -1;
-    PathBuffer dir_before{};
-    PathBuffer name_before{};
-};
-
 // A press on list row r: a directory is entered; a file's name is taken,
 // and a second press on the same row, or a right click, confirms it.
 Outcome press_row(Selection& s, int16_t r, int16_t buttons) {
@@ -154,7 +170,7 @@ Outcome press_row(Selection& s, int16_t r, int16_t buttons) {
     }
     copy_text(s.name, e.full_name);
     copy_text(file_pattern, s.name);
-    update_extension_buttons();
+    remember_pattern(s);
     if (r == s.last_file_row || buttons == 2) return Outcome::confirmed;
     redraw_name_field();
     s.last_file_row = r;
@@ -178,7 +194,7 @@ Outcome press_select(Selection& s) {
         fill_rows(1);
     } else {
         copy_text(file_pattern, s.name);
-        apply_pattern_change();
+        apply_pattern_change(s);
     }
     return Outcome::open;
 }
@@ -206,7 +222,7 @@ Outcome press(Selection& s, int16_t r, int16_t buttons) {
         std::snprintf(file_pattern, sizeof file_pattern, "*.%s", node_text(r));
         copy_text(s.name, file_pattern);
         redraw_name_field();
-        apply_pattern_change();
+        apply_pattern_change(s);
     }
     return Outcome::open;
 }
@@ -229,18 +245,54 @@ bool run_passes(Selection& s) {
     }
 }
 
-}   // namespace
+// The key the history keeps for an extension: itself when it has at most
+// three characters, else its first two and '*' (jpeg gives "jp*").
+std::array<char, HISTORY_TEXT_SIZE> history_key(const char* extension) {
+    std::array<char, HISTORY_TEXT_SIZE> key{};
+    if (std::strlen(extension) < HISTORY_TEXT_SIZE)
+        std::strcpy(key.data(), extension);
+    else
+        std::snprintf(key.data(), key.size(), "%c%c*", extension[0], extension[1]);
+    return key;
+}
 
-bool is_pattern(const char* text) { return text[0] == '\0' || std::strpbrk(text, "*?") != nullptr; }
+// The extension buttons show and edit a lane's texts while its selector is
+// open; afterwards they have their own texts and states again.
+class LentHistory {
+public:
+    explicit LentHistory(SelectorLane& lane) {
+        for (int i = 0; i < HISTORY_SIZE; ++i) {
+            own_texts[i] = button(i).spec.string;
+            own_flags[i] = button(i).flags;
+            button(i).spec.string = lane.history[i].data();
+        }
+    }
+    ~LentHistory() {
+        for (int i = 0; i < HISTORY_SIZE; ++i) {
+            button(i).spec.string = own_texts[i];
+            button(i).flags = own_flags[i];
+        }
+    }
+    LentHistory(const LentHistory&) = delete;
+    LentHistory& operator=(const LentHistory&) = delete;
 
-int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title) {
+private:
+    static ObjectNode& button(int i) { return selector_tree[selector_node::first_extension + i]; }
+    std::array<char*, HISTORY_SIZE> own_texts{};
+    std::array<uint8_t, HISTORY_SIZE> own_flags{};
+};
+
+int run_selector(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title,
+                 const SelectorLane* lane) {
     ObjectNode* tree = selector_tree;
     // The tree shows and edits the caller's texts only while the selector is open.
     const Lent<char*> lent_title(tree[selector_node::title].spec.string, const_cast<char*>(title));
     place_title(tree[selector_node::title]);
 
+    Selection selection{dir, name, lane};
     std::snprintf(file_pattern, sizeof file_pattern, "%s", name);
-    remember_extension();
+    if (!lane || lane->takes(file_pattern)) remember_extension();
+    disable_unused_buttons(selection);
 
     // The fields edit the callers' buffers, so they may hold no more.
     TextFieldInfo& dir_field = *tree[selector_node::dir_field].spec.field;
@@ -261,9 +313,42 @@ int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* titl
 
     const OpenDialog shown(tree);
     dialog_rect = {shown.x, shown.y, shown.w, shown.h};
-    Selection selection{dir, name};
     *ok = run_passes(selection) ? 1 : 0;
     return 1;
+}
+
+}   // namespace
+
+bool is_pattern(const char* text) { return text[0] == '\0' || std::strpbrk(text, "*?") != nullptr; }
+
+int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title) {
+    return run_selector(dir, name, ok, title, nullptr);
+}
+
+int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title,
+                SelectorLane& lane) {
+    const LentHistory lent(lane);
+    return run_selector(dir, name, ok, title, &lane);
+}
+
+SelectorLane::SelectorLane(std::string pattern) : pattern_(std::move(pattern)) {
+    const char* dot = std::strrchr(pattern_.c_str(), '.');
+    kinds_ = dot ? dot + 1 : "";
+    // The extensions between "@(" and ")", in order, up to the history's size.
+    if (kinds_.size() < 3 || kinds_.compare(0, 2, "@(") != 0 || kinds_.back() != ')') return;
+    const std::string list = kinds_.substr(2, kinds_.size() - 3);
+    size_t at = 0;
+    for (auto& text : history) {
+        if (at > list.size()) break;
+        const size_t end = std::min(list.find('|', at), list.size());
+        text = history_key(list.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+}
+
+bool SelectorLane::takes(const char* text) const {
+    const char* dot = std::strrchr(text, '.');
+    return dot && fnmatch(kinds_.c_str(), dot + 1, FNM_EXTMATCH | FNM_CASEFOLD) == 0;
 }
 
 int select_file_default(PathBuffer& dir, PathBuffer& name, int16_t* ok) {
@@ -276,15 +361,12 @@ int remember_extension() {
     const char* e = dot + 1;
     // A list of alternatives is no one extension to remember.
     if (e[0] == '*' || std::strchr(e, '(')) return 0;
-    char key[HISTORY_TEXT_SIZE] = {};
-    if (std::strlen(e) < HISTORY_TEXT_SIZE)
-        std::strcpy(key, e);
-    else
-        std::snprintf(key, sizeof key, "%c%c*", e[0], e[1]);
+    const std::array<char, HISTORY_TEXT_SIZE> key = history_key(e);
 
     int place = HISTORY_SIZE + 1;
     for (int i = 1; i <= HISTORY_SIZE; ++i)
-        if (std::strcmp(node_text(static_cast<int16_t>(selector_node::all_files + i)), key) == 0) {
+        if (std::strcmp(node_text(static_cast<int16_t>(selector_node::all_files + i)),
+                        key.data()) == 0) {
             place = i;
             break;
         }
@@ -293,7 +375,7 @@ int remember_extension() {
         std::memcpy(node_text(static_cast<int16_t>(selector_node::all_files + j)),
                     node_text(static_cast<int16_t>(selector_node::all_files + j - 1)),
                     HISTORY_TEXT_SIZE);
-    std::memcpy(node_text(selector_node::first_extension), key, HISTORY_TEXT_SIZE);
+    std::memcpy(node_text(selector_node::first_extension), key.data(), HISTORY_TEXT_SIZE);
     return 1;
 }
 

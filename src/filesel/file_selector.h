@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The entries of a folder listed: as many as the 16-bit counts and indices
@@ -76,8 +77,38 @@ int cut_last_component(char* path);
 // ("[2024] trip.png") and make no pattern.
 bool is_pattern(const char* text);
 
-// Returns 1; *ok is 1 when a file was confirmed, 0 on "Cancel".
+// The extension history: five texts of the extension buttons, each of at
+// most three characters and the terminator.
+constexpr int HISTORY_SIZE = 5;
+constexpr int HISTORY_TEXT_SIZE = 4;
+using HistoryTexts = std::array<std::array<char, HISTORY_TEXT_SIZE>, HISTORY_SIZE>;
+
+// One kind of selector, such as the pictures to open, to save, or the fonts:
+// the pattern it opens with, a list of the extensions of every kind it takes
+// ("*.@(pcx|png)"), and an extension history of its own. The history starts
+// with the first five of those extensions (as remembered, "jp*g" as "jp*";
+// buttons beyond them are left empty and cannot be pressed) and only ever
+// takes an extension of those kinds, so that what one kind of selector was
+// used for never shows in another.
+class SelectorLane {
+public:
+    explicit SelectorLane(std::string pattern);
+    const std::string& pattern() const { return pattern_; }
+    // Whether the extension of text (after its last '.') is one of the kinds.
+    bool takes(const char* text) const;
+    HistoryTexts history{};
+
+private:
+    std::string pattern_;
+    std::string kinds_;   // the pattern's list, "@(pcx|png)"
+};
+
+// Returns 1; *ok is 1 when a file was confirmed, 0 on "Cancel". The
+// extension buttons show and remember the lane's history, when one is given,
+// in place of the history every selector without one shares.
 int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title);
+int select_file(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title,
+                SelectorLane& lane);
 int select_file_default(PathBuffer& dir, PathBuffer& name, int16_t* ok);
 int remember_extension();
 int update_extension_buttons();

@@ -545,3 +545,46 @@ TEST_F(Dialog, WheelScrollsTheListThreeRowsANotchBetweenItsEnds) {
     EXPECT_STREQ(name, "q128.pcx") << "a press picks the row the list now shows there";
     EXPECT_FALSE(disabled(selector_node::page_back));
 }
+
+TEST_F(Dialog, EachLaneKeepsItsOwnHistoryOfItsOwnKinds) {
+    make_files({"face.ttf", "photo.jpg"});
+    SelectorLane pictures("*.@(pcx|png|gif|bmp|jp*g|tif*|webp)");
+    SelectorLane saves("*.@(pcx|png)");
+    SelectorLane fonts("*.@(ttf|otf|fnt|pcf|gz|bdf)");
+    const auto lane_history = [](const SelectorLane& lane) {
+        std::vector<std::string> out;
+        for (const auto& text : lane.history) out.emplace_back(text.data());
+        return out;
+    };
+    EXPECT_EQ(lane_history(pictures),
+              (std::vector<std::string>{"pcx", "png", "gif", "bmp", "jp*"}));
+    EXPECT_EQ(lane_history(fonts), (std::vector<std::string>{"ttf", "otf", "fnt", "pcf", "gz"}));
+
+    const auto take = [this](SelectorLane& lane, const std::string& file, const fd::Step& look) {
+        std::strcpy(name, lane.pattern().c_str());
+        fd::run_script(click(selector_node::all_files) + fd::Step{look} + typed(file) + enter() +
+                       fd::nothing() + click(selector_node::cancel));
+        int16_t ok = -1;
+        select_file(dir, name, &ok, "Lane", lane);
+        EXPECT_TRUE(fd::script_done());
+    };
+    // A font kind listed: it heads the fonts' history, and no other.
+    take(fonts, "*.otf", [] {});
+    EXPECT_EQ(lane_history(fonts), (std::vector<std::string>{"otf", "ttf", "fnt", "pcf", "gz"}));
+    take(pictures, "*.jpg", [] {});
+    EXPECT_EQ(lane_history(pictures),
+              (std::vector<std::string>{"jpg", "pcx", "png", "gif", "bmp"}));
+    // Save shows only what it writes; the buttons beyond cannot be pressed,
+    // and a pattern of another kind used there is not remembered.
+    const fd::Step save_buttons = [] {
+        EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "png", "", "", ""}));
+        EXPECT_FALSE(disabled(selector_node::first_extension + 1));
+        EXPECT_TRUE(disabled(selector_node::first_extension + 2));
+        EXPECT_TRUE(disabled(selector_node::last_extension));
+    };
+    take(saves, "*.jpg", save_buttons);
+    EXPECT_EQ(lane_history(saves), (std::vector<std::string>{"pcx", "png", "", "", ""}));
+    // The shared history, and the buttons' states, are as they were.
+    EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "png", "gif", "bmp", "jpg"}));
+    EXPECT_FALSE(disabled(selector_node::last_extension));
+}
