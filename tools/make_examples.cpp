@@ -157,7 +157,7 @@ Bytes picture_file() {
     // ZSoft header: version 5, run-length coded, 8 bits, 320x200, one plane.
     picture->header.fill(0);
     auto word = [&picture](int at, int v) { write_le16(picture->header.data() + at, v); };
-    picture->header[0] = 10;
+    picture->header[0] = PCX_MAKER;
     picture->header[1] = 5;
     picture->header[2] = 1;
     picture->header[3] = 8;

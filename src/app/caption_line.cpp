@@ -21,8 +21,6 @@
 namespace {
 
 constexpr int CAPTION_LIMIT = CAPTION_SIZE - 1;
-// The printable characters are 32-126 and 160-255 (Latin-1's letters).
-constexpr int LAST_ASCII = 126, FIRST_LATIN1 = 160;
 
 // The caption's rows on the caption line: its cells' and the edge's, cut to
 // the line.
@@ -92,10 +90,8 @@ void caption_key(Editor& editor, int code) {
         line.text[0] = '\0';
         shrank = true;
     } else {
-        // Cursor and function keys carry no character; control codes (Ctrl
-        // chords, Tab, and 128-159 of Latin-1) would be invisible yet stop
-        // the drawing.
-        if (code < KC_SPACE || (code > LAST_ASCII && code < FIRST_LATIN1) || code > 255) return;
+        // Cursor and function keys carry no character, nor Ctrl chords and Tab.
+        if (code < 0 || !is_caption_character(static_cast<char32_t>(code))) return;
         const char one[2] = {static_cast<char>(code), '\0'};
         if (text_width(editor.panels, one) >= CAPTION_LINE_WIDTH - line.width ||
             length >= CAPTION_LIMIT)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
 
 #include "fontmaker/convert.h"
 #include "input/input.h"
@@ -13,17 +12,6 @@ constexpr int LAST_ASCII_CODE = 126, LAST_LATIN1_CODE = 255;
 // Codes 127 to 159 are control codes, 160 the no-break space: a face that
 // lacks the next one holds no letter beyond ASCII.
 constexpr int FIRST_LATIN1_LETTER = 161;
-
-// The font's name in its header: the file's name without its folder and
-// extensions ("DejaVuSans" for DejaVuSans.ttf, "ter-u20b" for ter-u20b.pcf.gz).
-std::string face_name(std::string_view path) {
-    const size_t slash = path.find_last_of('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (name.ends_with(".gz")) name.remove_suffix(3);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-    return std::string(name.substr(0, GEM_NAME_LENGTH));
-}
 
 int distance(int a, int b) { return std::abs(a - b); }
 
@@ -55,7 +43,7 @@ Result<std::vector<uint8_t>> make_font_here(const char* name, int size) {
     options.size = size;
     options.size_given = true;
     options.last = LAST_LATIN1_CODE;
-    options.name = face_name(name);
+    options.name = gem_name_from(name);
     ConvertResult made = convert_font(options);
     // A face without all of Latin-1 is made with what it has before the
     // first code it lacks, as long as that holds ASCII.

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "app/pcx.h"
 #include "app/editor.h"
@@ -97,26 +97,17 @@ const char* usage_text() { return USAGE; }
 const char* version_text() { return VERSION; }
 
 bool split_picture_path(const char* path, PathBuffer& dir, PathBuffer& name) {
-    const size_t length = std::strlen(path);
-    if (length == 0 || path[length - 1] == '/') return false;
-    const char* slash = std::strrchr(path, '/');
-    const char* base = slash ? slash + 1 : path;
-
-    char folder[PATH_MAX];
-    if (path[0] == '/') {
-        // A folder the system could not name is refused, never cut.
-        if (static_cast<size_t>(base - path) >= sizeof folder) return false;
-        std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(base - path), path);
-    } else {
-        char cwd[PATH_MAX];
-        if (!getcwd(cwd, sizeof cwd)) return false;
-        const int n = std::snprintf(folder, sizeof folder, "%s/%.*s", cwd,
-                                    static_cast<int>(base - path), path);
-        if (n < 0 || static_cast<size_t>(n) >= sizeof folder) return false;
-    }
+    const std::filesystem::path given(path);
+    // Empty, or a folder's name ending in '/'.
+    if (!given.has_filename()) return false;
+    std::error_code error;
+    // The folder from the root, ending in '/'.
+    const std::string folder = std::filesystem::absolute(given, error).remove_filename();
+    const std::string base = given.filename();
     PathBuffer new_dir, new_name;
-    if (!copy_fits(new_dir, folder, std::strlen(folder)) ||
-        !copy_fits(new_name, base, std::strlen(base)))
+    // A folder or name the buffers cannot hold is refused, never cut.
+    if (error || !copy_fits(new_dir, folder.c_str(), folder.size()) ||
+        !copy_fits(new_name, base.c_str(), base.size()))
         return false;
     std::memcpy(dir, new_dir, sizeof dir);
     std::memcpy(name, new_name, sizeof name);

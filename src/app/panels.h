@@ -13,6 +13,7 @@
 #include "app/layout.h"
 #include "app/made_fonts.h"
 #include "fontmaker/font_sizes.h"
+#include "device/files.h"
 #include "device/problem.h"
 #include "filesel/file_selector.h"
 #include "gfx/font.h"

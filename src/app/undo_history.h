@@ -5,13 +5,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/layout.h"
+#include "device/files.h"
 
 struct Picture;
 
@@ -30,10 +30,6 @@ struct StampPlace {
 // Where the last stamp the picture holds went: none before the first, nor
 // once every stamp is undone. An undone stamp is not where the last one went.
 using LastStamp = std::optional<StampPlace>;
-
-struct FreeMemory {
-    void operator()(uint8_t* pixels) const { std::free(pixels); }
-};
 
 class UndoHistory {
 public:

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -92,9 +93,9 @@ struct Split {
     std::string folder, name;
 };
 Split split(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+    const std::filesystem::path parts(path);
+    const std::string folder = parts.parent_path();
+    return {folder.empty() ? "." : folder, parts.filename()};
 }
 
 // Whether a link in the open folder may be followed. In a folder that

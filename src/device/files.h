@@ -1,9 +1,10 @@
 // Stored data below every layer: little-endian words and long words in byte
-// images (resource files, font images, picture headers), and a FILE that is
-// closed when it goes out of scope.
+// images (resource files, font images, picture headers), a FILE that is
+// closed when it goes out of scope, and blocks of the C heap that are freed.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 constexpr uint16_t read_le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -24,3 +25,9 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// For blocks from malloc: the design's interface hands such blocks over and
+// frees them with free().
+struct FreeMemory {
+    void operator()(void* block) const { std::free(block); }
+};

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "device/files.h"
 #include "dialog/draw.h"
 #include "tree/tree.h"
 #include "gfx/display.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-};
-using PixelBuffer = std::unique_ptr<uint8_t[], FreeDeleter>;
+using PixelBuffer = std::unique_ptr<uint8_t[], FreeMemory>;
 
 constexpr int BAR_ROWS = 11;
 // More steps than a tree can have objects: a longer walk has met a cycle.

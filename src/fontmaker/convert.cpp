@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "device/utf8.h"
+
 namespace {
 
 constexpr int NO_BREAK_SPACE = 160, SOFT_HYPHEN = 173;
@@ -17,14 +19,9 @@ std::string shown(int code) {
     // Spaces and the soft hyphen would show as nothing.
     if (is_control_code(code) || code == ' ' || code == NO_BREAK_SPACE || code == SOFT_HYPHEN)
         return text;
-    std::string character;
-    if (code < 0x80) {
-        character = std::string(1, static_cast<char>(code));
-    } else {
-        character += static_cast<char>(0xC0 | (code >> 6));
-        character += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return text + " (" + character + ")";
+    text += " (";
+    append_utf8(text, static_cast<unsigned char>(code));
+    return text + ")";
 }
 
 GemFontSpec spec_of(const FontSource& source, const ConvertOptions& options,

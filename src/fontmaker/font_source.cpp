@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <utility>
 
@@ -63,11 +64,6 @@ constexpr int RENDER_MARGIN = 1;
 // badly in one bit per pixel, and the auto-hinter reads best (font_report
 // hinting); from it up the face's own hinting is as good or better.
 constexpr int AUTO_HINTER_BELOW = 10;
-
-std::string base_name(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // zlib names a stream opened on a descriptor "<fd:N>" in its messages.
 std::string zlib_reason(const char* message) {
@@ -563,7 +559,7 @@ bool parse_hinting(const std::string& word, Hinting& hinting) {
 SourceResult open_font_source(const std::string& path, int face_index) {
     FontSource source;
     source.face_count = 0;
-    source.file_name = base_name(path);
+    source.file_name = std::filesystem::path(path).filename();
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     const std::string error = read_input(path, *bytes);
     if (!error.empty()) {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
+#include "device/files.h"
 #include "gfx/font.h"
 
 namespace {
@@ -24,10 +26,6 @@ constexpr int STRIKE_WORD_BYTES = 2;
 
 void put_word(std::vector<uint8_t>& image, size_t at, int value) {
     set_font_word(image.data(), static_cast<int>(at), static_cast<int16_t>(value));
-}
-
-void put_long(std::vector<uint8_t>& image, size_t at, size_t value) {
-    for (size_t i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // Layout numbers from the glyphs' widths and their reach above and below
@@ -152,11 +150,17 @@ std::vector<uint8_t> build_gem_font(const GemFontSpec& spec) {
     put_word(image, lighten_mask, LIGHTEN_MASK);
     put_word(image, skew_mask, SKEW_MASK);
     put_word(image, font_flags, monospaced && one_width > 0 ? MONOSPACED_FLAG : 0);
-    put_long(image, char_table_offset, FONT_HEADER_SIZE);
-    put_long(image, strike_offset, strike_at);
+    write_le32(image.data() + char_table_offset, FONT_HEADER_SIZE);
+    write_le32(image.data() + strike_offset, static_cast<uint32_t>(strike_at));
     put_word(image, strike_row_bytes, layout.row_bytes);
     put_word(image, strike_rows, rows);
     return image;
+}
+
+std::string gem_name_from(const std::string& path) {
+    std::filesystem::path name = std::filesystem::path(path).filename();
+    if (name.extension() == ".gz") name.replace_extension();
+    return name.stem().string().substr(0, GEM_NAME_LENGTH);
 }
 
 int gem_font_id(std::span<const char> face_name) {

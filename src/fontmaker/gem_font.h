@@ -95,5 +95,10 @@ bool glyph_may_fit(const Glyph& glyph, int spacing);
 // The font file's bytes; the described layout must fit.
 std::vector<uint8_t> build_gem_font(const GemFontSpec& spec);
 
+// The name a font file gives the font made from it: the file's name without
+// its folder and extensions ("DejaVuSans" for DejaVuSans.ttf, "ter-u20b" for
+// ter-u20b.pcf.gz), cut to GEM_NAME_LENGTH characters.
+std::string gem_name_from(const std::string& path);
+
 // A stable font identifier from a face's name, never 1 (the system font's).
 int gem_font_id(std::span<const char> face_name);

@@ -213,14 +213,6 @@ int parse(int argc, char** argv, CommandLine& line) {
     return -1;
 }
 
-std::string name_from(const std::string& output) {
-    const size_t slash = output.find_last_of('/');
-    std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name.substr(0, GEM_NAME_LENGTH);
-}
-
 Result<void> write_font(const std::string& path, const std::vector<uint8_t>& bytes) {
     return write_operand(path, [&](std::FILE* file) {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -243,7 +235,7 @@ int make_font(CommandLine& line) {
         return usage_error("--name takes at most " + std::to_string(GEM_NAME_LENGTH) +
                            " characters");
     const bool to_stream = output == STANDARD_OUTPUT;
-    if (options.name.empty()) options.name = to_stream ? STREAM_FONT_NAME : name_from(output);
+    if (options.name.empty()) options.name = to_stream ? STREAM_FONT_NAME : gem_name_from(output);
 
     const ConvertResult result = convert_font(options);
     if (!result.error.empty()) return failure(result.error);

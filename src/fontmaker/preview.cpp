@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
+#include "device/utf8.h"
 #include "fontmaker/output.h"
 #include "fontmaker/gem_font.h"
 #include "gfx/display.h"
@@ -175,20 +177,14 @@ Listed list_font_file(const std::string& path) {
     return listed;
 }
 
-std::string stem(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 // A font's name in the gallery: its file name in Latin-1 (a character
 // outside it as '?'), cut to GALLERY_LABEL_LENGTH with "..." at the end.
 std::string gallery_label(const std::string& path) {
-    Latin1Text label = latin1_from_utf8(stem(path));
+    const std::string stem = std::filesystem::path(path).stem();
+    Latin1Text label = latin1_from_utf8(stem);
     if (!label.ok()) {
         label.text.clear();
-        for (char c : stem(path)) label.text += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+        for (char c : stem) label.text += static_cast<unsigned char>(c) < 0x80 ? c : '?';
     }
     if (label.text.size() > GALLERY_LABEL_LENGTH)
         label.text = label.text.substr(0, GALLERY_LABEL_LENGTH - 3) + "...";
@@ -204,41 +200,21 @@ int listed_width(int index, const std::string& text) {
 Latin1Text latin1_from_utf8(std::string_view utf8) {
     Latin1Text result;
     for (size_t at = 0; at < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[at]);
-        const int extra = lead < 0x80             ? 0
-                          : (lead & 0xE0) == 0xC0 ? 1
-                          : (lead & 0xF0) == 0xE0 ? 2
-                          : (lead & 0xF8) == 0xF0 ? 3
-                                                  : -1;
-        if (extra < 0 || at + static_cast<size_t>(extra) >= utf8.size()) {
+        const size_t start = at;
+        const std::optional<char32_t> character = next_utf8(utf8, at);
+        if (!character) {
             result.error = "the text is not UTF-8";
             return result;
         }
-        uint32_t character = extra == 0 ? lead : lead & (0x3Fu >> extra);
-        for (int i = 1; i <= extra; ++i) {
-            const auto next = static_cast<unsigned char>(utf8[at + static_cast<size_t>(i)]);
-            if ((next & 0xC0) != 0x80) {
-                result.error = "the text is not UTF-8";
-                return result;
-            }
-            character = character << 6 | (next & 0x3Fu);
-        }
-        // The shortest form only: an overlong one is not UTF-8.
-        constexpr uint32_t LEAST[] = {0, 0x80, 0x800, 0x10000};
-        if (character < LEAST[extra] || character > 0x10FFFF) {
-            result.error = "the text is not UTF-8";
-            return result;
-        }
-        if (character > 0xFF) {
+        if (*character > GEM_HIGHEST_CODE) {
             char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*character));
             result.error = "the text holds " + std::string(code) + " (" +
-                           std::string(utf8.substr(at, static_cast<size_t>(extra) + 1)) +
+                           std::string(utf8.substr(start, at - start)) +
                            "), which is not in Latin-1";
             return result;
         }
-        result.text += static_cast<char>(character);
-        at += static_cast<size_t>(extra) + 1;
+        result.text += static_cast<char>(*character);
     }
     return result;
 }

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 
+#include "device/files.h"
+#include "device/utf8.h"
+
 namespace {
 
 constexpr std::array<uint8_t, 2> PSF1_MAGIC{0x36, 0x04};
@@ -21,11 +24,6 @@ constexpr uint8_t PSF2_SEPARATOR = 0xFF;
 constexpr uint8_t PSF2_SEQUENCE = 0xFE;
 // More glyphs than Unicode has characters: a damaged count.
 constexpr uint32_t PSF2_MOST_GLYPHS = 0x110000;
-
-uint32_t little32(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
 
 // A glyph's single characters claim their Latin-1 codes; the first glyph to
 // claim a code keeps it.
@@ -47,7 +45,7 @@ std::string read_psf1_table(std::span<const uint8_t> table, PsfFont& font) {
         bool in_sequences = false;
         for (;;) {
             if (at + 2 > table.size()) return "its Unicode table ends early";
-            const uint32_t entry = table[at] | static_cast<uint32_t>(table[at + 1]) << 8;
+            const uint32_t entry = read_le16(table.data() + at);
             at += 2;
             if (entry == PSF1_SEPARATOR) break;
             if (entry == PSF1_SEQUENCE)
@@ -59,39 +57,10 @@ std::string read_psf1_table(std::span<const uint8_t> table, PsfFont& font) {
     return {};
 }
 
-// One UTF-8 character at table[at], advancing at; false when malformed.
-bool next_utf8(std::span<const uint8_t> table, size_t& at, uint32_t& character) {
-    const uint8_t lead = table[at];
-    int extra = 0;
-    uint32_t value = 0;
-    if (lead < 0x80) {
-        value = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        value = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        value = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        value = lead & 0x07u;
-    } else {
-        return false;
-    }
-    if (at + 1 + static_cast<size_t>(extra) > table.size()) return false;
-    for (int i = 1; i <= extra; ++i) {
-        const uint8_t next = table[at + static_cast<size_t>(i)];
-        if ((next & 0xC0) != 0x80) return false;
-        value = value << 6 | (next & 0x3Fu);
-    }
-    at += 1 + static_cast<size_t>(extra);
-    character = value;
-    return value <= 0x10FFFF;
-}
-
 // PSF2 table: UTF-8 per glyph, single characters, then sequences after
 // PSF2_SEQUENCE, closed by PSF2_SEPARATOR.
 std::string read_psf2_table(std::span<const uint8_t> table, PsfFont& font) {
+    const std::string_view text(reinterpret_cast<const char*>(table.data()), table.size());
     size_t at = 0;
     for (int glyph = 0; glyph < font.glyph_count; ++glyph) {
         bool in_sequences = false;
@@ -107,9 +76,9 @@ std::string read_psf2_table(std::span<const uint8_t> table, PsfFont& font) {
                 in_sequences = true;
                 continue;
             }
-            uint32_t character = 0;
-            if (!next_utf8(table, at, character)) return "its Unicode table holds malformed UTF-8";
-            if (!in_sequences) claim(font, character, glyph);
+            const std::optional<char32_t> character = next_utf8(text, at);
+            if (!character) return "its Unicode table holds malformed UTF-8";
+            if (!in_sequences) claim(font, *character, glyph);
         }
     }
     return {};
@@ -150,10 +119,10 @@ PsfResult read_psf1(std::span<const uint8_t> bytes) {
 
 PsfResult read_psf2(std::span<const uint8_t> bytes) {
     if (bytes.size() < PSF2_HEADER_SIZE) return fail("its PSF2 header is cut short");
-    const uint32_t version = little32(bytes, 4), header_size = little32(bytes, 8),
-                   flags = little32(bytes, 12), count = little32(bytes, 16),
-                   glyph_size = little32(bytes, 20), height = little32(bytes, 24),
-                   width = little32(bytes, 28);
+    const uint32_t version = read_le32(bytes.data() + 4), header_size = read_le32(bytes.data() + 8),
+                   flags = read_le32(bytes.data() + 12), count = read_le32(bytes.data() + 16),
+                   glyph_size = read_le32(bytes.data() + 20), height = read_le32(bytes.data() + 24),
+                   width = read_le32(bytes.data() + 28);
     if (version != 0) return fail("it is PSF2 version " + std::to_string(version) + ", not 0");
     if (header_size < PSF2_HEADER_SIZE || header_size > bytes.size())
         return fail("its header size " + std::to_string(header_size) + " does not fit the file");

@@ -22,10 +22,6 @@ const Font* current = &font_list[0];
 // Bit 2 of the flag word read big-endian, that is bit 10 read little-endian.
 constexpr int MOTOROLA_FLAG = 0x0400;
 
-struct MemoryFree {
-    void operator()(uint8_t* p) const { std::free(p); }
-};
-
 int16_t read_word(const uint8_t* p, bool big_endian) {
     return static_cast<int16_t>(big_endian ? (p[0] << 8 | p[1]) : read_le16(p));
 }
@@ -139,7 +135,7 @@ int16_t load_font_file(int32_t handle, const char* path) {
     const Result<std::vector<uint8_t>> bytes = read_file(path, LARGEST_FONT_IMAGE);
     if (!bytes || bytes->size() < static_cast<size_t>(FONT_HEADER_SIZE)) return -1;
     // The list frees what it loaded with free().
-    std::unique_ptr<uint8_t, MemoryFree> block(static_cast<uint8_t*>(std::malloc(bytes->size())));
+    std::unique_ptr<uint8_t, FreeMemory> block(static_cast<uint8_t*>(std::malloc(bytes->size())));
     if (!block) return -1;
     std::copy(bytes->begin(), bytes->end(), block.get());
     const int16_t n = add_font(handle, block.get(), bytes->size());

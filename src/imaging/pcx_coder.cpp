@@ -17,7 +17,7 @@ constexpr int manufacturer = 0, version = 1, encoding = 2, bits_per_pixel = 3, x
               x_max = 8, y_max = 10, h_dpi = 12, v_dpi = 14, planes = 65, bytes_per_line = 66,
               palette_info = 68;
 }
-constexpr int ZSOFT = 10, RUN_LENGTH = 1, VERSION = 5, COLOUR_PALETTE = 1, DOTS_PER_INCH = 72;
+constexpr int RUN_LENGTH = 1, VERSION = 5, COLOUR_PALETTE = 1, DOTS_PER_INCH = 72;
 
 int header_word(const PcxHeader& h, int offset) { return read_le16(h.data() + offset); }
 
@@ -67,9 +67,9 @@ void encode_pcx_row(std::vector<uint8_t>& out, const uint8_t* row, int next_row_
 }
 
 Result<void> check_pcx_header(const PcxHeader& h) {
-    const bool fits = h[pcx_field::manufacturer] == ZSOFT && h[pcx_field::encoding] == RUN_LENGTH &&
-                      h[pcx_field::bits_per_pixel] == 8 && h[pcx_field::planes] == 1 &&
-                      header_word(h, pcx_field::x_min) == 0 &&
+    const bool fits = h[pcx_field::manufacturer] == PCX_MAKER &&
+                      h[pcx_field::encoding] == RUN_LENGTH && h[pcx_field::bits_per_pixel] == 8 &&
+                      h[pcx_field::planes] == 1 && header_word(h, pcx_field::x_min) == 0 &&
                       header_word(h, pcx_field::y_min) == 0 &&
                       header_word(h, pcx_field::x_max) == PCX_WIDTH - 1 &&
                       header_word(h, pcx_field::y_max) == PCX_HEIGHT - 1 &&
@@ -94,7 +94,7 @@ Result<PcxPicture> decode_pcx(std::span<const uint8_t> bytes) {
 
 PcxHeader fresh_pcx_header() {
     PcxHeader h{};
-    h[pcx_field::manufacturer] = ZSOFT;
+    h[pcx_field::manufacturer] = PCX_MAKER;
     h[pcx_field::version] = VERSION;
     h[pcx_field::encoding] = RUN_LENGTH;
     h[pcx_field::bits_per_pixel] = 8;

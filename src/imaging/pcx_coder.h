@@ -11,6 +11,8 @@
 
 #include "device/problem.h"
 
+// The first byte of every PCX file: the mark of its maker, ZSoft.
+constexpr uint8_t PCX_MAKER = 10;
 constexpr int PCX_WIDTH = 320;
 constexpr int PCX_HEIGHT = 200;
 constexpr int PCX_HEADER_SIZE = 128;

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "device/files.h"
+#include "imaging/pcx_coder.h"
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -21,10 +24,9 @@ bool starts_with(std::span<const uint8_t> head, std::string_view signature, size
 // A ZSoft header: its maker byte, a known version, no or run-length coding
 // and a depth of 1, 2, 4 or 8 bits a plane.
 bool is_pcx(std::span<const uint8_t> head) {
-    constexpr uint8_t ZSOFT = 10;
     constexpr std::array<uint8_t, 5> VERSIONS{0, 2, 3, 4, 5};
     constexpr std::array<uint8_t, 4> DEPTHS{1, 2, 4, 8};
-    return head.size() >= 4 && head[0] == ZSOFT &&
+    return head.size() >= 4 && head[0] == PCX_MAKER &&
            std::find(VERSIONS.begin(), VERSIONS.end(), head[1]) != VERSIONS.end() && head[2] <= 1 &&
            std::find(DEPTHS.begin(), DEPTHS.end(), head[3]) != DEPTHS.end();
 }
@@ -34,10 +36,7 @@ bool is_bmp(std::span<const uint8_t> head) {
     constexpr std::array<uint32_t, 7> INFO_SIZES{12, 40, 52, 56, 64, 108, 124};
     constexpr size_t INFO_AT = 14;
     if (!starts_with(head, "BM") || head.size() < INFO_AT + 4) return false;
-    const uint32_t info = static_cast<uint32_t>(head[INFO_AT]) |
-                          static_cast<uint32_t>(head[INFO_AT + 1]) << 8 |
-                          static_cast<uint32_t>(head[INFO_AT + 2]) << 16 |
-                          static_cast<uint32_t>(head[INFO_AT + 3]) << 24;
+    const uint32_t info = read_le32(head.data() + INFO_AT);
     return std::find(INFO_SIZES.begin(), INFO_SIZES.end(), info) != INFO_SIZES.end();
 }
 

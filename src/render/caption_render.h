@@ -18,6 +18,13 @@
 enum class Colouring { striped, spotted };
 enum class CaptionEdge { none, outline, shadow };
 
+// The characters a caption holds: ASCII's printable ones and Latin-1's
+// letters and signs; the control codes between (127-159) would be invisible
+// yet stop the drawing.
+constexpr bool is_caption_character(char32_t code) {
+    return (code >= 32 && code <= 126) || (code >= 160 && code <= 255);
+}
+
 // The shadow lies this many pixels down and right of the letters, every
 // step between filled.
 constexpr int SHADOW_DEPTH = 2;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "device/utf8.h"
+
 namespace {
 
 constexpr std::string_view FIRST_LINE = "caption-recipe 1";
@@ -55,37 +57,20 @@ std::optional<std::vector<std::string_view>> words(std::string_view s) {
     }
 }
 
-// UTF-8 text to Latin-1 bytes: only printable characters (32-126, 160-255).
+// UTF-8 text to Latin-1 bytes: only characters a caption holds.
 std::optional<std::string> latin1(std::string_view s) {
     std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        unsigned code = b;
-        if (b >= 0x80) {
-            // Two-byte sequences up to U+00FF are all Latin-1 holds.
-            if ((b != 0xC2 && b != 0xC3) || i + 1 >= s.size()) return std::nullopt;
-            const auto next = static_cast<unsigned char>(s[i + 1]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            code = (b & 0x1Fu) << 6 | (next & 0x3Fu);
-            ++i;
-        }
-        if (code < 32 || (code > 126 && code < 160)) return std::nullopt;
-        out.push_back(static_cast<char>(code));
+    for (size_t at = 0; at < s.size();) {
+        const std::optional<char32_t> code = next_utf8(s, at);
+        if (!code || !is_caption_character(*code)) return std::nullopt;
+        out.push_back(static_cast<char>(*code));
     }
     return out;
 }
 
 std::string utf8(std::string_view latin) {
     std::string out;
-    for (const char ch : latin) {
-        const auto code = static_cast<unsigned char>(ch);
-        if (code < 0x80) {
-            out.push_back(ch);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | code >> 6));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
+    for (const char ch : latin) append_utf8(out, static_cast<unsigned char>(ch));
     return out;
 }
 

@@ -142,9 +142,9 @@ protected:
     // 320x200 picture of one 8-bit plane as the PCX format lays it out.
     void write_picture_file(const std::string& path) {
         editor.picture.header.fill(0);
-        editor.picture.header[0] = 10;   // ZSoft
-        editor.picture.header[2] = 1;    // run-length coded
-        editor.picture.header[3] = 8;    // bits a pixel
+        editor.picture.header[0] = PCX_MAKER;
+        editor.picture.header[2] = 1;   // run-length coded
+        editor.picture.header[3] = 8;   // bits a pixel
         editor.picture.header[8] = (PICTURE_WIDTH - 1) & 0xFF;
         editor.picture.header[9] = (PICTURE_WIDTH - 1) >> 8;
         editor.picture.header[10] = PICTURE_HEIGHT - 1;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint8_t ZSOFT = 10;
-
 // Writes the picture out and reads it back: pixels, palette and header
 // must be what they were.
 void check_round_trip(Editor& editor) {
@@ -57,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     MemoryFile file({data, size});
     load_through_editor(editor, file.path());
-    if (size == 0 || data[0] != ZSOFT) {
+    if (size == 0 || data[0] != PCX_MAKER) {
         load_through_editor(editor, "/proc/self/mem");   // opens, but reading it fails
         load_through_editor(editor, "/");
     }
