@@ -10,6 +10,7 @@
 
 #include "gfx/cursor.h"
 #include "gfx/palette.h"
+#include "gfx/workstation.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int GREY = 8, DARK_GREY = 9, RED = 2;
 void draw_magnified(BITMAP* sheet, int left, int hot_x, int hot_y) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            const int sprite_pixel = getpixel(cursor_sprite, x, y);
+            const int sprite_pixel = getpixel(gfx->cursor_sprite, x, y);
             const int colour = sprite_pixel != 0 ? sprite_pixel : (x + y) % 2 ? GREY : DARK_GREY;
             const int px = left + x * SCALE, py = GAP + y * SCALE;
             rectfill(sheet, px, py, px + SCALE - 1, py + SCALE - 1, colour);
@@ -38,12 +39,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
+    const Workstation workstation;
     set_color_depth(8);
     set_mode_colours(1);
-    cursor_sprite = create_bitmap(16, 16);
+    gfx->cursor_sprite = create_bitmap(16, 16);
     const int count = static_cast<int>(builtin_cursor_shapes.size());
     BITMAP* sheet = create_bitmap(GAP + count * (CELL + GAP), CELL + 2 * GAP);
-    if (!cursor_sprite || !sheet) return 1;
+    if (!gfx->cursor_sprite || !sheet) return 1;
     clear_to_color(sheet, GREY);
     for (int n = 0; n < count; ++n) {
         const CursorShape& shape = builtin_cursor_shapes[n];
@@ -54,8 +56,8 @@ int main(int argc, char** argv) {
     get_palette(palette);
     const int failed = save_bitmap(argv[1], sheet, palette);
     destroy_bitmap(sheet);
-    destroy_bitmap(cursor_sprite);
-    cursor_sprite = nullptr;
+    destroy_bitmap(gfx->cursor_sprite);
+    gfx->cursor_sprite = nullptr;
     if (failed) std::fprintf(stderr, "could not write %s\n", argv[1]);
     return failed ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 
 #include "gfx/cursor.h"
 #include "gfx/display.h"
+#include "gfx/workstation.h"
 #include "device/device.h"
 #include "dialog/events.h"
 #include "input/input.h"
@@ -73,6 +74,7 @@ void report(const std::map<int, ThreadTime>& before, const std::map<int, ThreadT
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "editor";
     const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+    const Workstation workstation;
     if (const char* failure = device::start(tick_routine)) {
         std::fprintf(stderr, "input_probe: %s\n", failure);
         return 1;
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "input_probe: no 8-bit graphics mode\n");
         return 1;
     }
-    cursor_sprite = create_bitmap(16, 16);
+    gfx->cursor_sprite = create_bitmap(16, 16);
     apply_cursor_shape(builtin_cursor_shapes[CURSOR_ARROW]);
 
     auto before = thread_times();
@@ -101,13 +103,13 @@ int main(int argc, char** argv) {
             if (result & EV_KEYBOARD) ++keys;
         } else {
             poll_input();
-            int16_t events = input_state.events;
+            int16_t events = input_state->events;
             if (events & (POLL_LEFT_DOWN | POLL_RIGHT_DOWN)) ++presses;
             if (events & POLL_KEY) ++keys;
             if (std::strcmp(mode, "clicks") == 0 &&
                 (events & (POLL_LEFT_DOWN | POLL_LEFT_UP | POLL_RIGHT_DOWN | POLL_RIGHT_UP))) {
-                std::printf("tick %d buttons %d events 0x%02x\n", input_state.ticks,
-                            input_state.buttons, events);
+                std::printf("tick %d buttons %d events 0x%02x\n", input_state->ticks,
+                            input_state->buttons, events);
                 std::fflush(stdout);
             }
         }

@@ -56,7 +56,7 @@ void draw_caption(Editor& editor) {
     line.image =
         render_caption(listed_font(editor.panels.current_font), line.text, caption_style(editor));
     // The rows the caption and any edge may take, up to the label.
-    fill_rect(current_handle, {0, line_top(line), CAPTION_LINE_WIDTH - 1, line_bottom(line)});
+    fill_rect(gfx->current_handle, {0, line_top(line), CAPTION_LINE_WIDTH - 1, line_bottom(line)});
     // A font wider than the one the caption was typed in can make it wider
     // than the line: it is cut there, never drawn over the label; the
     // outline's column left of the first cell falls off the screen.
@@ -73,7 +73,8 @@ void draw_caption(Editor& editor) {
                           static_cast<int16_t>(bottom - line.box.y1 - image.top)};
         corners.dest = {static_cast<int16_t>(left), static_cast<int16_t>(top),
                         static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
-        copy_raster(current_handle, COPY_REPLACE, corners, image_form(image), screen_form);
+        copy_raster(gfx->current_handle, COPY_REPLACE, corners, image_form(image),
+                    gfx->screen_form);
     }
     draw_font_label(editor.caption);
 }
@@ -107,7 +108,7 @@ void caption_key(Editor& editor, int code) {
     if (shrank && line.width < CAPTION_LINE_WIDTH) {
         line.box.x1 = line.width;
         line.box.x2 = static_cast<int16_t>(std::min<int>(old_width, CAPTION_LINE_WIDTH) - 1);
-        fill_rect(current_handle, line.box);
+        fill_rect(gfx->current_handle, line.box);
     }
     set_cursor(CURSOR_SHOW);
 }
@@ -134,13 +135,14 @@ void move_preview(Editor& editor) {
     const int dx = editor.x + image.left, dy = editor.y + image.top;
     line.preview.source = {static_cast<int16_t>(area.x1 - dx), static_cast<int16_t>(area.y1 - dy),
                            static_cast<int16_t>(area.x2 - dx), static_cast<int16_t>(area.y2 - dy)};
-    copy_raster(current_handle, COPY_TRANSPARENT, line.preview, image_form(image), screen_form);
+    copy_raster(gfx->current_handle, COPY_TRANSPARENT, line.preview, image_form(image),
+                gfx->screen_form);
 }
 
 void hide_preview(Editor& editor) {
     CopyCorners& preview = editor.caption.preview;
     preview.source = preview.dest;
-    copy_raster(current_handle, COPY_REPLACE, preview, editor.picture.form, screen_form);
+    copy_raster(gfx->current_handle, COPY_REPLACE, preview, editor.picture.form, gfx->screen_form);
 }
 
 void stamp_caption(Editor& editor) {
@@ -153,7 +155,8 @@ void stamp_caption(Editor& editor) {
     if (area.x2 >= area.x1 && area.y2 >= area.y1) {
         put_caption(editor.picture.pixels, line.image, line.preview_x, line.preview_y);
         const CopyCorners shown{area, area};
-        copy_raster(current_handle, COPY_REPLACE, shown, editor.picture.form, screen_form);
+        copy_raster(gfx->current_handle, COPY_REPLACE, shown, editor.picture.form,
+                    gfx->screen_form);
         line.last_stamp = StampPlace{line.preview_x, line.preview_y};
     }
     editor.picture.changed = true;
@@ -161,13 +164,15 @@ void stamp_caption(Editor& editor) {
 
 bool undo_stamp(Editor& editor) {
     if (!editor.caption.history.undo(editor.picture, editor.caption.last_stamp)) return false;
-    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+    copy_raster(gfx->current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form,
+                gfx->screen_form);
     return true;
 }
 
 bool redo_stamp(Editor& editor) {
     if (!editor.caption.history.redo(editor.picture, editor.caption.last_stamp)) return false;
-    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+    copy_raster(gfx->current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form,
+                gfx->screen_form);
     return true;
 }
 
@@ -231,19 +236,19 @@ void write_recipe_file(Editor& editor) {
 
 void show_status(Editor& editor, const char* text) {
     clear_status(editor.caption);
-    select_font(current_handle, SMALL_FONT);
-    set_text_colour(current_handle, 1);
+    select_font(gfx->current_handle, SMALL_FONT);
+    set_text_colour(gfx->current_handle, 1);
     // A long text is cut at the picture's edge.
     const Corners line{0, STATUS_TOP, PICTURE_WIDTH, STATUS_BOTTOM};
-    set_clip(current_handle, 1, &line);
-    draw_text(current_handle, STATUS_X, STATUS_BASELINE, text);
-    set_clip(current_handle, 0, nullptr);
-    select_font(current_handle, editor.panels.current_font);
-    set_text_colour(current_handle, editor.panels.first_colour);
+    set_clip(gfx->current_handle, 1, &line);
+    draw_text(gfx->current_handle, STATUS_X, STATUS_BASELINE, text);
+    set_clip(gfx->current_handle, 0, nullptr);
+    select_font(gfx->current_handle, editor.panels.current_font);
+    set_text_colour(gfx->current_handle, editor.panels.first_colour);
     editor.caption.status_shown = true;
 }
 
 void clear_status(CaptionLine& line) {
-    fill_rect(current_handle, {0, STATUS_TOP, PICTURE_WIDTH - 1, STATUS_BOTTOM});
+    fill_rect(gfx->current_handle, {0, STATUS_TOP, PICTURE_WIDTH - 1, STATUS_BOTTOM});
     line.status_shown = false;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "gfx/font.h"
 #include "gfx/text.h"
 #include "dialog/events.h"
+#include "dialog/frame.h"
 #include "input/input.h"
 
 namespace {
@@ -47,7 +49,7 @@ const char* edge_label(const Editor& editor) {
 }
 
 void draw_label(const ButtonLabel& label, const char* text) {
-    draw_text(current_handle, label.x, label.baseline, text);
+    draw_text(gfx->current_handle, label.x, label.baseline, text);
 }
 
 // The preview follows the pointer over the picture and is taken away when
@@ -175,11 +177,11 @@ bool save_current_picture(Editor& editor) {
 // back over the picture (it is hidden while the pointer is on the button).
 void show_switched(Editor& editor, const ButtonLabel& label, const char* text) {
     set_cursor(CURSOR_HIDE);
-    select_font(current_handle, LABEL_FONT);
-    set_text_colour(current_handle, 1);
+    select_font(gfx->current_handle, LABEL_FONT);
+    set_text_colour(gfx->current_handle, 1);
     draw_label(label, text);
-    select_font(current_handle, editor.panels.current_font);
-    set_text_colour(current_handle, editor.panels.first_colour);
+    select_font(gfx->current_handle, editor.panels.current_font);
+    set_text_colour(gfx->current_handle, editor.panels.first_colour);
     if (editor.caption.text[0]) draw_caption(editor);
     set_cursor(CURSOR_SHOW);
 }
@@ -329,12 +331,12 @@ bool act_on_key(Editor& editor, int16_t key, int16_t shift) {
 }   // namespace
 
 void draw_static_screen(const Editor& editor) {
-    set_text_colour(current_handle, 1);
+    set_text_colour(gfx->current_handle, 1);
     for (int16_t i = 0; i < BUILTIN_FONT_COUNT; ++i) {
-        select_font(current_handle, i);
-        draw_text(current_handle, SAMPLE_X, editor.panels.sample_y[i], SAMPLE_TEXT);
+        select_font(gfx->current_handle, i);
+        draw_text(gfx->current_handle, SAMPLE_X, editor.panels.sample_y[i], SAMPLE_TEXT);
     }
-    select_font(current_handle, LABEL_FONT);
+    select_font(gfx->current_handle, LABEL_FONT);
     for (const ButtonLabel& label : {LOAD_PICTURE_LABEL, SAVE_PICTURE_LABEL, UNDO_TEXT_LABEL})
         draw_label(label, label.text);
     draw_label(MODE_LABEL, mode_label(editor));
@@ -342,7 +344,22 @@ void draw_static_screen(const Editor& editor) {
     draw_label(EDGE_LABEL, edge_label(editor));
 }
 
-bool editor_pass(Editor& editor) {
+namespace {
+
+// What every editor pass leaves behind, whatever it did: no dialog's save
+// left on the save stack, the pointer hidden by nothing but the preview,
+// drawing on the screen (not buffered) within a clip inside it, and a
+// listed font current. A pass that breaks one is a programmer's error.
+void check_between_passes([[maybe_unused]] const Editor& editor) {
+    assert(save_stack.depth == -1 && save_stack.overflow == 0 && "a pass left a dialog's save");
+    assert(gfx->cursor_hide_count == (editor.preview_hides_pointer ? 1 : 0) &&
+           "a pass left the pointer hidden");
+    assert(gfx->current_handle <= 3 && "a pass left buffered drawing on");
+    assert(clip_inside_screen() && "a pass left the clip outside the screen");
+    assert(gfx->current_font_index < font_list_count() && "a pass left no listed font current");
+}
+
+bool pass(Editor& editor) {
     const int16_t previous_x = editor.x, previous_y = editor.y;
     int16_t pointer_x = 0, pointer_y = 0, key = 0, count = 0;
     // Never read: the loop asks for no menu messages.
@@ -351,15 +368,15 @@ bool editor_pass(Editor& editor) {
                                    0, 0, 0, message, 4, 0, &pointer_x, &pointer_y, &editor.buttons,
                                    &editor.shift, &key, &count);
     // A pointer off the window is nowhere over the editor's screen.
-    if (!input_state.pointer_inside) pointer_x = pointer_y = OFF_WINDOW;
+    if (!input_state->pointer_inside) pointer_x = pointer_y = OFF_WINDOW;
     // A place the keys gave the preview holds until the pointer moves.
     if (pointer_x != editor.pointer_x || pointer_y != editor.pointer_y) {
         editor.x = editor.pointer_x = pointer_x;
         editor.y = editor.pointer_y = pointer_y;
     }
     // Whatever the last pass drew with, the caption font and colour are current again.
-    select_font(current_handle, editor.panels.current_font);
-    set_text_colour(current_handle, editor.panels.first_colour);
+    select_font(gfx->current_handle, editor.panels.current_font);
+    set_text_colour(gfx->current_handle, editor.panels.first_colour);
 
     follow_pointer(editor, previous_x, previous_y);
 
@@ -370,6 +387,14 @@ bool editor_pass(Editor& editor) {
 
     if (!(result & EV_BUTTON)) return true;
     return act_on(editor, zone_at(editor.x, editor.y));
+}
+
+}   // namespace
+
+bool editor_pass(Editor& editor) {
+    const bool go_on = pass(editor);
+    check_between_passes(editor);
+    return go_on;
 }
 
 void run_editor(Editor& editor) {

@@ -81,7 +81,7 @@ const std::string& font_making_too_long() {
 WorkBound font_making_bound(std::chrono::milliseconds limit) {
     return {std::chrono::steady_clock::now() + limit, [] {
                 poll_input();
-                return input_state.key_code == KC_ESCAPE;
+                return input_state->key_code == KC_ESCAPE;
             }};
 }
 

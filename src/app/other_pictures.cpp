@@ -82,7 +82,8 @@ IndexedPicture indexed_of(const Picture& picture) {
 ColoursPast system_colours_past() {
     static_assert(std::tuple_size_v<ColoursPast> == 3 * SYSTEM_COLOUR_COUNT);
     ColoursPast past{};
-    for (size_t k = 0; k < system_colours.size(); ++k)
-        std::copy(system_colours[k].begin(), system_colours[k].end(), past.begin() + 3 * k);
+    for (size_t k = 0; k < gfx->system_colours.size(); ++k)
+        std::copy(gfx->system_colours[k].begin(), gfx->system_colours[k].end(),
+                  past.begin() + 3 * k);
     return past;
 }

@@ -74,7 +74,7 @@ int cells_bottom(int baseline, const Font& font) {
 }
 
 void draw_marker(int16_t colour, const char* mark) {
-    draw_text(current_handle, (colour % swatch::columns) * swatch::width + swatch::mark_dx,
+    draw_text(gfx->current_handle, (colour % swatch::columns) * swatch::width + swatch::mark_dx,
               swatch::top + (colour / swatch::columns) * swatch::height + swatch::mark_baseline,
               mark);
 }
@@ -103,10 +103,10 @@ std::string fitting_size(const Panels& panels, const char* name, int size, const
         name, size,
         [&panels](const std::vector<uint8_t>& file) {
             std::vector<uint8_t> image = font_image_from_file(file);
-            const int16_t n = add_font(current_handle, image.data(), image.size());
+            const int16_t n = add_font(gfx->current_handle, image.data(), image.size());
             if (n < 0) return false;
             const bool fits = sample_baseline(panels, listed_font(n)).ok();
-            remove_font(current_handle, n);
+            remove_font(gfx->current_handle, n);
             return fits;
         },
         bound);
@@ -117,7 +117,7 @@ std::string fitting_size(const Panels& panels, const char* name, int size, const
 
 Panels::~Panels() {
     for (int16_t n = static_cast<int16_t>(font_count - 1); n >= BUILTIN_FONT_COUNT; --n)
-        remove_font(current_handle, n);
+        remove_font(gfx->current_handle, n);
 }
 
 void load_font(Editor& editor) {
@@ -187,11 +187,11 @@ Result<int16_t> add_font_file(Editor& editor, const char* name, int size,
     if (!read) return Problem{"", name, read.problem().why, read.problem().code};
     Image image = std::move(read).value();
     // The font list refuses a malformed image and leaves everything as it was.
-    int16_t n = add_font(current_handle, image.bytes.get(), image.size);
+    int16_t n = add_font(gfx->current_handle, image.bytes.get(), image.size);
     if (n < 0) return refused(NOT_A_FONT);
     const Result<int> baseline = sample_baseline(panels, listed_font(n));
     if (!baseline) {
-        remove_font(current_handle, n);
+        remove_font(gfx->current_handle, n);
         if (size == 0) return refused(baseline.problem().why);
         return refused(baseline.problem().why + fitting_size(panels, name, size, bound));
     }
@@ -205,11 +205,11 @@ Result<int16_t> add_font_file(Editor& editor, const char* name, int size,
     ++panels.font_count;
     if (size > 0) panels.last_made_size = size;
 
-    select_font(current_handle, n);
+    select_font(gfx->current_handle, n);
     set_cursor(CURSOR_HIDE);
-    set_text_colour(current_handle, 1);
-    draw_text(current_handle, SAMPLE_X, panels.sample_y[n], SAMPLE_TEXT);
-    set_text_colour(current_handle, panels.first_colour);
+    set_text_colour(gfx->current_handle, 1);
+    draw_text(gfx->current_handle, SAMPLE_X, panels.sample_y[n], SAMPLE_TEXT);
+    set_text_colour(gfx->current_handle, panels.first_colour);
     set_cursor(CURSOR_SHOW);
     return n;
 }
@@ -226,11 +226,11 @@ void choose_font(Editor& editor, int16_t n) {
     CaptionLine& line = editor.caption;
     line.box.x1 = line.text[0] ? 0 : LABEL_X;
     line.box.x2 = static_cast<int16_t>(LABEL_X - 1 + text_width(panels, FONT_LABEL));
-    fill_rect(current_handle, line.box);
+    fill_rect(gfx->current_handle, line.box);
 
     panels.current_font = n;
-    select_font(current_handle, n);
-    const Font& font = listed_font(current_font_index);
+    select_font(gfx->current_handle, n);
+    const Font& font = listed_font(gfx->current_font_index);
     line.height = font.strike_rows();
     // Fonts taller than the line are refused when loaded; the others are
     // moved up or down to keep every row of their cells.
@@ -241,7 +241,7 @@ void choose_font(Editor& editor, int16_t n) {
     line.box.y1 = static_cast<int16_t>(baseline - font.top_distance());
     line.box.y2 = static_cast<int16_t>(line.box.y1 + line.height - 1);
 
-    set_text_colour(current_handle, panels.first_colour);
+    set_text_colour(gfx->current_handle, panels.first_colour);
     if (line.text[0]) {
         line.width = text_width(panels, line.text);
         draw_caption(editor);
@@ -251,7 +251,7 @@ void choose_font(Editor& editor, int16_t n) {
 }
 
 void draw_font_label(const CaptionLine& line) {
-    draw_text(current_handle, LABEL_X, line.baseline, FONT_LABEL);
+    draw_text(gfx->current_handle, LABEL_X, line.baseline, FONT_LABEL);
 }
 
 int16_t font_at(const Panels& panels, int16_t y) {
@@ -266,16 +266,16 @@ void draw_swatch(int16_t colour) {
     box.y1 = static_cast<int16_t>(swatch::top + (colour / swatch::columns) * swatch::height);
     box.x2 = static_cast<int16_t>(box.x1 + swatch::width - 1);
     box.y2 = static_cast<int16_t>(box.y1 + swatch::height - 1);
-    set_fill_colour(current_handle, colour);
-    fill_rect(current_handle, box);
-    set_fill_colour(current_handle, 0);
+    set_fill_colour(gfx->current_handle, colour);
+    fill_rect(gfx->current_handle, box);
+    set_fill_colour(gfx->current_handle, 0);
 }
 
 void pick_colour(Editor& editor, int16_t colour, bool left) {
     int16_t& first_colour = editor.panels.first_colour;
     int16_t& last_colour = editor.panels.last_colour;
-    select_font(current_handle, SMALL_FONT);
-    set_text_colour(current_handle, 255);
+    select_font(gfx->current_handle, SMALL_FONT);
+    set_text_colour(gfx->current_handle, 255);
     set_cursor(CURSOR_HIDE);
     if (left && colour != first_colour) {
         draw_swatch(first_colour);
@@ -285,21 +285,21 @@ void pick_colour(Editor& editor, int16_t colour, bool left) {
             draw_swatch(last_colour);
             last_colour = colour;
         }
-        set_text_colour(current_handle, 1);
+        set_text_colour(gfx->current_handle, 1);
         draw_marker(colour, "B");
         first_colour = colour;
     } else if (!left && colour != last_colour) {
         if (last_colour != first_colour) draw_swatch(last_colour);
         last_colour = colour > first_colour ? colour : first_colour;
         // An "E" below the run is drawn in colour 255, the "B" staying put.
-        if (colour > first_colour) set_text_colour(current_handle, 1);
+        if (colour > first_colour) set_text_colour(gfx->current_handle, 1);
         draw_marker(colour, "E");
     }
 
     // A swatch drawn again lost its "O".
     draw_edge_mark(editor);
-    select_font(current_handle, editor.panels.current_font);
-    set_text_colour(current_handle, first_colour);
+    select_font(gfx->current_handle, editor.panels.current_font);
+    set_text_colour(gfx->current_handle, first_colour);
     if (editor.caption.text[0])
         draw_caption(editor);
     else
@@ -310,13 +310,13 @@ void pick_colour(Editor& editor, int16_t colour, bool left) {
 void draw_edge_mark(const Editor& editor) {
     if (editor.caption.edge == CaptionEdge::none) return;
     const int16_t colour = editor.caption.edge_colour;
-    select_font(current_handle, SMALL_FONT);
-    set_text_colour(current_handle, 1);
-    draw_text(current_handle, (colour % swatch::columns) * swatch::width + swatch::edge_mark_dx,
-              swatch::top + (colour / swatch::columns) * swatch::height + swatch::mark_baseline,
-              "O");
-    select_font(current_handle, editor.panels.current_font);
-    set_text_colour(current_handle, editor.panels.first_colour);
+    select_font(gfx->current_handle, SMALL_FONT);
+    set_text_colour(gfx->current_handle, 1);
+    draw_text(
+        gfx->current_handle, (colour % swatch::columns) * swatch::width + swatch::edge_mark_dx,
+        swatch::top + (colour / swatch::columns) * swatch::height + swatch::mark_baseline, "O");
+    select_font(gfx->current_handle, editor.panels.current_font);
+    set_text_colour(gfx->current_handle, editor.panels.first_colour);
 }
 
 void erase_edge_mark(const Editor& editor) {
@@ -324,11 +324,11 @@ void erase_edge_mark(const Editor& editor) {
     const int16_t colour = editor.caption.edge_colour;
     const auto x = static_cast<int16_t>((colour % swatch::columns) * swatch::width);
     const auto y = static_cast<int16_t>(swatch::top + (colour / swatch::columns) * swatch::height);
-    set_fill_colour(current_handle, colour);
-    fill_rect(current_handle, {static_cast<int16_t>(x + swatch::edge_mark_dx), y,
-                               static_cast<int16_t>(x + swatch::width - 1),
-                               static_cast<int16_t>(y + swatch::height - 1)});
-    set_fill_colour(current_handle, 0);
+    set_fill_colour(gfx->current_handle, colour);
+    fill_rect(gfx->current_handle, {static_cast<int16_t>(x + swatch::edge_mark_dx), y,
+                                    static_cast<int16_t>(x + swatch::width - 1),
+                                    static_cast<int16_t>(y + swatch::height - 1)});
+    set_fill_colour(gfx->current_handle, 0);
 }
 
 void pick_edge_colour(Editor& editor, int16_t colour) {

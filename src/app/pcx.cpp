@@ -38,11 +38,12 @@ uint8_t to_screen(uint8_t index) { return static_cast<uint8_t>(index + FIRST_PIC
 
 void show_picture(Editor& editor) {
     set_cursor(CURSOR_HIDE);
-    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+    copy_raster(gfx->current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form,
+                gfx->screen_form);
     for (int16_t c = FIRST_PICTURE_COLOUR; c < PALETTE_SIZE; ++c) draw_swatch(c);
-    select_font(current_handle, SMALL_FONT);
-    set_text_colour(current_handle, 1);
-    draw_text(current_handle, 6, 232, "B");
+    select_font(gfx->current_handle, SMALL_FONT);
+    set_text_colour(gfx->current_handle, 1);
+    draw_text(gfx->current_handle, 6, 232, "B");
     draw_edge_mark(editor);
     choose_font(editor, LABEL_FONT);
     set_cursor(CURSOR_SHOW);

@@ -44,8 +44,8 @@ int start_up(int32_t mode) {
     if (!display_is_open())
         give_up("the 8-bit graphics mode could not be set (is there an X display?)");
 
-    cursor_sprite = create_bitmap(16, 16);
-    if (!cursor_sprite) give_up("out of memory for the mouse pointer");
+    gfx->cursor_sprite = create_bitmap(16, 16);
+    if (!gfx->cursor_sprite) give_up("out of memory for the mouse pointer");
     apply_cursor_shape(builtin_cursor_shapes[CURSOR_ARROW]);
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -56,8 +56,8 @@ int start_up(int32_t mode) {
     get_resource_address(RES_TREE, TREE_INPUT, &input_tree);
 
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
-        add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
-    select_font(current_handle, 0);
+        add_font(gfx->current_handle, builtin_font_image(n), builtin_font_size(n));
+    select_font(gfx->current_handle, 0);
     return 1;
 }
 
@@ -65,8 +65,8 @@ void shut_down() {
     // Allegro keeps drawing the installed sprite until it is given back its own.
     show_mouse(nullptr);
     set_mouse_sprite(nullptr);
-    destroy_bitmap(cursor_sprite);
-    cursor_sprite = nullptr;
+    destroy_bitmap(gfx->cursor_sprite);
+    gfx->cursor_sprite = nullptr;
     allegro_exit();
     std::exit(0);
 }

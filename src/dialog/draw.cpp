@@ -156,7 +156,7 @@ void draw_edit_field(const ObjectNode& o, int16_t x, int16_t y) {
 }
 
 void draw_frame(const ObjectNode& o, int16_t x, int16_t y) {
-    set_line_colour(current_handle, o.colours >> 4);
+    set_line_colour(gfx->current_handle, o.colours >> 4);
     int16_t l = x, t = y, r = static_cast<int16_t>(x + o.w - 1),
             b = static_cast<int16_t>(y + o.h - 1);
     if (o.border != 1 || (o.flags & flag_default)) {
@@ -165,11 +165,11 @@ void draw_frame(const ObjectNode& o, int16_t x, int16_t y) {
                                  static_cast<int16_t>(r + 1), static_cast<int16_t>(b + 1),
                                  static_cast<int16_t>(l - 1), static_cast<int16_t>(b + 1),
                                  static_cast<int16_t>(l - 1), static_cast<int16_t>(t - 1)};
-        draw_polyline(current_handle, 5, outer);
+        draw_polyline(gfx->current_handle, 5, outer);
     }
     if (o.border == 1 || (o.flags & flag_default)) {
         const int16_t inner[] = {l, t, r, t, r, b, l, b, l, t};
-        draw_polyline(current_handle, 5, inner);
+        draw_polyline(gfx->current_handle, 5, inner);
     }
 }
 
@@ -177,7 +177,7 @@ void draw_node(TreeWalk& walk, int16_t i, int depth, int16_t x, int16_t y) {
     if (depth == 0 || !walk.visit()) return;
     const ObjectNode& o = walk.tree[i];
     if (o.flags & flag_hidden) return;
-    const int32_t h = current_handle;
+    const int32_t h = gfx->current_handle;
 
     int text = o.colours & 0x0F, fill = o.fill;
     if ((o.flags & flag_selected) && !is_edit_field(o)) {
@@ -233,15 +233,15 @@ void draw_box_text(int16_t x, int16_t y, int16_t w, int16_t h, int flags, const 
         px += floor_half(w - fm.cw * static_cast<int>(strnlen(str, WORK_SIZE - 1)));
         py += floor_half(h - fm.fh);
     }
-    draw_text(current_handle, px, py + fm.top, str);
-    if (flags & flag_check_mark) draw_text(current_handle, px, py + fm.top, "\x08");
+    draw_text(gfx->current_handle, px, py + fm.top, str);
+    if (flags & flag_check_mark) draw_text(gfx->current_handle, px, py + fm.top, "\x08");
 }
 
 void edit_cursor(int show) {
-    int16_t remembered = line_colour;
-    if (!show) set_line_colour(current_handle, 0);
-    draw_polyline(current_handle, 2, edit_cursor_line.data());
-    set_line_colour(current_handle, remembered);
+    int16_t remembered = gfx->line_colour;
+    if (!show) set_line_colour(gfx->current_handle, 0);
+    draw_polyline(gfx->current_handle, 2, edit_cursor_line.data());
+    set_line_colour(gfx->current_handle, remembered);
 }
 
 void draw_object(ObjectNode* tree, int16_t index, int16_t depth, int16_t x, int16_t y) {
@@ -252,8 +252,8 @@ void draw_object(ObjectNode* tree, int16_t index, int16_t depth, int16_t x, int1
 
 int redraw_object(ObjectNode* tree, int16_t start, int16_t depth, int16_t x, int16_t y, int16_t w,
                   int16_t h) {
-    const int16_t lines = line_colour, texts = text_colour, fills = fill_colour,
-                  effects = text_effects, saved_font = current_font_index;
+    const int16_t lines = gfx->line_colour, texts = gfx->text_colour, fills = gfx->fill_colour,
+                  effects = gfx->text_effects, saved_font = gfx->current_font_index;
     scare_mouse();
     if (x) tree[0].x = x;
     if (y) tree[0].y = y;
@@ -262,12 +262,12 @@ int redraw_object(ObjectNode* tree, int16_t start, int16_t depth, int16_t x, int
     int16_t ax = 0, ay = 0;
     if (object_offset(tree, start, &ax, &ay)) draw_object(tree, start, depth, ax, ay);
     unscare_mouse();
-    set_line_colour(current_handle, lines);
-    set_text_colour(current_handle, texts);
-    set_fill_colour(current_handle, fills);
-    set_text_effects(current_handle, effects);
-    select_font(current_handle, saved_font);
+    set_line_colour(gfx->current_handle, lines);
+    set_text_colour(gfx->current_handle, texts);
+    set_fill_colour(gfx->current_handle, fills);
+    set_text_effects(gfx->current_handle, effects);
+    select_font(gfx->current_handle, saved_font);
     Corners unused{};
-    set_clip(current_handle, 0, &unused);
+    set_clip(gfx->current_handle, 0, &unused);
     return 1;
 }

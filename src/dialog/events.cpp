@@ -39,9 +39,9 @@ struct MenuTracking {
 // Saving and restoring must reach the whole area whatever clipping the
 // caller left set; the clip is put back afterwards.
 struct WholeScreenClip {
-    Corners saved{clip_x1, clip_y1, clip_x2, clip_y2};
-    WholeScreenClip() { set_clip(current_handle, 0, nullptr); }
-    ~WholeScreenClip() { set_clip(current_handle, 1, &saved); }
+    Corners saved{gfx->clip_x1, gfx->clip_y1, gfx->clip_x2, gfx->clip_y2};
+    WholeScreenClip() { set_clip(gfx->current_handle, 0, nullptr); }
+    ~WholeScreenClip() { set_clip(gfx->current_handle, 1, &saved); }
     WholeScreenClip(const WholeScreenClip&) = delete;
     WholeScreenClip& operator=(const WholeScreenClip&) = delete;
 };
@@ -55,12 +55,12 @@ CopyCorners same_area(const Corners& area) { return {area, area}; }
 
 void screen_to_buffer(const CopyCorners& area, const RasterForm& buffer) {
     WholeScreenClip clip;
-    copy_raster(current_handle, COPY_REPLACE, area, screen_form, buffer);
+    copy_raster(gfx->current_handle, COPY_REPLACE, area, gfx->screen_form, buffer);
 }
 
 void buffer_to_screen(const CopyCorners& area, const RasterForm& buffer) {
     WholeScreenClip clip;
-    copy_raster(current_handle, COPY_REPLACE, area, buffer, screen_form);
+    copy_raster(gfx->current_handle, COPY_REPLACE, area, buffer, gfx->screen_form);
 }
 
 void remove_bar() {
@@ -123,13 +123,13 @@ void open_drop_down(MenuTracking& m, int16_t title) {
 // request, whose time-out is held back while a title is open; null when the
 // caller has no time-out.
 void track_menu(MenuTracking& m, int* events) {
-    int16_t px = input_state.pointer_x, py = input_state.pointer_y;
+    int16_t px = input_state->pointer_x, py = input_state->pointer_y;
     int16_t t = find_object(menu_tree, 2, 8, px, py);
     if (t > 2) {
         if (events) *events &= ~EV_TIMER;
         if (!m.save) {
-            m.save = allocate_pixels(screen_width, screen_height);
-            m.save_form = {m.save.get(), screen_width, screen_height};
+            m.save = allocate_pixels(gfx->screen_width, gfx->screen_height);
+            m.save_form = {m.save.get(), gfx->screen_width, gfx->screen_height};
         }
         if (t != m.open_title && m.save) {
             close_drop_down(m);
@@ -171,7 +171,7 @@ int wait_events(int events, int clicks, int mask, int state, int leave1, int x1,
     int working = events;
     int32_t target = 0;
     if (events & EV_TIMER)
-        target = static_cast<int32_t>(static_cast<uint32_t>(input_state.ticks) +
+        target = static_cast<int32_t>(static_cast<uint32_t>(input_state->ticks) +
                                       static_cast<uint32_t>(timer_low) +
                                       (static_cast<uint32_t>(timer_high) << 16));
     PollDeadline deadline(target, events & EV_TIMER);
@@ -182,15 +182,15 @@ int wait_events(int events, int clicks, int mask, int state, int leave1, int x1,
             poll_input();
         else
             poll_leaving_keys();
-        const int16_t polled = input_state.events;
-        write_if(x, input_state.pointer_x);
-        write_if(y, input_state.pointer_y);
-        write_if(buttons, input_state.buttons);
-        write_if(shift, input_state.shift_state);
-        write_if(key, input_state.key_code);
+        const int16_t polled = input_state->events;
+        write_if(x, input_state->pointer_x);
+        write_if(y, input_state->pointer_y);
+        write_if(buttons, input_state->buttons);
+        write_if(shift, input_state->shift_state);
+        write_if(key, input_state->key_code);
 
         if ((polled & POLL_MOVED) && menu_tree) track_menu(menu, &working);
-        if ((working & EV_TIMER) && target <= input_state.ticks) result |= EV_TIMER;
+        if ((working & EV_TIMER) && target <= input_state->ticks) result |= EV_TIMER;
         if ((working & EV_RECT1) && (leave1 != 0) != pointer_in_rect(x1, y1, w1, h1))
             result |= EV_RECT1;
         if ((working & EV_RECT2) && (leave2 != 0) != pointer_in_rect(x2, y2, w2, h2))
@@ -221,8 +221,9 @@ int wait_menu(MessageBuffer& message) {
     message[0] = 0;
     while (message[0] == 0) {
         poll_leaving_keys();
-        if ((input_state.events & POLL_MOVED) && menu_tree) track_menu(menu, nullptr);
-        if ((input_state.events & POLL_LEFT_DOWN) && menu.lit_item != 0) choose_item(menu, message);
+        if ((input_state->events & POLL_MOVED) && menu_tree) track_menu(menu, nullptr);
+        if ((input_state->events & POLL_LEFT_DOWN) && menu.lit_item != 0)
+            choose_item(menu, message);
     }
     return 1;
 }
@@ -234,11 +235,12 @@ int menu_show(ObjectNode* tree, int show) {
     // rows come back and its save buffer is freed first.
     if (menu_tree) remove_bar();
 
-    int rows = std::min<int>(BAR_ROWS, screen_height);
-    bar_save = allocate_pixels(screen_width, rows);
+    int rows = std::min<int>(BAR_ROWS, gfx->screen_height);
+    bar_save = allocate_pixels(gfx->screen_width, rows);
     if (!bar_save) return 1;
-    bar_form = {bar_save.get(), screen_width, int16_t(rows)};
-    screen_to_buffer(same_area({0, 0, int16_t(screen_width - 1), int16_t(rows - 1)}), bar_form);
+    bar_form = {bar_save.get(), gfx->screen_width, int16_t(rows)};
+    screen_to_buffer(same_area({0, 0, int16_t(gfx->screen_width - 1), int16_t(rows - 1)}),
+                     bar_form);
 
     menu_tree = tree;
     // Links past the tree's last object are not followed.
@@ -246,9 +248,9 @@ int menu_show(ObjectNode* tree, int show) {
     int16_t holder = tree[0].last_child;
     bool has_holder = holder > 0 && holder < size;
     first_drop_down = has_holder ? tree[holder].first_child : int16_t(-1);
-    if (has_holder) tree[holder].w = screen_width;
-    if (size > 1) tree[1].w = screen_width;
-    tree[0].w = screen_width;
+    if (has_holder) tree[holder].w = gfx->screen_width;
+    if (size > 1) tree[1].w = gfx->screen_width;
+    tree[0].w = gfx->screen_width;
     redraw_object(tree, 0, 1, 0, 0, 0, 0);
     redraw_object(tree, 1, 8, 0, 0, 0, 0);
     return 1;

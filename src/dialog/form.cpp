@@ -158,8 +158,8 @@ void track_pointer(Form& f) {
         sy = save_stack.entries[save_stack.depth].y;
     }
     int16_t found = 0;
-    hit_test(f.tree, &found, static_cast<int16_t>(input_state.pointer_x - sx),
-             static_cast<int16_t>(input_state.pointer_y - sy));
+    hit_test(f.tree, &found, static_cast<int16_t>(input_state->pointer_x - sx),
+             static_cast<int16_t>(input_state->pointer_y - sy));
     // Outside the dialog nothing is hovered, so that a press there acts on
     // nothing (not on what the pointer last crossed on its way out).
     f.hovered = found;
@@ -235,7 +235,7 @@ int16_t do_form(ObjectNode* tree, int16_t start) { return do_form(tree, start, F
 int16_t do_form(ObjectNode* tree, int16_t start, const FormFill& fill) {
     Form f{tree, tree_size(tree)};
     f.fill = fill;
-    const int16_t shape = current_cursor_shape;
+    const int16_t shape = gfx->current_cursor_shape;
 
     int16_t first = start;
     if (first <= 0 || first >= f.size || !editable(tree[first]))
@@ -250,9 +250,9 @@ int16_t do_form(ObjectNode* tree, int16_t start, const FormFill& fill) {
 
     while (f.result == -1) {
         poll_input();
-        const int16_t events = input_state.events;
+        const int16_t events = input_state->events;
         if (events & POLL_KEY) {
-            const int key = input_state.key_code;
+            const int key = input_state->key_code;
             if (key == KC_RETURN) {
                 f.result = f.default_object;
             } else if (key == KC_ESCAPE && f.active < 0 && f.fill.escape > 0 &&
@@ -264,7 +264,7 @@ int16_t do_form(ObjectNode* tree, int16_t start, const FormFill& fill) {
                 redraw_object(tree, f.active, 1, 0, 0, 0, 0);
             }
         }
-        if ((events & POLL_WHEEL) && wheel_routine) wheel_routine(input_state.wheel);
+        if ((events & POLL_WHEEL) && wheel_routine) wheel_routine(input_state->wheel);
         if (events & POLL_MOVED) track_pointer(f);
         if (events & (POLL_LEFT_DOWN | POLL_RIGHT_DOWN)) press(f);
         if (tree == close_tree && close_object >= 0 && close_object < f.size && close_requested())

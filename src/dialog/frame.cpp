@@ -32,7 +32,7 @@ void save_area(int x, int y, int w, int h) {
     CopyCorners corners{{static_cast<int16_t>(x), static_cast<int16_t>(y),
                          static_cast<int16_t>(x + w - 1), static_cast<int16_t>(y + h - 1)},
                         {0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1)}};
-    copy_raster(current_handle, COPY_REPLACE, corners, screen_form,
+    copy_raster(gfx->current_handle, COPY_REPLACE, corners, gfx->screen_form,
                 RasterForm{top.pixels, top.w, top.h});
 }
 
@@ -52,8 +52,8 @@ void restore_area(int x, int y, int w, int h) {
             CopyCorners corners{{0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1)},
                                 {static_cast<int16_t>(x), static_cast<int16_t>(y),
                                  static_cast<int16_t>(x + w - 1), static_cast<int16_t>(y + h - 1)}};
-            copy_raster(current_handle, COPY_REPLACE, corners, RasterForm{top.pixels, top.w, top.h},
-                        screen_form);
+            copy_raster(gfx->current_handle, COPY_REPLACE, corners,
+                        RasterForm{top.pixels, top.w, top.h}, gfx->screen_form);
         }
         std::free(top.pixels);
     }
@@ -65,8 +65,8 @@ void restore_area(int x, int y, int w, int h) {
 int centre_form(ObjectNode* tree, int16_t* out_x, int16_t* out_y, int16_t* out_w, int16_t* out_h) {
     int16_t w = tree[0].w, h = tree[0].h;
     // Arithmetic shifts floor, also for a box larger than the screen.
-    int16_t x = static_cast<int16_t>((screen_width - w) >> 1);
-    int16_t y = static_cast<int16_t>((screen_height - h) >> 1);
+    int16_t x = static_cast<int16_t>((gfx->screen_width - w) >> 1);
+    int16_t y = static_cast<int16_t>((gfx->screen_height - h) >> 1);
     tree[0].x = x;
     tree[0].y = y;
     *out_x = x;

@@ -239,7 +239,7 @@ bool run_passes(Selection& s) {
         if (r < 0 || r > selector_node::page_forward) continue;
         set_flag(selector_tree[r], flag_selected, false);
         int16_t buttons, px, py;
-        mouse_state(current_handle, &buttons, &px, &py);
+        mouse_state(gfx->current_handle, &buttons, &px, &py);
         const Outcome outcome = press(s, r, buttons);
         if (outcome != Outcome::open) return outcome == Outcome::confirmed;
     }

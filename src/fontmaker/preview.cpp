@@ -22,6 +22,7 @@
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/raster.h"
+#include "gfx/workstation.h"
 #include "gfx/text.h"
 
 namespace {
@@ -48,7 +49,7 @@ std::string start_display() {
     if (!display_is_open()) return "no memory for the drawing screen";
     clear_font_list();
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
-        add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
+        add_font(gfx->current_handle, builtin_font_image(n), builtin_font_size(n));
     return {};
 }
 
@@ -108,16 +109,16 @@ void draw_band(const std::vector<Line>& lines, Picture& picture) {
         above = std::max(above, static_cast<int>(font.top_distance()));
         below = std::max(below, font.strike_rows() - font.top_distance());
     }
-    const int band = std::min(above + below, static_cast<int>(screen_height));
-    set_fill_colour(current_handle, PAPER_COLOUR);
-    fill_rect(current_handle, Corners{0, 0, static_cast<int16_t>(screen_width - 1),
-                                      static_cast<int16_t>(screen_height - 1)});
-    set_text_colour(current_handle, INK_COLOUR);
+    const int band = std::min(above + below, static_cast<int>(gfx->screen_height));
+    set_fill_colour(gfx->current_handle, PAPER_COLOUR);
+    fill_rect(gfx->current_handle, Corners{0, 0, static_cast<int16_t>(gfx->screen_width - 1),
+                                           static_cast<int16_t>(gfx->screen_height - 1)});
+    set_text_colour(gfx->current_handle, INK_COLOUR);
     for (const Line& line : lines) {
-        select_font(current_handle, static_cast<int16_t>(line.font));
-        draw_text(current_handle, line.x, above, line.text.c_str());
+        select_font(gfx->current_handle, static_cast<int16_t>(line.font));
+        draw_text(gfx->current_handle, line.x, above, line.text.c_str());
     }
-    BITMAP* target = target_bitmap(current_handle);
+    BITMAP* target = target_bitmap(gfx->current_handle);
     picture.rgb.resize(static_cast<size_t>(picture.width) *
                        static_cast<size_t>(picture.height + band) * 3);
     for (int y = 0; y < band; ++y)
@@ -171,7 +172,7 @@ Listed list_font_file(const std::string& path) {
         return listed;
     }
     listed.image = std::move(image.image);
-    listed.index = add_font(current_handle, listed.image.data(), listed.image.size());
+    listed.index = add_font(gfx->current_handle, listed.image.data(), listed.image.size());
     if (listed.index < 0)
         listed.error = path + " is not a GEM font: the editor's font list refuses it";
     return listed;
@@ -234,6 +235,8 @@ EditorImage editor_font_image(std::span<const uint8_t> file, size_t file_size) {
 
 std::string write_preview(const std::string& font_path, const std::string& png_path,
                           const std::string& text) {
+    // The pictures are drawn on a workstation of the preview's own.
+    const Workstation workstation;
     std::string error = start_display();
     if (!error.empty()) return error;
     Listed listed = list_font_file(font_path);
@@ -241,7 +244,7 @@ std::string write_preview(const std::string& font_path, const std::string& png_p
     const int width = listed_width(listed.index, text);
     if (width == 0) return "the font has none of the text's characters";
     Picture picture;
-    picture.width = std::min(width + 2 * MARGIN, static_cast<int>(screen_width));
+    picture.width = std::min(width + 2 * MARGIN, static_cast<int>(gfx->screen_width));
     add_margin_rows(picture, MARGIN);
     draw_band({{listed.index, MARGIN, text}}, picture);
     add_margin_rows(picture, MARGIN);
@@ -250,6 +253,8 @@ std::string write_preview(const std::string& font_path, const std::string& png_p
 
 std::string write_gallery(const std::vector<std::string>& font_paths, const std::string& png_path,
                           const std::string& text) {
+    // The pictures are drawn on a workstation of the preview's own.
+    const Workstation workstation;
     std::string error = start_display();
     if (!error.empty()) return error;
     size_t longest_label = 0;
@@ -264,10 +269,10 @@ std::string write_gallery(const std::vector<std::string>& font_paths, const std:
         Listed listed = list_font_file(path);
         if (!listed.error.empty()) return listed.error;
         widest = std::max(widest, listed_width(listed.index, text));
-        remove_font(current_handle, static_cast<int16_t>(listed.index));
+        remove_font(gfx->current_handle, static_cast<int16_t>(listed.index));
     }
     Picture picture;
-    picture.width = std::min(sample_x + widest + MARGIN, static_cast<int>(screen_width));
+    picture.width = std::min(sample_x + widest + MARGIN, static_cast<int>(gfx->screen_width));
     add_margin_rows(picture, MARGIN);
     for (const std::string& path : font_paths) {
         Listed listed = list_font_file(path);
@@ -275,7 +280,7 @@ std::string write_gallery(const std::vector<std::string>& font_paths, const std:
         draw_band({{LABEL_FONT, MARGIN, gallery_label(path)}, {listed.index, sample_x, text}},
                   picture);
         add_margin_rows(picture, ROW_GAP);
-        remove_font(current_handle, static_cast<int16_t>(listed.index));
+        remove_font(gfx->current_handle, static_cast<int16_t>(listed.index));
     }
     return write_png(picture, png_path);
 }

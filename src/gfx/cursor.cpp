@@ -9,29 +9,20 @@
 
 #include "gfx/display.h"
 #include "gfx/palette.h"
+#include "gfx/gfx_state.h"
 #include "gfx/workstation_parts.h"
 
-int16_t cursor_shown = 0;
-int16_t cursor_hide_count = 0;
-int16_t current_cursor_shape = 0;
-BITMAP* cursor_sprite = nullptr;
-
 namespace {
-
-int16_t cursor_hot_x = 0, cursor_hot_y = 0;
 
 constexpr int CURSOR_SIZE = 16;
 
 bool bit_at(uint16_t row, int column) { return (row >> (15 - column)) & 1; }
 
-// cursor_sprite at the display's scale, when that is above 1.
-BITMAP* scaled_sprite = nullptr;
-
 void release_scaled_sprite() {
-    if (!scaled_sprite) return;
-    if (mouse_sprite == scaled_sprite) set_mouse_sprite(nullptr);
-    destroy_bitmap(scaled_sprite);
-    scaled_sprite = nullptr;
+    if (!gfx->scaled_sprite) return;
+    if (mouse_sprite == gfx->scaled_sprite) set_mouse_sprite(nullptr);
+    destroy_bitmap(gfx->scaled_sprite);
+    gfx->scaled_sprite = nullptr;
 }
 
 // The blown-up copy of cursor_sprite at the display's scale; stays null
@@ -43,14 +34,14 @@ void scale_sprite() {
         release_scaled_sprite();
         return;
     }
-    if (!scaled_sprite || scaled_sprite->w != size) {
+    if (!gfx->scaled_sprite || gfx->scaled_sprite->w != size) {
         release_scaled_sprite();
-        scaled_sprite = create_bitmap(size, size);
-        if (!scaled_sprite) return;
+        gfx->scaled_sprite = create_bitmap(size, size);
+        if (!gfx->scaled_sprite) return;
     }
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c)
-            scaled_sprite->line[r][c] = cursor_sprite->line[r / scale][c / scale];
+            gfx->scaled_sprite->line[r][c] = gfx->cursor_sprite->line[r / scale][c / scale];
 }
 
 }   // namespace
@@ -58,7 +49,7 @@ void scale_sprite() {
 int set_cursor(int code, const CursorShape* shape) {
     if (code >= CURSOR_ARROW && code <= CURSOR_OUTLINE_CROSS) {
         hide_pointer();
-        current_cursor_shape = static_cast<int16_t>(code);
+        gfx->current_cursor_shape = static_cast<int16_t>(code);
         apply_cursor_shape(builtin_cursor_shapes[code]);
         show_pointer();
         return 1;
@@ -71,11 +62,11 @@ int set_cursor(int code, const CursorShape* shape) {
         show_pointer();
         return 1;
     case CURSOR_HIDE:
-        if (++cursor_hide_count == 1) hide_pointer();
+        if (++gfx->cursor_hide_count == 1) hide_pointer();
         return 1;
     case CURSOR_SHOW:
         // The pointer comes back at the next input poll once the count is 0.
-        if (cursor_hide_count > 0) --cursor_hide_count;
+        if (gfx->cursor_hide_count > 0) --gfx->cursor_hide_count;
         return 1;
     default: return 0;
     }
@@ -83,61 +74,58 @@ int set_cursor(int code, const CursorShape* shape) {
 
 void show_pointer() {
     // Never in the middle of buffered drawing: the screen is not up to date.
-    if (cursor_shown != 0 || current_handle > 3) return;
+    if (gfx->cursor_shown != 0 || gfx->current_handle > 3) return;
     show_mouse(screen);
-    cursor_shown = 1;
+    gfx->cursor_shown = 1;
 }
 
 void hide_pointer() {
-    if (cursor_shown != 1) return;
+    if (gfx->cursor_shown != 1) return;
     show_mouse(nullptr);
-    cursor_shown = 0;
+    gfx->cursor_shown = 0;
 }
 
 void apply_cursor_shape(const CursorShape& shape) {
     hide_pointer();
-    cursor_hot_x = shape.hot_x;
-    cursor_hot_y = shape.hot_y;
+    gfx->cursor_hot_x = shape.hot_x;
+    gfx->cursor_hot_y = shape.hot_y;
     int32_t mask_colour = shape.mask_colour;
     if (mask_colour == 0) {
-        mask_colour = set_colour(256, system_colours[0].data());
+        mask_colour = set_colour(256, gfx->system_colours[0].data());
         apply_palette();
     }
     const auto mask_pixel = static_cast<uint8_t>(mask_colour);
     const auto image_pixel = static_cast<uint8_t>(shape.image_colour);
-    if (!cursor_sprite || cursor_sprite->w < CURSOR_SIZE || cursor_sprite->h < CURSOR_SIZE) return;
+    if (!gfx->cursor_sprite || gfx->cursor_sprite->w < CURSOR_SIZE ||
+        gfx->cursor_sprite->h < CURSOR_SIZE)
+        return;
 
-    clear_to_color(cursor_sprite, 0);
+    clear_to_color(gfx->cursor_sprite, 0);
     for (int r = 0; r < CURSOR_SIZE; ++r)
         for (int c = 0; c < CURSOR_SIZE; ++c)
-            if (bit_at(shape.mask[r], c)) cursor_sprite->line[r][c] = mask_pixel;
+            if (bit_at(shape.mask[r], c)) gfx->cursor_sprite->line[r][c] = mask_pixel;
     // Image pixels win over mask pixels.
     for (int r = 0; r < CURSOR_SIZE; ++r)
         for (int c = 0; c < CURSOR_SIZE; ++c)
-            if (bit_at(shape.image[r], c)) cursor_sprite->line[r][c] = image_pixel;
+            if (bit_at(shape.image[r], c)) gfx->cursor_sprite->line[r][c] = image_pixel;
     scale_sprite();
-    const int scale = scaled_sprite ? display_scale() : 1;
+    const int scale = gfx->scaled_sprite ? display_scale() : 1;
     set_mouse_sprite(pointer_sprite());
-    set_mouse_sprite_focus(cursor_hot_x * scale, cursor_hot_y * scale);
+    set_mouse_sprite_focus(gfx->cursor_hot_x * scale, gfx->cursor_hot_y * scale);
 }
 
-BITMAP* pointer_sprite() { return scaled_sprite ? scaled_sprite : cursor_sprite; }
+BITMAP* pointer_sprite() { return gfx->scaled_sprite ? gfx->scaled_sprite : gfx->cursor_sprite; }
 
 void cursor_hide_nested() {
-    if (cursor_hide_count == 0) hide_pointer();
-    ++cursor_hide_count;
+    if (gfx->cursor_hide_count == 0) hide_pointer();
+    ++gfx->cursor_hide_count;
 }
 
 void cursor_show_nested(int32_t, int one_level) {
-    if (cursor_hide_count == 0) return;
-    cursor_hide_count = one_level ? static_cast<int16_t>(cursor_hide_count - 1) : int16_t{0};
-    if (cursor_hide_count == 0) show_pointer();
+    if (gfx->cursor_hide_count == 0) return;
+    gfx->cursor_hide_count =
+        one_level ? static_cast<int16_t>(gfx->cursor_hide_count - 1) : int16_t{0};
+    if (gfx->cursor_hide_count == 0) show_pointer();
 }
 
-void cursor_to_start() {
-    release_scaled_sprite();
-    cursor_shown = 0;
-    cursor_hide_count = 0;
-    current_cursor_shape = 0;
-    cursor_hot_x = cursor_hot_y = 0;
-}
+void release_cursor() { release_scaled_sprite(); }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "gfx/gfx_state.h"
+
 struct BITMAP;
 
 struct CursorShape {
@@ -21,13 +23,10 @@ constexpr int CURSOR_ARROW = 0, CURSOR_TEXT_BEAM = 1, CURSOR_BUSY = 2, CURSOR_PO
               CURSOR_FLAT_HAND = 4, CURSOR_THIN_CROSS = 5, CURSOR_THICK_CROSS = 6,
               CURSOR_OUTLINE_CROSS = 7, CURSOR_USER = 255, CURSOR_HIDE = 256, CURSOR_SHOW = 257;
 
-extern int16_t cursor_shown;
-extern int16_t cursor_hide_count;
-extern int16_t current_cursor_shape;
-// The pointer's 16x16 sprite, made by start-up and destroyed by shut-down.
-// (Allegro's own variable for the installed sprite is called mouse_sprite;
-// this one is the program's bitmap that gets installed.)
-extern BITMAP* cursor_sprite;
+// The pointer's state (cursor_shown, cursor_hide_count, current_cursor_shape
+// and cursor_sprite, the program's 16x16 bitmap that gets installed as
+// Allegro's mouse_sprite) is part of gfx (gfx/gfx_state.h).
+//
 // The sprite Allegro draws: cursor_sprite, or in a scaled window a copy of
 // it with every pixel a scale x scale block.
 BITMAP* pointer_sprite();
@@ -44,7 +43,7 @@ void apply_cursor_shape(const CursorShape& shape);
 // before comes back after it.
 class BusyPointer {
 public:
-    BusyPointer() : before_(current_cursor_shape) { set_cursor(CURSOR_BUSY); }
+    BusyPointer() : before_(gfx->current_cursor_shape) { set_cursor(CURSOR_BUSY); }
     ~BusyPointer() { set_cursor(before_); }
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;

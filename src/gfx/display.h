@@ -8,22 +8,17 @@
 // changed in it on Allegro's window-sized screen, every pixel as a
 // scale x scale block.
 //
+// The state all this reads and sets is gfx's (gfx/gfx_state.h).
+//
 // Drawing handle rule: a handle of 3 or less draws on Allegro's screen, above
-// 3 on the shadow buffer. Callers always pass current_handle, which is 4
-// while buffered drawing is on.
+// 3 on the shadow buffer. Callers always pass gfx->current_handle, which is
+// 4 while buffered drawing is on.
 #pragma once
 #include <cstdint>
+#include "gfx/gfx_state.h"
 #include "gfx/raster.h"
 
 struct BITMAP;
-
-extern int16_t display_mode;
-extern int16_t screen_width, screen_height;
-extern int32_t current_handle, saved_handle;
-extern RasterForm screen_form;   // null pixels: the drawing target, screen-sized
-
-extern int16_t line_colour, fill_colour, text_colour, text_effects;
-extern int16_t clip_x1, clip_y1, clip_x2, clip_y2;
 
 // The largest scale a window may be asked for.
 constexpr int MAX_DISPLAY_SCALE = 8;
@@ -77,3 +72,6 @@ int16_t set_text_effects(int32_t handle, int32_t effects);
 
 // on != 0: the clip becomes *corners unchanged; on == 0: the whole screen.
 void set_clip(int32_t handle, int32_t on, const Corners* corners);
+// Whether the clip lies inside the open screen (as set_clip(.., 0, ..)
+// leaves it), with its corners in order.
+bool clip_inside_screen();

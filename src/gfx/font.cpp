@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,12 +13,9 @@
 
 #include "device/file_io.h"
 #include "device/files.h"
+#include "gfx/gfx_state.h"
 
 namespace {
-
-std::array<Font, FONT_LIST_SIZE> font_list;   // slots at and above the count stay empty
-int16_t listed_count = 0;
-const Font* current = &font_list[0];
 
 // Bit 2 of the flag word read big-endian, that is bit 10 read little-endian.
 constexpr int MOTOROLA_FLAG = 0x0400;
@@ -74,13 +72,11 @@ void swap_from_motorola(uint8_t* image, int table_entries) {
 
 // next_font of each listed font refers to the one after it.
 void link_fonts() {
-    for (int i = 0; i < listed_count; ++i)
-        font_list[i].next_font = i + 1 < listed_count ? &font_list[i + 1] : nullptr;
+    for (int i = 0; i < gfx->listed_count; ++i)
+        gfx->font_list[i].next_font = i + 1 < gfx->listed_count ? &gfx->font_list[i + 1] : nullptr;
 }
 
 }   // namespace
-
-int16_t current_font_index = 0;
 
 int16_t font_word(const uint8_t* image, int offset) { return read_word(image + offset, false); }
 
@@ -89,25 +85,24 @@ void set_font_word(uint8_t* image, int offset, int16_t value) { write_le16(image
 int16_t Font::offset(int k) const { return font_word(offsets, 2 * k); }
 
 int16_t add_font(int32_t, uint8_t* image, size_t size) {
-    if (listed_count >= FONT_LIST_SIZE) return -1;
+    if (gfx->listed_count >= FONT_LIST_SIZE) return -1;
     const ImageLayout layout = check_image(image, size);
     if (!layout.valid) return -1;
     if (layout.motorola) swap_from_motorola(image, layout.table_entries);
-    Font& font = font_list[listed_count];
+    Font& font = gfx->font_list[gfx->listed_count];
     font = Font{};
     font.image = image;
     font.size = size;
     font.offsets = image + FONT_HEADER_SIZE;
     font.strike = font.offsets + 2 * layout.table_entries;
-    ++listed_count;
+    ++gfx->listed_count;
     link_fonts();
-    return static_cast<int16_t>(listed_count - 1);
+    return static_cast<int16_t>(gfx->listed_count - 1);
 }
 
 int16_t select_font(int32_t, int16_t n) {
-    if (n < 0 || n >= listed_count) n = 0;
-    current = &font_list[n];
-    current_font_index = n;
+    if (n < 0 || n >= gfx->listed_count) n = 0;
+    gfx->current_font_index = n;
     return n;
 }
 
@@ -131,7 +126,7 @@ std::vector<uint8_t> font_image_from_file(std::span<const uint8_t> file) {
 }
 
 int16_t load_font_file(int32_t handle, const char* path) {
-    if (listed_count >= FONT_LIST_SIZE) return -1;
+    if (gfx->listed_count >= FONT_LIST_SIZE) return -1;
     const Result<std::vector<uint8_t>> bytes = read_file(path, LARGEST_FONT_IMAGE);
     if (!bytes || bytes->size() < static_cast<size_t>(FONT_HEADER_SIZE)) return -1;
     // The list frees what it loaded with free().
@@ -140,23 +135,23 @@ int16_t load_font_file(int32_t handle, const char* path) {
     std::copy(bytes->begin(), bytes->end(), block.get());
     const int16_t n = add_font(handle, block.get(), bytes->size());
     if (n < 0) return -1;
-    font_list[n].heap_owned = true;
+    gfx->font_list[n].heap_owned = true;
     block.release();
     return n;
 }
 
 int16_t remove_font(int32_t handle, int16_t n) {
-    if (n < BUILTIN_FONT_COUNT || n >= listed_count) return 0;
-    if (font_list[n].heap_owned) std::free(font_list[n].image);
-    for (int i = n; i + 1 < listed_count; ++i) font_list[i] = font_list[i + 1];
-    --listed_count;
-    font_list[listed_count] = Font{};
+    if (n < BUILTIN_FONT_COUNT || n >= gfx->listed_count) return 0;
+    if (gfx->font_list[n].heap_owned) std::free(gfx->font_list[n].image);
+    for (int i = n; i + 1 < gfx->listed_count; ++i) gfx->font_list[i] = gfx->font_list[i + 1];
+    --gfx->listed_count;
+    gfx->font_list[gfx->listed_count] = Font{};
     link_fonts();
-    if (n <= current_font_index)
-        select_font(handle, static_cast<int16_t>(current_font_index == BUILTIN_FONT_COUNT
+    if (n <= gfx->current_font_index)
+        select_font(handle, static_cast<int16_t>(gfx->current_font_index == BUILTIN_FONT_COUNT
                                                      ? 0
-                                                     : current_font_index - 1));
-    return listed_count;
+                                                     : gfx->current_font_index - 1));
+    return gfx->listed_count;
 }
 
 void font_metrics(int16_t* char_width, int16_t* char_height, int16_t* cell_width,
@@ -169,18 +164,26 @@ void font_metrics(int16_t* char_width, int16_t* char_height, int16_t* cell_width
     *cell_height = listed ? font.strike_rows() : 0;
 }
 
-const Font& selected_font() { return *current; }
+const Font& selected_font() {
+    // select_font and remove_font keep the index on a listed font (0 while
+    // none is).
+    assert(gfx->current_font_index >= 0 &&
+           gfx->current_font_index < std::max<int16_t>(gfx->listed_count, 1) &&
+           "the current font is not a listed one");
+    return gfx->font_list[gfx->current_font_index];
+}
 
-int16_t font_list_count() { return listed_count; }
+int16_t font_list_count() { return gfx->listed_count; }
 
-const Font& listed_font(int16_t n) { return font_list[n >= 0 && n < listed_count ? n : 0]; }
+const Font& listed_font(int16_t n) {
+    return gfx->font_list[n >= 0 && n < gfx->listed_count ? n : 0];
+}
 
 void clear_font_list() {
-    for (int i = 0; i < listed_count; ++i)
-        if (font_list[i].heap_owned) std::free(font_list[i].image);
-    font_list.fill(Font{});
-    listed_count = 0;
-    current = &font_list[0];
-    current_font_index = 0;
+    for (int i = 0; i < gfx->listed_count; ++i)
+        if (gfx->font_list[i].heap_owned) std::free(gfx->font_list[i].image);
+    gfx->font_list.fill(Font{});
+    gfx->listed_count = 0;
+    gfx->current_font_index = 0;
     restore_builtin_fonts();
 }

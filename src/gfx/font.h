@@ -65,6 +65,7 @@ struct Font {
     int16_t widest_cell() const { return word(font_field::widest_cell); }
     // Entry k of the offset table, 0 <= k <= last - first + 1.
     int16_t offset(int k) const;
+    bool operator==(const Font&) const = default;
 };
 
 // Appends and prepares an image of size bytes (byte order, references).
@@ -79,7 +80,6 @@ void font_metrics(int16_t* char_width, int16_t* char_height, int16_t* cell_width
 
 // The font draw_text uses (an empty Font while none is listed).
 const Font& selected_font();
-extern int16_t current_font_index;
 int16_t font_list_count();
 const Font& listed_font(int16_t n);   // 0 <= n < font_list_count()
 

@@ -5,6 +5,7 @@
 // display is given them as they are too, and shows them where it can.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 using Rgb8 = std::array<uint8_t, 3>;
@@ -12,8 +13,52 @@ using Rgb8 = std::array<uint8_t, 3>;
 constexpr int32_t PALETTE_SIZE = 256;
 constexpr int32_t SYSTEM_COLOUR_COUNT = 16;   // entries 0 to 15
 
-// The system colours as 8-bit components; entries 0 and 1 follow the display mode.
-extern std::array<Rgb8, SYSTEM_COLOUR_COUNT> system_colours;
+// One palette entry as Allegro keeps it: 6-bit components.
+struct Rgb6 {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb6&) const = default;
+};
+
+// The nearest 6-bit value: 3 becomes 1 (shown as 4), where dropping the
+// low bits would make it 0.
+constexpr uint8_t six_bit(uint8_t c) { return static_cast<uint8_t>((c * 63 + 127) / 255); }
+constexpr Rgb6 six_bit(const Rgb8& c) { return Rgb6{six_bit(c[0]), six_bit(c[1]), six_bit(c[2])}; }
+
+// The system colours as 8-bit components at start; entries 0 and 1 then
+// follow the display mode (gfx->system_colours).
+constexpr std::array<Rgb8, SYSTEM_COLOUR_COUNT> INITIAL_SYSTEM_COLOURS{{
+    {255, 255, 255},
+    {0, 0, 0},
+    {255, 0, 0},
+    {0, 255, 0},
+    {0, 0, 255},
+    {0, 255, 255},
+    {255, 255, 0},
+    {255, 0, 255},
+    {127, 127, 127},
+    {63, 63, 63},
+    {255, 127, 127},
+    {127, 255, 127},
+    {127, 127, 255},
+    {127, 255, 255},
+    {255, 255, 127},
+    {255, 127, 255},
+}};
+
+// The palette at start, at 8 bits and as Allegro keeps it: the system
+// colours, black beyond them.
+constexpr std::array<Rgb8, PALETTE_SIZE> initial_colours() {
+    std::array<Rgb8, PALETTE_SIZE> p{};
+    for (std::size_t i = 0; i < INITIAL_SYSTEM_COLOURS.size(); ++i)
+        p[i] = INITIAL_SYSTEM_COLOURS[i];
+    return p;
+}
+constexpr std::array<Rgb6, PALETTE_SIZE> initial_palette() {
+    std::array<Rgb6, PALETTE_SIZE> p{};
+    for (std::size_t i = 0; i < INITIAL_SYSTEM_COLOURS.size(); ++i)
+        p[i] = six_bit(INITIAL_SYSTEM_COLOURS[i]);
+    return p;
+}
 
 // Sends the palette to Allegro when it differs from what Allegro has.
 void apply_palette();

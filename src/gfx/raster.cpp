@@ -14,8 +14,6 @@
 
 namespace {
 
-ScratchFailureHandler scratch_failure_handler = nullptr;
-
 struct BitmapDeleter {
     void operator()(BITMAP* bmp) const { destroy_bitmap(bmp); }
 };
@@ -69,12 +67,12 @@ CopyArea clip_copy(const CopyCorners& corners, const RasterForm& source, const R
     clip_origin(a.dx1, a.sx1);
     clip_origin(a.dy1, a.sy1);
     if (!source.pixels) {
-        clip_span(a.sx1, a.sx2, a.dx1, a.dx2, clip_x1, clip_x2);
-        clip_span(a.sy1, a.sy2, a.dy1, a.dy2, clip_y1, clip_y2);
+        clip_span(a.sx1, a.sx2, a.dx1, a.dx2, gfx->clip_x1, gfx->clip_x2);
+        clip_span(a.sy1, a.sy2, a.dy1, a.dy2, gfx->clip_y1, gfx->clip_y2);
     }
     if (!dest.pixels) {
-        clip_span(a.dx1, a.dx2, a.sx1, a.sx2, clip_x1, clip_x2);
-        clip_span(a.dy1, a.dy2, a.sy1, a.sy2, clip_y1, clip_y2);
+        clip_span(a.dx1, a.dx2, a.sx1, a.sx2, gfx->clip_x1, gfx->clip_x2);
+        clip_span(a.dy1, a.dy2, a.sy1, a.sy2, gfx->clip_y1, gfx->clip_y2);
     }
     measure(a, source, dest);
     return a;
@@ -152,7 +150,7 @@ void copy_through_target(const CopyArea& a, const RasterForm& source, const Rast
     ScratchBitmap scratch{create_bitmap(a.w, a.h)};
     if (!scratch) {
         unscare_mouse();
-        if (scratch_failure_handler) scratch_failure_handler();
+        if (gfx->scratch_failure_handler) gfx->scratch_failure_handler();
         return;
     }
     if (source.pixels) {
@@ -171,10 +169,10 @@ void copy_through_target(const CopyArea& a, const RasterForm& source, const Rast
 }
 
 void fill_in_colour(int32_t handle, int colour, const Corners& rect) {
-    const int16_t saved = fill_colour;
-    fill_colour = static_cast<int16_t>(colour);
+    const int16_t saved = gfx->fill_colour;
+    gfx->fill_colour = static_cast<int16_t>(colour);
     fill_rect(handle, rect);
-    fill_colour = saved;
+    gfx->fill_colour = saved;
 }
 
 void flip_pixel(BITMAP* bmp, int x, int y, int) { _putpixel(bmp, x, y, _getpixel(bmp, x, y) ^ 1); }
@@ -196,10 +194,10 @@ void flip_run(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 void fill_rect(int32_t handle, const Corners& rect) {
     BITMAP* target = target_bitmap(handle);
     if (!target) return;
-    const int x1 = std::max(rect.x1, clip_x1), y1 = std::max(rect.y1, clip_y1);
-    const int x2 = std::min(rect.x2, clip_x2), y2 = std::min(rect.y2, clip_y2);
+    const int x1 = std::max(rect.x1, gfx->clip_x1), y1 = std::max(rect.y1, gfx->clip_y1);
+    const int x2 = std::min(rect.x2, gfx->clip_x2), y2 = std::min(rect.y2, gfx->clip_y2);
     // Strictly less: a clipped rectangle one pixel wide or high is not drawn.
-    if (x1 < x2 && y1 < y2) rectfill(target, x1, y1, x2, y2, fill_colour);
+    if (x1 < x2 && y1 < y2) rectfill(target, x1, y1, x2, y2, gfx->fill_colour);
 }
 
 void draw_polyline(int32_t handle, int count, const int16_t* points) {
@@ -207,7 +205,7 @@ void draw_polyline(int32_t handle, int count, const int16_t* points) {
     if (!target) return;
     for (int i = 0; i + 1 < count; ++i)
         line(target, points[2 * i], points[2 * i + 1], points[2 * i + 2], points[2 * i + 3],
-             line_colour);
+             gfx->line_colour);
 }
 
 void xor_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -224,7 +222,7 @@ void xor_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void clear_target(int32_t handle) {
     BITMAP* target = target_bitmap(handle);
-    if (target) clear_to_color(target, fill_colour);
+    if (target) clear_to_color(target, gfx->fill_colour);
 }
 
 void copy_raster(int32_t handle, int mode, const CopyCorners& corners, const RasterForm& source,
@@ -252,5 +250,5 @@ void copy_raster(int32_t handle, int mode, const CopyCorners& corners, const Ras
 }
 
 void set_scratch_failure_handler(ScratchFailureHandler handler) {
-    scratch_failure_handler = handler;
+    gfx->scratch_failure_handler = handler;
 }

@@ -22,6 +22,7 @@ struct RasterForm {
     uint8_t* pixels = nullptr;
     int16_t width = 0;
     int16_t height = 0;
+    bool operator==(const RasterForm&) const = default;
 };
 
 // copy_raster modes.

@@ -27,10 +27,10 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
     const Font& font = selected_font();
     if (font.image == nullptr || text == nullptr) return;
     // Text never draws the clip edge column itself.
-    const int64_t right = clip_x2;
+    const int64_t right = gfx->clip_x2;
     if (x >= right) return;
 
-    const bool underline = text_effects & EFFECT_UNDERLINE;
+    const bool underline = gfx->text_effects & EFFECT_UNDERLINE;
     const int rows = font.strike_rows();
     const int height = rows + (underline ? 1 : 0);
 
@@ -44,14 +44,15 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
     }
 
     const int64_t left = std::max<int64_t>(x, 0);
-    const int64_t window_right = std::min<int64_t>({right, screen_width, left + SCRATCH_WIDTH});
+    const int64_t window_right =
+        std::min<int64_t>({right, gfx->screen_width, left + SCRATCH_WIDTH});
     const int64_t window_rows =
-        std::min<int64_t>({height - skip, screen_height - top, SCRATCH_ROWS});
+        std::min<int64_t>({height - skip, gfx->screen_height - top, SCRATCH_ROWS});
     if (window_right <= left || window_rows <= 0) return;
     const auto window_width = static_cast<size_t>(window_right - left);
     std::fill_n(scratch.begin(), window_width * static_cast<size_t>(window_rows),
-                static_cast<uint8_t>(fill_colour));
-    const auto ink_colour = static_cast<uint8_t>(text_colour);
+                static_cast<uint8_t>(gfx->fill_colour));
+    const auto ink_colour = static_cast<uint8_t>(gfx->text_colour);
     auto ink = [&](int64_t column, int row) {
         if (column >= left && column < window_right && row < window_rows)
             scratch[static_cast<size_t>(row) * window_width + static_cast<size_t>(column - left)] =
@@ -59,8 +60,8 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
     };
 
     const int64_t px =
-        x + trace_glyphs(font, text, text_effects, skip, static_cast<int>(window_rows), right - x,
-                         [&](int64_t column, int row) { ink(x + column, row); });
+        x + trace_glyphs(font, text, gfx->text_effects, skip, static_cast<int>(window_rows),
+                         right - x, [&](int64_t column, int row) { ink(x + column, row); });
 
     const int64_t box_right = std::min(px, window_right);
     if (box_right <= left) return;
@@ -72,7 +73,7 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
     corners.dest = {static_cast<int16_t>(left), static_cast<int16_t>(top),
                     static_cast<int16_t>(box_right - 1),
                     static_cast<int16_t>(top + window_rows - 1)};
-    copy_raster(handle, COPY_REPLACE, corners, form, screen_form);
+    copy_raster(handle, COPY_REPLACE, corners, form, gfx->screen_form);
 }
 
 int text_line_width(const Font& font, const char* text) {

@@ -1,21 +1,21 @@
 #include "gfx/workstation.h"
 
+#include <cassert>
+
 #include "gfx/font.h"
 #include "gfx/workstation_parts.h"
 
-namespace {
-
-// The pointer goes before the display it is drawn over; the font list last.
-void all_to_start() {
-    cursor_to_start();
-    display_to_start();
-    palette_to_start();
-    input_to_start();
-    clear_font_list();
+Workstation::Workstation() {
+    assert(gfx == nullptr && input_state == nullptr && "a second Workstation while one lives");
+    gfx = &gfx_;
+    input_state = &input_;
 }
 
-}   // namespace
-
-Workstation::Workstation() { all_to_start(); }
-
-Workstation::~Workstation() { all_to_start(); }
+// The pointer goes before the display it is drawn over; the font list last.
+Workstation::~Workstation() {
+    release_cursor();
+    release_display();
+    clear_font_list();
+    gfx = nullptr;
+    input_state = nullptr;
+}

@@ -1,9 +1,6 @@
-// What a Workstation does to each module of the graphics and input layers:
-// back to the module's start state, releasing what it holds. Only the
-// Workstation calls these.
+// What a Workstation has each module of the graphics layer release before
+// its state goes. Only the Workstation calls these.
 #pragma once
 
-void display_to_start();
-void palette_to_start();
-void cursor_to_start();
-void input_to_start();
+void release_display();
+void release_cursor();

@@ -11,19 +11,10 @@
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "device/device.h"
-#include "gfx/workstation_parts.h"
 
-InputState input_state;
+InputState* input_state = nullptr;
 
 namespace {
-
-// Written by the timer's thread, read whole by every poll.
-std::atomic<int32_t> tick_counter{0};
-TimerRoutine user_timer_routine = nullptr;
-// The time-out of the wait that is polling, if it has one.
-bool deadline_active = false;
-int32_t deadline_tick = 0;
-bool close_waiting = false;
 
 int16_t translate_key(int value) {
     int scancode = (value >> 8) & 0xFF;
@@ -67,16 +58,17 @@ int16_t button_changes(int now, int before) {
 // How long a poll may pause before sampling: not at all once a time-out
 // is due.
 int idle_pause() {
-    if (!deadline_active) return IDLE_PAUSE_MS;
-    int64_t remaining = int64_t{deadline_tick} - tick_counter.load(std::memory_order_relaxed);
+    if (!input_state->deadline_active) return IDLE_PAUSE_MS;
+    int64_t remaining = int64_t{input_state->deadline_tick} -
+                        input_state->tick_counter.load(std::memory_order_relaxed);
     return static_cast<int>(std::clamp<int64_t>(remaining, 0, IDLE_PAUSE_MS));
 }
 
 void store_pointer(int16_t* x, int16_t* y, int16_t* buttons, int16_t* shift) {
-    if (x) *x = input_state.pointer_x;
-    if (y) *y = input_state.pointer_y;
-    if (buttons) *buttons = input_state.buttons;
-    if (shift) *shift = input_state.shift_state;
+    if (x) *x = input_state->pointer_x;
+    if (y) *y = input_state->pointer_y;
+    if (buttons) *buttons = input_state->buttons;
+    if (shift) *shift = input_state->shift_state;
 }
 
 }   // namespace
@@ -89,7 +81,7 @@ int16_t wanted_button_bits(int mask, int state) {
 }
 
 bool pointer_in_rect(int x, int y, int w, int h) {
-    int64_t px = input_state.pointer_x, py = input_state.pointer_y;
+    int64_t px = input_state->pointer_x, py = input_state->pointer_y;
     return px >= x && px < int64_t{x} + w && py >= y && py < int64_t{y} + h;
 }
 
@@ -100,50 +92,50 @@ int32_t poll(bool take_key) {
     present_display();
     // Loops that wait for input poll back to back. A press shorter than the
     // pause is held by the device layer and still seen.
-    if (input_state.events == 0) {
+    if (input_state->events == 0) {
         int pause = idle_pause();
         if (pause > 0) device::idle(pause);
     }
     device::begin_poll();
 
-    input_state.key_code = 0;
-    input_state.shift_state = read_shift_state();
+    input_state->key_code = 0;
+    input_state->shift_state = read_shift_state();
 
-    if (cursor_hide_count == 0 && cursor_shown == 0) show_pointer();
+    if (gfx->cursor_hide_count == 0 && gfx->cursor_shown == 0) show_pointer();
 
     int16_t events = 0;
     if (take_key && device::key_waiting()) {
         events |= POLL_KEY;
-        input_state.key_code = translate_key(device::read_key());
+        input_state->key_code = translate_key(device::read_key());
     }
 
     device::Mouse mouse = device::read_mouse();
     auto mx = static_cast<int16_t>(mouse.x), my = static_cast<int16_t>(mouse.y);
-    if (mx != input_state.pointer_x || my != input_state.pointer_y ||
-        mouse.inside != input_state.pointer_inside) {
-        input_state.pointer_x = mx;
-        input_state.pointer_y = my;
-        input_state.pointer_inside = mouse.inside;
+    if (mx != input_state->pointer_x || my != input_state->pointer_y ||
+        mouse.inside != input_state->pointer_inside) {
+        input_state->pointer_x = mx;
+        input_state->pointer_y = my;
+        input_state->pointer_inside = mouse.inside;
         events |= POLL_MOVED;
     }
 
     if (device::close_pressed()) {
         events |= POLL_CLOSE;
-        close_waiting = true;
+        input_state->close_waiting = true;
     }
 
-    input_state.wheel = static_cast<int16_t>(std::clamp(mouse.wheel, -INT16_MAX, int{INT16_MAX}));
-    if (input_state.wheel != 0) events |= POLL_WHEEL;
+    input_state->wheel = static_cast<int16_t>(std::clamp(mouse.wheel, -INT16_MAX, int{INT16_MAX}));
+    if (input_state->wheel != 0) events |= POLL_WHEEL;
 
     int buttons = mouse.buttons & 3;
-    if (buttons != input_state.buttons) {
-        events |= button_changes(buttons, input_state.buttons);
-        input_state.buttons = static_cast<int16_t>(buttons);
+    if (buttons != input_state->buttons) {
+        events |= button_changes(buttons, input_state->buttons);
+        input_state->buttons = static_cast<int16_t>(buttons);
     }
 
-    input_state.events = events;
-    input_state.ticks = tick_counter.load(std::memory_order_relaxed);
-    return input_state.ticks;
+    input_state->events = events;
+    input_state->ticks = input_state->tick_counter.load(std::memory_order_relaxed);
+    return input_state->ticks;
 }
 
 }   // namespace
@@ -153,29 +145,32 @@ int32_t poll_input() { return poll(true); }
 int32_t poll_leaving_keys() { return poll(false); }
 
 PollDeadline::PollDeadline(int32_t target, bool active)
-    : outer_active(deadline_active), outer_target(deadline_tick) {
-    deadline_tick = target;
-    deadline_active = active;
+    : outer_active(input_state->deadline_active), outer_target(input_state->deadline_tick) {
+    input_state->deadline_tick = target;
+    input_state->deadline_active = active;
 }
 
 PollDeadline::~PollDeadline() {
-    deadline_active = outer_active;
-    deadline_tick = outer_target;
+    input_state->deadline_active = outer_active;
+    input_state->deadline_tick = outer_target;
 }
 
-void PollDeadline::set_active(bool active) { deadline_active = active; }
+void PollDeadline::set_active(bool active) { input_state->deadline_active = active; }
 
-bool close_requested() { return close_waiting; }
+bool close_requested() { return input_state->close_waiting; }
 
-bool take_close_request() { return std::exchange(close_waiting, false); }
+bool take_close_request() { return std::exchange(input_state->close_waiting, false); }
 
-void tick_routine() { tick_counter.fetch_add(1, std::memory_order_relaxed); }
+void tick_routine() {
+    if (InputState* state = input_state)
+        state->tick_counter.fetch_add(1, std::memory_order_relaxed);
+}
 
-int32_t tick_count() { return tick_counter.load(std::memory_order_relaxed); }
+int32_t tick_count() { return input_state->tick_counter.load(std::memory_order_relaxed); }
 
 int set_user_timer(int32_t, TimerRoutine routine, TimerRoutine* previous, int32_t milliseconds) {
-    if (previous) *previous = user_timer_routine;
-    user_timer_routine = routine;
+    if (previous) *previous = input_state->user_timer_routine;
+    input_state->user_timer_routine = routine;
     return device::install_timer_routine(routine, milliseconds);
 }
 
@@ -186,18 +181,18 @@ void mouse_state(int32_t, int16_t* buttons, int16_t* x, int16_t* y) {
 
 void get_shift_state(int32_t, int16_t* state) {
     poll_leaving_keys();
-    if (state) *state = input_state.shift_state;
+    if (state) *state = input_state->shift_state;
 }
 
 void get_key_code(int32_t, int16_t* code) {
     poll_input();
-    if (code) *code = input_state.key_code;
+    if (code) *code = input_state->key_code;
 }
 
 int wait_key() {
     do poll_input();
-    while (!(input_state.events & POLL_KEY));
-    return input_state.key_code;
+    while (!(input_state->events & POLL_KEY));
+    return input_state->key_code;
 }
 
 int wait_clicks(int count, int mask, int state, int16_t* x, int16_t* y, int16_t* buttons,
@@ -206,7 +201,7 @@ int wait_clicks(int count, int mask, int state, int16_t* x, int16_t* y, int16_t*
     int counted = 0;
     while (counted < count) {
         poll_leaving_keys();
-        if (input_state.events & wanted) ++counted;
+        if (input_state->events & wanted) ++counted;
     }
     store_pointer(x, y, buttons, shift);
     return counted;
@@ -215,10 +210,10 @@ int wait_clicks(int count, int mask, int state, int16_t* x, int16_t* y, int16_t*
 int wait_ticks(int low, int high) {
     poll_leaving_keys();
     auto target =
-        static_cast<int32_t>(static_cast<uint32_t>(input_state.ticks) +
+        static_cast<int32_t>(static_cast<uint32_t>(input_state->ticks) +
                              (static_cast<uint32_t>(high) << 16) + static_cast<uint32_t>(low));
     PollDeadline deadline(target, true);
-    while (target > input_state.ticks) poll_leaving_keys();
+    while (target > input_state->ticks) poll_leaving_keys();
     return 1;
 }
 
@@ -231,13 +226,4 @@ int wait_pointer_rect(int leave, int x, int y, int w, int h, int16_t* px, int16_
     }
     store_pointer(px, py, buttons, shift);
     return 1;
-}
-
-void input_to_start() {
-    input_state = InputState{};
-    tick_counter.store(0);
-    user_timer_routine = nullptr;
-    deadline_active = false;
-    deadline_tick = 0;
-    close_waiting = false;
 }

@@ -1,9 +1,15 @@
-// Input polling: one global InputState sampled from the keyboard, the mouse
-// and the millisecond tick counter by poll_input, with the program's own key
-// codes and poll event bits, and the simple waits built on repeated polling.
+// Input polling: one InputState sampled from the keyboard, the mouse and the
+// millisecond tick counter by poll_input, with the program's own key codes
+// and poll event bits, and the simple waits built on repeated polling.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
+using TimerRoutine = void (*)();
+
+// The input layer's state, every member at its start value. A Workstation
+// (gfx/workstation.h) holds the one InputState and points input_state at it
+// while it lives.
 struct InputState {
     int16_t key_code = 0;      // translated key of this poll, 0 if none
     int16_t shift_state = 0;   // 1 right Shift, 2 left Shift, 4 Control, 8 Alt
@@ -15,8 +21,17 @@ struct InputState {
     int16_t wheel = 0;     // notches turned in this poll, away from the user positive
     int16_t events = 0;    // POLL_ bits of this poll
     int32_t ticks = 0;     // tick counter at the end of the poll
+
+    // Written by the timer's thread, read whole by every poll.
+    std::atomic<int32_t> tick_counter{0};
+    TimerRoutine user_timer_routine = nullptr;
+    // The time-out of the wait that is polling, if it has one.
+    bool deadline_active = false;
+    int32_t deadline_tick = 0;
+    bool close_waiting = false;
 };
-extern InputState input_state;
+// The state of the living Workstation; null while none lives.
+extern InputState* input_state;
 
 constexpr int16_t POLL_MOVED = 0x01, POLL_LEFT_DOWN = 0x02, POLL_LEFT_UP = 0x04,
                   POLL_RIGHT_DOWN = 0x08, POLL_RIGHT_UP = 0x10, POLL_WHEEL = 0x20,
@@ -63,10 +78,10 @@ private:
     int32_t outer_target;
 };
 
+// Counts one tick; nothing while no Workstation lives.
 void tick_routine();
 int32_t tick_count();   // the counter as the timer left it
 
-using TimerRoutine = void (*)();
 int set_user_timer(int32_t handle, TimerRoutine routine, TimerRoutine* previous,
                    int32_t milliseconds);
 void mouse_state(int32_t handle, int16_t* buttons, int16_t* x, int16_t* y);

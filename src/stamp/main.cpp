@@ -30,6 +30,7 @@
 #include "fontmaker/font_sizes.h"
 #include "gfx/font.h"
 #include "gfx/text.h"
+#include "gfx/workstation.h"
 #include "imaging/graphics_library.h"
 #include "imaging/open_for_caption.h"
 #include "imaging/picture_kind.h"
@@ -362,6 +363,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     fs::create_directories(o.out, error);
     if (!fs::is_directory(o.out, error)) usage_error(o.out + ": not a folder that can be made");
+    // The font list's owner; each worker inherits its copy.
+    const Workstation workstation;
     const auto font_number = load_caption_font(o.recipe);
     if (!font_number) usage_error(font_number.problem().message());
     const Font& font = listed_font(*font_number);

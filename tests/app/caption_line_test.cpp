@@ -61,7 +61,7 @@ TEST_F(CaptionLineTest, StripesStepThroughTheRunFromLeftToRight) {
         SCOPED_TRACE(c.name);
         editor.panels.first_colour = static_cast<int16_t>(c.first);
         editor.panels.last_colour = static_cast<int16_t>(c.last);
-        set_text_colour(current_handle, editor.panels.first_colour);
+        set_text_colour(gfx->current_handle, editor.panels.first_colour);
         caption_key(editor, KC_ESCAPE);
         type(std::string(c.width / 2, 'x').c_str());
         ASSERT_EQ(editor.caption.width, c.width);
@@ -77,7 +77,7 @@ TEST_F(CaptionLineTest, SpotsTakeRandomColoursOfTheRunButColumnZeroKeepsTheFirst
     use_block_font(2, 6, 5);
     editor.panels.first_colour = 30;
     editor.panels.last_colour = 33;
-    set_text_colour(current_handle, editor.panels.first_colour);
+    set_text_colour(gfx->current_handle, editor.panels.first_colour);
     editor.caption.spotted = 1;
     std::srand(7);
     type(std::string(50, 'x').c_str());
@@ -97,7 +97,7 @@ TEST_F(CaptionLineTest, SpotsTakeRandomColoursOfTheRunButColumnZeroKeepsTheFirst
 TEST_F(CaptionLineTest, ASingleColourRunIsDrawnWithoutTheShadowBuffer) {
     use_block_font(2, 6, 5);
     editor.panels.first_colour = editor.panels.last_colour = 50;
-    set_text_colour(current_handle, editor.panels.first_colour);
+    set_text_colour(gfx->current_handle, editor.panels.first_colour);
     shadow_pixels()[0] = 77;
     type("abc");
     EXPECT_EQ(shadow_pixels()[0], 77);
@@ -111,7 +111,7 @@ TEST_F(CaptionLineTest, TheCaptionStaysInsideTheCaptionLinesRows) {
     use_block_font(2, 6, 5);
     editor.panels.first_colour = 16;
     editor.panels.last_colour = 19;
-    set_text_colour(current_handle, editor.panels.first_colour);
+    set_text_colour(gfx->current_handle, editor.panels.first_colour);
     type("abcd");
     rectfill(screen, 0, 476, 7, 479, 5);
     editor.caption.box.y1 = 476;
@@ -131,7 +131,7 @@ TEST_F(CaptionLineTest, TypingAppendsMeasuresAndDraws) {
     EXPECT_EQ(editor.caption.box.y1, 455);
     EXPECT_GT(count_colour(0, 455, 15, 470, 16), 0);
     EXPECT_EQ(count_colour(16, 455, 40, 470, 16), 0);
-    EXPECT_EQ(cursor_hide_count, 0);
+    EXPECT_EQ(gfx->cursor_hide_count, 0);
 }
 
 TEST_F(CaptionLineTest, BackspaceAndDeleteDropTheLastCharacterAndClearItsCells) {
@@ -144,7 +144,7 @@ TEST_F(CaptionLineTest, BackspaceAndDeleteDropTheLastCharacterAndClearItsCells) 
         EXPECT_EQ(editor.caption.width, 8);
         EXPECT_EQ(count_colour(8, 455, 15, 470, 0), 8 * 16);
         EXPECT_GT(count_colour(0, 455, 7, 470, 16), 0);
-        EXPECT_EQ(cursor_hide_count, 0);
+        EXPECT_EQ(gfx->cursor_hide_count, 0);
     }
 }
 
@@ -206,7 +206,7 @@ protected:
         use_block_font(2, 16, 13);
         editor.panels.first_colour = 16;
         editor.panels.last_colour = 19;
-        set_text_colour(current_handle, editor.panels.first_colour);
+        set_text_colour(gfx->current_handle, editor.panels.first_colour);
         type(std::string(50, 'x').c_str());
     }
     void move_to(int x, int y) {
@@ -233,13 +233,13 @@ protected:
 
 TEST_F(PreviewTest, TheStatusLineGivesThePositionAndTheCentringPosition) {
     move_to(10, 20);
-    EXPECT_EQ(current_font_index, editor.panels.current_font);
-    EXPECT_EQ(text_colour, editor.panels.first_colour);
+    EXPECT_EQ(gfx->current_font_index, editor.panels.current_font);
+    EXPECT_EQ(gfx->text_colour, editor.panels.first_colour);
     const std::vector<int> shown = snapshot(30, 202, 230, 209);
     rectfill(screen, 30, 202, 230, 209, 0);
-    select_font(current_handle, 0);
-    set_text_colour(current_handle, 1);
-    draw_text(current_handle, 30, 208, "x  10 y  20 h 110 v 92");
+    select_font(gfx->current_handle, 0);
+    set_text_colour(gfx->current_handle, 1);
+    draw_text(gfx->current_handle, 30, 208, "x  10 y  20 h 110 v 92");
     EXPECT_EQ(snapshot(30, 202, 230, 209), shown);
 }
 

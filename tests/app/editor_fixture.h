@@ -64,7 +64,8 @@ protected:
                 editor.picture.pixels[y * PICTURE_WIDTH + x] = picture_pattern(x, y);
         original = editor.picture.pixels;
         editor.picture.header = picture_header();
-        copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+        copy_raster(gfx->current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form,
+                    gfx->screen_form);
         choose_font(editor, 1);
     }
     void TearDown() override {
@@ -76,7 +77,7 @@ protected:
     // Lists a block font (index 3) and makes it the caption font.
     void use_block_font(int width, int rows, int top) {
         block = block_font(width, rows, top);
-        ASSERT_EQ(add_font(current_handle, block.data(), block.size()), 3);
+        ASSERT_EQ(add_font(gfx->current_handle, block.data(), block.size()), 3);
         choose_font(editor, 3);
     }
 

@@ -67,7 +67,7 @@ protected:
         EditorFixture::SetUp();
         editor.panels.first_colour = 16;
         editor.panels.last_colour = 19;
-        set_text_colour(current_handle, editor.panels.first_colour);
+        set_text_colour(gfx->current_handle, editor.panels.first_colour);
     }
 
     // Notes the title of the file selector that is open when this step runs.
@@ -203,7 +203,7 @@ TEST_F(EditorTest, TheCaptionFollowsThePointerAndAPressStampsItUntilUndone) {
     std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> stamped{};
     run_editor_on(
         keys("Hi") + settle() + Steps{fake_device::move(50, 50)} + settle() + Steps{check([this] {
-            EXPECT_EQ(cursor_hide_count, 1);
+            EXPECT_EQ(gfx->cursor_hide_count, 1);
             EXPECT_EQ(editor.caption.preview.dest.x1, 50);
             EXPECT_EQ(editor.caption.preview.dest.y1, 50);
             EXPECT_TRUE(editor.picture.pixels == original);
@@ -211,7 +211,7 @@ TEST_F(EditorTest, TheCaptionFollowsThePointerAndAPressStampsItUntilUndone) {
         click(50, 50) + settle() +
         Steps{check([&] { stamped = editor.picture.pixels; }), fake_device::move(400, 300)} +
         settle() + Steps{check([this, &stamped] {
-            EXPECT_EQ(cursor_hide_count, 0);
+            EXPECT_EQ(gfx->cursor_hide_count, 0);
             EXPECT_TRUE(picture_is(stamped));
         })} +
         // Undoing the only stamp leaves nothing to ask about.
@@ -223,7 +223,7 @@ TEST_F(EditorTest, TheCaptionFollowsThePointerAndAPressStampsItUntilUndone) {
 TEST_F(EditorTest, WithoutACaptionThePointerStaysOverThePicture) {
     run_editor_on(Steps{fake_device::move(50, 50)} + settle() + Steps{fake_device::move(60, 70)} +
                   settle() + Steps{check([this] {
-                      EXPECT_EQ(cursor_hide_count, 0);
+                      EXPECT_EQ(gfx->cursor_hide_count, 0);
                       EXPECT_TRUE(picture_is(original));
                   })} +
                   quit());
@@ -231,7 +231,7 @@ TEST_F(EditorTest, WithoutACaptionThePointerStaysOverThePicture) {
 
 TEST_F(EditorTest, ACaptionEmptiedOverThePictureTakesItsPreviewAwayAndGivesThePointerBack) {
     auto no_preview = [this] {
-        EXPECT_EQ(cursor_hide_count, 0);
+        EXPECT_EQ(gfx->cursor_hide_count, 0);
         EXPECT_TRUE(picture_is(original));
     };
     run_editor_on(keys("Hi") + Steps{fake_device::move(50, 50)} + settle() +
@@ -239,7 +239,7 @@ TEST_F(EditorTest, ACaptionEmptiedOverThePictureTakesItsPreviewAwayAndGivesThePo
                   Steps{fake_device::move(80, 90)} + settle() + Steps{check(no_preview)} +
                   // Typed again over the picture: the next move shows the editor.caption.preview.
                   keys("A") + Steps{fake_device::move(70, 70)} + settle() + Steps{check([this] {
-                      EXPECT_EQ(cursor_hide_count, 1);
+                      EXPECT_EQ(gfx->cursor_hide_count, 1);
                       EXPECT_FALSE(picture_is(original));
                       EXPECT_TRUE(editor.picture.pixels == original);
                   })} +
@@ -258,7 +258,7 @@ TEST_F(EditorTest, TypedLatin1LettersJoinTheCaptionAndCountInItsWidth) {
     std::vector<int> widths(256 - 32, 2);
     widths[0xE9 - 32] = 5;
     std::vector<uint8_t> latin1 = build_font(solid_font(widths, 6, 5));
-    ASSERT_EQ(add_font(current_handle, latin1.data(), latin1.size()), 3);
+    ASSERT_EQ(add_font(gfx->current_handle, latin1.data(), latin1.size()), 3);
     choose_font(editor, 3);
     run_editor_on(Steps{fake_device::key(KEY_C, 'C'), fake_device::key(KEY_A, 'a'),
                         fake_device::key(KEY_F, 'f'), fake_device::key(KEY_E, 0xE9),
@@ -282,9 +282,9 @@ TEST_F(EditorTest, TheModeButtonChangesItsLabelAndTheCaptionAtOnce) {
             for (int x = 452; x < 452 + 56; ++x) shown.push_back(pixel(x, y));
         BITMAP* saved = create_bitmap(640, 480);
         blit(screen, saved, 0, 0, 0, 0, 640, 480);
-        select_font(current_handle, 1);
-        set_text_colour(current_handle, 1);
-        draw_text(current_handle, 452, 388, text);
+        select_font(gfx->current_handle, 1);
+        set_text_colour(gfx->current_handle, 1);
+        draw_text(gfx->current_handle, 452, 388, text);
         std::vector<int> expected;
         for (int y = 375; y < 391; ++y)
             for (int x = 452; x < 452 + 56; ++x) expected.push_back(pixel(x, y));
@@ -308,7 +308,7 @@ TEST_F(EditorTest, TheModeButtonChangesItsLabelAndTheCaptionAtOnce) {
                       EXPECT_EQ(editor.caption.spotted, 1);
                       EXPECT_TRUE(label_shows("Spotted"));
                       EXPECT_NE(caption_pixels(), caption_line);
-                      EXPECT_EQ(cursor_hide_count, 0);
+                      EXPECT_EQ(gfx->cursor_hide_count, 0);
                   })} +
                   click(500, 380) + settle() + quit());
     EXPECT_EQ(editor.caption.spotted, 0);
@@ -402,7 +402,7 @@ TEST_F(EditorTest, ArrowsMoveThePreviewUntilThePointerMovesAndEnterStampsThere) 
         return check([this, x, y, what] {
             EXPECT_EQ(editor.caption.preview.dest.x1, x) << what;
             EXPECT_EQ(editor.caption.preview.dest.y1, y) << what;
-            EXPECT_EQ(cursor_hide_count, 1) << what;
+            EXPECT_EQ(gfx->cursor_hide_count, 1) << what;
         });
     };
     std::vector<int> status;
@@ -438,9 +438,9 @@ TEST_F(EditorTest, ArrowsMoveThePreviewUntilThePointerMovesAndEnterStampsThere) 
     // The status line said where the preview stood.
     std::vector<int> expected;
     rectfill(screen, 30, 202, 230, 209, 0);
-    select_font(current_handle, 0);
-    set_text_colour(current_handle, 1);
-    draw_text(current_handle, 30, 208, "x  53 y  57 h 152 v 92");
+    select_font(gfx->current_handle, 0);
+    set_text_colour(gfx->current_handle, 1);
+    draw_text(gfx->current_handle, 30, 208, "x  53 y  57 h 152 v 92");
     for (int y = 202; y < 210; ++y)
         for (int x = 30; x < 230; ++x) expected.push_back(pixel(x, y));
     EXPECT_EQ(status, expected);
@@ -478,7 +478,8 @@ TEST_F(EditorTest, TheFirstSaveOffersThePictureDirectoryAndLaterOnesTheLastSaveD
 TEST_F(EditorTest, LoadPictureReadsTheChosenFileFromItsDirectory) {
     write_picture_file("other.pcx");
     editor.picture.pixels.fill(20);
-    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+    copy_raster(gfx->current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form,
+                gfx->screen_form);
     ASSERT_EQ(chdir(home.c_str()), 0);
     std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
     // What the status line said was about the picture before.

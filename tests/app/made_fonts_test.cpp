@@ -54,7 +54,7 @@ protected:
     void unload_last() {
         Panels& panels = editor.panels;
         --panels.font_count;
-        remove_font(current_handle, panels.font_count);
+        remove_font(gfx->current_handle, panels.font_count);
         panels.loaded_fonts[panels.font_count - BUILTIN_FONT_COUNT].reset();
     }
 
@@ -152,7 +152,7 @@ TEST_F(MadeFontsTest, MakingThatTakesTooLongOrIsCancelledIsGivenUp) {
     int16_t pointer = -1;
     const fake_device::Step escape = fake_device::key(KEY_ESC, 27);
     fake_device::run_script({[&pointer, &escape] {
-        pointer = current_cursor_shape;
+        pointer = gfx->current_cursor_shape;
         escape();
     }});
     const Result<int16_t> cancelled = add_font_file(editor, DEJAVU_SANS, 20);

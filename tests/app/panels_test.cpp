@@ -317,7 +317,7 @@ TEST_F(PanelsTest, ChoosingAFontMovesTheCaptionLine) {
     editor.panels.first_colour = 40;
     choose_font(editor, 1);
     EXPECT_EQ(editor.panels.current_font, 1);
-    EXPECT_EQ(current_font_index, 1);
+    EXPECT_EQ(gfx->current_font_index, 1);
     EXPECT_EQ(editor.caption.height, 16);
     EXPECT_EQ(editor.caption.box.y1, 455);
     EXPECT_EQ(editor.caption.box.y2, 470);
@@ -360,7 +360,7 @@ TEST_F(PanelsTest, SwatchesFillTheirCellAndLeaveTheFillColourAtZero) {
     EXPECT_EQ(count_colour(300, 392, 319, 403, 255), 240);
     EXPECT_EQ(pixel(20, 224), 0);
     EXPECT_EQ(pixel(0, 236), 0);
-    EXPECT_EQ(fill_colour, 0);
+    EXPECT_EQ(gfx->fill_colour, 0);
 }
 
 // The palette panel after a picture load: every swatch, "B" at (6, 232),
@@ -430,9 +430,9 @@ protected:
     void fresh_panel() {
         editor.panels.first_colour = editor.panels.last_colour = 16;
         for (int16_t c = 16; c <= 255; ++c) draw_swatch(c);
-        select_font(current_handle, 0);
-        set_text_colour(current_handle, 1);
-        draw_text(current_handle, 6, 232, "B");
+        select_font(gfx->current_handle, 0);
+        set_text_colour(gfx->current_handle, 1);
+        draw_text(gfx->current_handle, 6, 232, "B");
     }
 
     static std::vector<int> cell(int x, int y) {
@@ -446,15 +446,15 @@ protected:
     // cell after reading what is there.
     static void expect_swatch(const SwatchLook& look) {
         const std::vector<int> seen = cell(look.x, look.y);
-        set_fill_colour(current_handle, look.colour);
-        fill_rect(current_handle,
+        set_fill_colour(gfx->current_handle, look.colour);
+        fill_rect(gfx->current_handle,
                   Corners{static_cast<int16_t>(look.x), static_cast<int16_t>(look.y),
                           static_cast<int16_t>(look.x + 19), static_cast<int16_t>(look.y + 11)});
-        set_fill_colour(current_handle, 0);
-        select_font(current_handle, 0);
+        set_fill_colour(gfx->current_handle, 0);
+        select_font(gfx->current_handle, 0);
         for (const Mark& mark : look.marks) {
-            set_text_colour(current_handle, mark.ink);
-            draw_text(current_handle, look.x + 4, look.y + 9, mark.text);
+            set_text_colour(gfx->current_handle, mark.ink);
+            draw_text(gfx->current_handle, look.x + 4, look.y + 9, mark.text);
         }
         EXPECT_EQ(seen, cell(look.x, look.y)) << "swatch " << look.colour;
     }
@@ -478,8 +478,8 @@ TEST_F(PalettePanelTest, EveryClickRedrawsTheLabelAndCaption) {
     pick_colour(editor, 60, true);   // nothing to change, the label is still redrawn
     EXPECT_GT(count_colour(320, 455, 423, 470, 60), 0);
     EXPECT_GT(count_colour(0, 455, 15, 470, 60), 0);
-    EXPECT_EQ(current_font_index, 1);
-    EXPECT_EQ(text_colour, 60);
+    EXPECT_EQ(gfx->current_font_index, 1);
+    EXPECT_EQ(gfx->text_colour, 60);
 }
 
 }   // namespace

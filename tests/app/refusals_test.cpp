@@ -466,8 +466,8 @@ TEST_F(RefusalTest, DrawnTextIsAsWideAsItsMeasureForEveryCode) {
         SCOPED_TRACE(code);
         const char text[] = {'a', static_cast<char>(code), 'b', '\0'};
         fill_screen(0);
-        set_text_colour(current_handle, 1);
-        draw_text(current_handle, 0, 100, text);
+        set_text_colour(gfx->current_handle, 1);
+        draw_text(gfx->current_handle, 0, 100, text);
         int drawn = 0;
         for (int x = 0; x < 640; ++x)
             if (pixel(x, 100 - 6 + 1) == 1) drawn = x + 1;
@@ -479,7 +479,7 @@ TEST_F(RefusalTest, AMeasureWiderThanSixteenBitsHoldIsTheWidestThereIs) {
     std::vector<int> widths(95, 1);
     widths['A' - 32] = 2000;
     Bytes wide = build_font(solid_font(widths, 8, 6));
-    ASSERT_EQ(add_font(current_handle, wide.data(), wide.size()), 3);
+    ASSERT_EQ(add_font(gfx->current_handle, wide.data(), wide.size()), 3);
     choose_font(editor, 3);
     const std::pair<int, int> cases[] = {{1, 2000}, {16, 32000}, {17, INT16_MAX}, {40, INT16_MAX}};
     for (const auto& [count, width] : cases)
@@ -532,7 +532,7 @@ TEST_F(RefusalTest, TheStatusLineIsClearedBeforeEachTextAndWhenThePointerLeaves)
         Steps{[&] { EXPECT_GT(status_ink(), 0); }, [] { fake_device::set_pointer_inside(false); }} +
         settle() + Steps{[&] {
             EXPECT_EQ(status_ink(), 0);
-            EXPECT_EQ(cursor_hide_count, 0) << "the pointer given back";
+            EXPECT_EQ(gfx->cursor_hide_count, 0) << "the pointer given back";
             for (int y = 0; y < PICTURE_HEIGHT; ++y)
                 for (int x = 0; x < PICTURE_WIDTH; ++x)
                     ASSERT_EQ(pixel(x, y), editor.picture.pixels[y * PICTURE_WIDTH + x]);

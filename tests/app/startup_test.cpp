@@ -22,8 +22,8 @@ protected:
     }
     void TearDown() override {
         set_mouse_sprite(nullptr);
-        if (cursor_sprite) destroy_bitmap(cursor_sprite);
-        cursor_sprite = nullptr;
+        if (gfx->cursor_sprite) destroy_bitmap(gfx->cursor_sprite);
+        gfx->cursor_sprite = nullptr;
         clear_font_list();
         resources.reset();
         HeadlessTest::TearDown();
@@ -38,7 +38,7 @@ TEST_F(StartUp, ListsTheBuiltInFontsLooksUpTheTreesAndLeavesThePointerHidden) {
     ASSERT_EQ(font_list_count(), 3);
     for (int16_t n = 0; n < 3; ++n)   // 8x8, 8x16, 6x6 in that order
         EXPECT_EQ(listed_font(n).image, builtin_font_image(n)) << n;
-    EXPECT_EQ(current_font_index, 0);
+    EXPECT_EQ(gfx->current_font_index, 0);
 
     const std::pair<int, ObjectNode*> trees[] = {
         {TREE_FILE_SELECTOR, selector_tree}, {TREE_ALERT, alert_tree}, {TREE_INPUT, input_tree}};
@@ -49,13 +49,13 @@ TEST_F(StartUp, ListsTheBuiltInFontsLooksUpTheTreesAndLeavesThePointerHidden) {
         EXPECT_EQ(tree, looked_up) << index;
     }
 
-    ASSERT_NE(cursor_sprite, nullptr);
-    EXPECT_EQ(cursor_sprite->w, 16);
-    EXPECT_EQ(cursor_sprite->h, 16);
+    ASSERT_NE(gfx->cursor_sprite, nullptr);
+    EXPECT_EQ(gfx->cursor_sprite->w, 16);
+    EXPECT_EQ(gfx->cursor_sprite->h, 16);
     // The shape is applied directly: no hide is counted and the first poll
     // is what shows the pointer.
-    EXPECT_EQ(cursor_hide_count, 0);
-    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_EQ(gfx->cursor_hide_count, 0);
+    EXPECT_EQ(gfx->cursor_shown, 0);
     EXPECT_TRUE(display_is_open());
     EXPECT_EQ(get_display_mode(), 1);
 }

@@ -58,12 +58,12 @@ protected:
         BITMAP* before = create_bitmap(640, 480);
         blit(screen, before, 0, 0, 0, 0, 640, 480);
         Corners none{};
-        set_clip(current_handle, 0, &none);
-        set_text_colour(current_handle, ink);
-        set_fill_colour(current_handle, paper);
-        set_text_effects(current_handle, effects);
-        select_font(current_handle, font);
-        draw_text(current_handle, x, baseline, text);
+        set_clip(gfx->current_handle, 0, &none);
+        set_text_colour(gfx->current_handle, ink);
+        set_fill_colour(gfx->current_handle, paper);
+        set_text_effects(gfx->current_handle, effects);
+        select_font(gfx->current_handle, font);
+        draw_text(gfx->current_handle, x, baseline, text);
         bool same = true;
         for (int y = 0; y < 480 && same; ++y)
             for (int sx = 0; sx < 640; ++sx)
@@ -152,7 +152,7 @@ TEST_F(DrawTest, SelectedObjectExchangesColoursButEditFieldKeepsThem) {
     ObjectNode field = object(type_edit, flag_selected, 0x11, 0, 100, 200, 40, 10);
     field.spec.field = &info;
     edit_cursor_pos = 1;
-    set_line_colour(current_handle, 3);
+    set_line_colour(gfx->current_handle, 3);
     draw_alone(field);
     EXPECT_TRUE(text_is_at(100, 206, "ab__", 1, 0, 0, 0, 108));
     EXPECT_EQ(column_count(108, 200, 209, 3), 10);
@@ -348,7 +348,7 @@ TEST_F(DrawTest, EditCursorStandsOnTheCellOfItsIndex) {
         ObjectNode o = object(c.type, flag_selected, 0x01, 0, 100, 100, 200, 12);
         o.spec.field = &info;
         edit_cursor_pos = c.pos;
-        set_line_colour(current_handle, 3);
+        set_line_colour(gfx->current_handle, 3);
         draw_alone(o);
         int x = 100 + 8 * c.column;
         EXPECT_EQ(edit_cursor_line, (std::array<int16_t, 4>{static_cast<int16_t>(x), 100,
@@ -366,7 +366,7 @@ TEST_F(DrawTest, FramedEditFieldCentresItsTemplate) {
     o.border = 1;
     o.spec.field = &info;
     edit_cursor_pos = 2;
-    set_line_colour(current_handle, 3);
+    set_line_colour(gfx->current_handle, 3);
     draw_alone(o);
     // x + (100 - 32) / 2, y + 1 + (21 - 8) / 2; the cursor runs from there h rows.
     EXPECT_TRUE(text_is_at(134, 113, "ab__", 1, 0, 0, 0, 150));
@@ -410,12 +410,12 @@ TEST_F(DrawTest, LongTextsAndTemplatesStayInTheirBuffers) {
 
 TEST_F(DrawTest, EditCursorDrawsInLineColourAndErasesInColourZero) {
     edit_cursor_line = {300, 100, 300, 120};
-    set_line_colour(current_handle, 6);
+    set_line_colour(gfx->current_handle, 6);
     edit_cursor(1);
     EXPECT_EQ(column_count(300, 100, 120, 6), 21);
     edit_cursor(0);
     EXPECT_EQ(column_count(300, 100, 120, 0), 21);
-    EXPECT_EQ(line_colour, 6);
+    EXPECT_EQ(gfx->line_colour, 6);
 }
 
 TEST_F(DrawTest, RedrawReplacesRootFieldsThatAreNotZero) {
@@ -453,25 +453,25 @@ TEST_F(DrawTest, RedrawPutsTheDrawingStateBackAndClippingOff) {
         object(type_string, flag_framed | flag_disabled | flag_last, 0x9A, 7, 100, 100, 40, 20);
     o.font = 1;
     o.spec.string = text;
-    set_line_colour(current_handle, 11);
-    set_text_colour(current_handle, 12);
-    set_fill_colour(current_handle, 13);
-    set_text_effects(current_handle, EFFECT_UNDERLINE);
-    select_font(current_handle, 2);
+    set_line_colour(gfx->current_handle, 11);
+    set_text_colour(gfx->current_handle, 12);
+    set_fill_colour(gfx->current_handle, 13);
+    set_text_effects(gfx->current_handle, EFFECT_UNDERLINE);
+    select_font(gfx->current_handle, 2);
     Corners small{5, 5, 10, 10};
-    set_clip(current_handle, 1, &small);
+    set_clip(gfx->current_handle, 1, &small);
 
     redraw_object(&o, 0, 1, 0, 0, 0, 0);
     EXPECT_EQ(pixel(120, 101), 7);   // it was drawn
-    EXPECT_EQ(line_colour, 11);
-    EXPECT_EQ(text_colour, 12);
-    EXPECT_EQ(fill_colour, 13);
-    EXPECT_EQ(text_effects, EFFECT_UNDERLINE);
-    EXPECT_EQ(current_font_index, 2);
-    EXPECT_EQ(clip_x1, 0);
-    EXPECT_EQ(clip_y1, 0);
-    EXPECT_EQ(clip_x2, 639);
-    EXPECT_EQ(clip_y2, 479);
+    EXPECT_EQ(gfx->line_colour, 11);
+    EXPECT_EQ(gfx->text_colour, 12);
+    EXPECT_EQ(gfx->fill_colour, 13);
+    EXPECT_EQ(gfx->text_effects, EFFECT_UNDERLINE);
+    EXPECT_EQ(gfx->current_font_index, 2);
+    EXPECT_EQ(gfx->clip_x1, 0);
+    EXPECT_EQ(gfx->clip_y1, 0);
+    EXPECT_EQ(gfx->clip_x2, 639);
+    EXPECT_EQ(gfx->clip_y2, 479);
 }
 
 }   // namespace

@@ -96,13 +96,13 @@ protected:
         HeadlessTest::SetUp();
         list_builtin_fonts();
         dialogs.emplace();
-        cursor_sprite = create_bitmap(16, 16);
+        gfx->cursor_sprite = create_bitmap(16, 16);
     }
     void TearDown() override {
         dialogs.reset();
         clear_font_list();
-        destroy_bitmap(cursor_sprite);
-        cursor_sprite = nullptr;
+        destroy_bitmap(gfx->cursor_sprite);
+        gfx->cursor_sprite = nullptr;
         HeadlessTest::TearDown();
     }
 
@@ -336,14 +336,14 @@ TEST_F(FormTest, PointerIsMeasuredAgainstTheTopSavedArea) {
 TEST_F(FormTest, TextBeamOverEditFieldsAndTheShapeRestoredAtTheEnd) {
     set_cursor(CURSOR_BUSY);
     std::vector<int> shapes;
-    Step record = [&] { shapes.push_back(current_cursor_shape); };
+    Step record = [&] { shapes.push_back(gfx->current_cursor_shape); };
     run({d.over(1), record, d.over(4), record, d.over(3), record, fake_device::move(5, 5), record,
          d.over(2), record, d.over(5), record, fake_device::press(1)});
     // Over a field, over OK, over another field, outside (the arrow), over
     // the hidden field (the root: arrow), over Cancel.
     EXPECT_EQ(shapes, (std::vector<int>{CURSOR_TEXT_BEAM, CURSOR_ARROW, CURSOR_TEXT_BEAM,
                                         CURSOR_ARROW, CURSOR_ARROW, CURSOR_ARROW}));
-    EXPECT_EQ(current_cursor_shape, CURSOR_BUSY);
+    EXPECT_EQ(gfx->current_cursor_shape, CURSOR_BUSY);
 }
 
 TEST_F(FormTest, ExitPressEndsTheFormWhileEditing) {

@@ -270,9 +270,9 @@ TEST_F(MenuTest, TimeOutWaitsWhileATitleIsOpen) {
     // While the time-out is held back, idle polls pause for input only.
     script[5] = check([] { EXPECT_EQ(last_idle_pause(), IDLE_PAUSE_MS); }, nothing());
     run_script(script);
-    int32_t start = input_state.ticks;
+    int32_t start = input_state->ticks;
     EXPECT_EQ(wait_for(EV_TIMER | EV_MESSAGE, 1, 1, 3), EV_TIMER);
-    EXPECT_GT(input_state.ticks - start, 3);
+    EXPECT_GT(input_state->ticks - start, 3);
     // Reported by the pass after the one that closed the drop-down.
     EXPECT_EQ(poll_count(), 13);
     expect_closed();
@@ -371,16 +371,16 @@ TEST_F(MenuTest, LinksPastTheLastObjectAreNotFollowed) {
 TEST_F(MenuTest, CallersClipDoesNotCutSavedAreas) {
     const Corners narrow{0, 0, 30, 30};
     menu_show(menu.tree(), 0);
-    set_clip(current_handle, 1, &narrow);
+    set_clip(gfx->current_handle, 1, &narrow);
     menu_show(menu.tree(), 1);
-    set_clip(current_handle, 1, &narrow);
-    run_script({to(ON_FILE), check([&] { set_clip(current_handle, 1, &narrow); }, to(OFF)),
+    set_clip(gfx->current_handle, 1, &narrow);
+    run_script({to(ON_FILE), check([&] { set_clip(gfx->current_handle, 1, &narrow); }, to(OFF)),
                 check([&] { EXPECT_EQ(changed(with_bar), 0); }, fake_device::key(KEY_A, 'a'))});
     wait_for(EV_KEYBOARD, 1, 1, 0);
-    set_clip(current_handle, 1, &narrow);
+    set_clip(gfx->current_handle, 1, &narrow);
     menu_show(menu.tree(), 0);
     EXPECT_EQ(changed(under_bar), 0);
-    EXPECT_EQ(clip_x2, 30);
+    EXPECT_EQ(gfx->clip_x2, 30);
 }
 
 }   // namespace

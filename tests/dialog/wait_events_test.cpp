@@ -52,13 +52,13 @@ Step both(Step a, Step b) {
 }
 
 TEST_F(WaitEventsTest, EditorLoopTimesOutEveryFourTicks) {
-    int32_t start = input_state.ticks;
+    int32_t start = input_state->ticks;
     EXPECT_EQ(editor_wait(), EV_TIMER);
-    EXPECT_EQ(input_state.ticks - start, 4);
+    EXPECT_EQ(input_state->ticks - start, 4);
     EXPECT_EQ(out.key, 0);
     EXPECT_EQ(out.count, -7);   // written only with EV_BUTTON
     EXPECT_EQ(editor_wait(), EV_TIMER);
-    EXPECT_EQ(input_state.ticks - start, 8);
+    EXPECT_EQ(input_state->ticks - start, 8);
 }
 
 TEST_F(WaitEventsTest, EditorLoopReturnsAKeyWithItsCode) {

@@ -53,10 +53,10 @@ void expect_screen_is(const Canvas& canvas, const std::string& text) {
 
 void draw_line(int16_t font, const std::string& text) {
     fill_screen(PAPER);
-    select_font(current_handle, font);
-    set_fill_colour(current_handle, PAPER);
-    set_text_colour(current_handle, INK);
-    draw_text(current_handle, PEN_X, BASELINE, text.c_str());
+    select_font(gfx->current_handle, font);
+    set_fill_colour(gfx->current_handle, PAPER);
+    set_text_colour(gfx->current_handle, INK);
+    draw_text(gfx->current_handle, PEN_X, BASELINE, text.c_str());
 }
 
 // Lines of CHUNK codes from first to last, control codes left out.
@@ -189,11 +189,11 @@ protected:
         EditorImage image = editor_font_image(made.font);
         EXPECT_EQ(image.error, "");
         images.push_back(std::move(image.image));
-        const int16_t n = add_font(current_handle, images.back().data(), images.back().size());
+        const int16_t n = add_font(gfx->current_handle, images.back().data(), images.back().size());
         EXPECT_GE(n, 3) << name;
-        const int16_t again = load_font_file(current_handle, name);
+        const int16_t again = load_font_file(gfx->current_handle, name);
         EXPECT_GE(again, 3) << name;
-        if (again >= 0) remove_font(current_handle, again);
+        if (again >= 0) remove_font(gfx->current_handle, again);
         return n;
     }
 
@@ -255,7 +255,7 @@ TEST_F(RoundTripTest, FreeTypeFacesDrawAsFreeTypeDrawsThem) {
         }
         FT_Done_Face(face);
         if (HasFailure()) return;
-        remove_font(current_handle, n);
+        remove_font(gfx->current_handle, n);
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(RoundTripTest, ConsoleFontsDrawTheirBitmaps) {
             expect_screen_is(pattern_line(c.psf.width, c.psf.height, c.psf.feet, line), line);
         }
         if (HasFailure()) return;
-        remove_font(current_handle, n);
+        remove_font(gfx->current_handle, n);
     }
 }
 
@@ -335,7 +335,7 @@ TEST_F(RoundTripTest, EveryFaceOfAFileIsReached) {
                 expect_screen_is(pattern_line(face.width, face.height, face.feet, line), line);
             }
             if (HasFailure()) return;
-            remove_font(current_handle, n);
+            remove_font(gfx->current_handle, n);
         }
     }
 
@@ -361,7 +361,7 @@ TEST_F(RoundTripTest, EveryFaceOfAFileIsReached) {
         }
         FT_Done_Face(face);
         if (HasFailure()) return;
-        remove_font(current_handle, n);
+        remove_font(gfx->current_handle, n);
     }
 }
 

@@ -42,7 +42,7 @@ protected:
         EXPECT_EQ(result.error, "");
         if (!result.error.empty()) return -1;
         images.push_back(editor_font_image(result.font).image);
-        return add_font(current_handle, images.back().data(), images.back().size());
+        return add_font(gfx->current_handle, images.back().data(), images.back().size());
     }
 
     // The width of one cell of a listed font.
@@ -106,7 +106,7 @@ TEST_F(SpacingTest, LinesAreAsWideAsTheAdvances) {
                 const int width = text_line_width(listed_font(n), line.text);
                 EXPECT_EQ(width, advances + overhang);
                 EXPECT_TRUE(overhang * 50 > advances || (width - advances) * 50 <= advances);
-                remove_font(current_handle, n);
+                remove_font(gfx->current_handle, n);
             }
         FT_Done_Face(face);
     }
@@ -130,7 +130,7 @@ TEST_F(SpacingTest, MonospacedFacesStayMonospacedAtEverySize) {
             if (!is_control_code(code) && cell(n, code) != first) ++widths;
         EXPECT_EQ(widths, 0) << "cells of another width than the space's " << first;
         EXPECT_EQ(listed_font(n).word(font_field::font_flags) & 0x08, 0x08);
-        remove_font(current_handle, n);
+        remove_font(gfx->current_handle, n);
     }
 }
 

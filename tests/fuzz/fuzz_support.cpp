@@ -57,8 +57,8 @@ void fuzz_begin() {
     FUZZ_CHECK(get_resource_address(RES_TREE, TREE_INPUT, &input_tree) == 1);
     clear_font_list();
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
-        FUZZ_CHECK(add_font(current_handle, builtin_font_image(n), builtin_font_size(n)) == n);
-    select_font(current_handle, 0);
+        FUZZ_CHECK(add_font(gfx->current_handle, builtin_font_image(n), builtin_font_size(n)) == n);
+    select_font(gfx->current_handle, 0);
     selector.reset();
     selector.emplace();
 }

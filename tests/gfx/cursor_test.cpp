@@ -19,12 +19,12 @@ class CursorTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        cursor_sprite = create_bitmap(16, 16);
-        ASSERT_NE(cursor_sprite, nullptr);
+        gfx->cursor_sprite = create_bitmap(16, 16);
+        ASSERT_NE(gfx->cursor_sprite, nullptr);
     }
     void TearDown() override {
-        destroy_bitmap(cursor_sprite);
-        cursor_sprite = nullptr;
+        destroy_bitmap(gfx->cursor_sprite);
+        gfx->cursor_sprite = nullptr;
         HeadlessTest::TearDown();
     }
 };
@@ -86,12 +86,12 @@ TEST_F(CursorTest, SpriteTakesImageThenMaskColours) {
     shape.image[0] = 0x4001;   // columns 1 and 15
     shape.image[15] = 0x0001;
     apply_cursor_shape(shape);
-    EXPECT_EQ(pixel(cursor_sprite, 0, 0), 20);
-    EXPECT_EQ(pixel(cursor_sprite, 1, 0), 5) << "image over mask, low byte of the colour";
-    EXPECT_EQ(pixel(cursor_sprite, 15, 0), 5);
-    EXPECT_EQ(pixel(cursor_sprite, 15, 15), 5);
-    EXPECT_EQ(pixel(cursor_sprite, 2, 0), 0);
-    EXPECT_EQ(pixel(cursor_sprite, 0, 1), 0);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 0, 0), 20);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 1, 0), 5) << "image over mask, low byte of the colour";
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 15, 0), 5);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 15, 15), 5);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 2, 0), 0);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 0, 1), 0);
     EXPECT_EQ(colours_used(), 16) << "a given mask colour allocates nothing";
 }
 
@@ -101,21 +101,21 @@ TEST_F(CursorTest, OutlineColourIsTheEntryMatchingSystemWhite) {
     PALETTE hardware;
     get_palette(hardware);
     EXPECT_EQ(hardware[16].g, 63) << "the new entry is sent to the hardware";
-    EXPECT_EQ(pixel(cursor_sprite, 0, 0), 16);
-    EXPECT_EQ(pixel(cursor_sprite, 1, 1), 1);
-    EXPECT_EQ(pixel(cursor_sprite, 15, 15), 0);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 0, 0), 16);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 1, 1), 1);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 15, 15), 0);
 
     set_cursor(CURSOR_THICK_CROSS);
     EXPECT_EQ(colours_used(), 17) << "found again while it holds white";
-    EXPECT_EQ(pixel(cursor_sprite, 5, 0), 16);
-    EXPECT_EQ(pixel(cursor_sprite, 7, 7), 1);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 5, 0), 16);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 7, 7), 1);
 }
 
 TEST_F(CursorTest, NoSpriteYetIsNoCrash) {
-    destroy_bitmap(cursor_sprite);
-    cursor_sprite = nullptr;
+    destroy_bitmap(gfx->cursor_sprite);
+    gfx->cursor_sprite = nullptr;
     EXPECT_EQ(set_cursor(CURSOR_BUSY), 1);
-    EXPECT_EQ(current_cursor_shape, CURSOR_BUSY);
+    EXPECT_EQ(gfx->current_cursor_shape, CURSOR_BUSY);
 }
 
 struct CodeCase {
@@ -127,15 +127,15 @@ TEST_F(CursorTest, SetCursorAnswersForItsCodesOnly) {
     for (CodeCase c : {CodeCase{-1, 0}, CodeCase{8, 0}, CodeCase{254, 0}, CodeCase{258, 0},
                        CodeCase{0, 1}, CodeCase{7, 1}, CodeCase{256, 1}, CodeCase{257, 1}}) {
         SCOPED_TRACE(c.code);
-        cursor_shown = 0;
-        current_cursor_shape = 3;
-        cursor_hide_count = 1;
+        gfx->cursor_shown = 0;
+        gfx->current_cursor_shape = 3;
+        gfx->cursor_hide_count = 1;
         const int before_shape = c.code >= 0 && c.code <= 7 ? c.code : 3;
         EXPECT_EQ(set_cursor(c.code), c.result);
-        EXPECT_EQ(current_cursor_shape, before_shape);
+        EXPECT_EQ(gfx->current_cursor_shape, before_shape);
         if (c.result == 0) {
-            EXPECT_EQ(cursor_hide_count, 1);
-            EXPECT_EQ(cursor_shown, 0);
+            EXPECT_EQ(gfx->cursor_hide_count, 1);
+            EXPECT_EQ(gfx->cursor_shown, 0);
         }
     }
 }
@@ -143,29 +143,29 @@ TEST_F(CursorTest, SetCursorAnswersForItsCodesOnly) {
 TEST_F(CursorTest, CountedHideNeedsAsManyShowsAndThenAPoll) {
     show_pointer();
     set_cursor(CURSOR_HIDE);
-    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_EQ(gfx->cursor_shown, 0);
     set_cursor(CURSOR_HIDE);
     set_cursor(CURSOR_SHOW);
-    EXPECT_EQ(cursor_hide_count, 1);
+    EXPECT_EQ(gfx->cursor_hide_count, 1);
     poll_input();
-    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_EQ(gfx->cursor_shown, 0);
     set_cursor(CURSOR_SHOW);
-    EXPECT_EQ(cursor_hide_count, 0);
-    EXPECT_EQ(cursor_shown, 0) << "not shown by the show code itself";
+    EXPECT_EQ(gfx->cursor_hide_count, 0);
+    EXPECT_EQ(gfx->cursor_shown, 0) << "not shown by the show code itself";
     poll_input();
-    EXPECT_EQ(cursor_shown, 1);
+    EXPECT_EQ(gfx->cursor_shown, 1);
     EXPECT_EQ(set_cursor(CURSOR_SHOW), 1);
-    EXPECT_EQ(cursor_hide_count, 0);
+    EXPECT_EQ(gfx->cursor_hide_count, 0);
 }
 
 TEST_F(CursorTest, ShapeChangeShowsThePointerEvenWhileHidden) {
     set_cursor(CURSOR_HIDE);
     set_cursor(CURSOR_HIDE);
     EXPECT_EQ(set_cursor(CURSOR_TEXT_BEAM), 1);
-    EXPECT_EQ(cursor_shown, 1);
-    EXPECT_EQ(cursor_hide_count, 2);
-    EXPECT_EQ(current_cursor_shape, CURSOR_TEXT_BEAM);
-    EXPECT_EQ(pixel(cursor_sprite, 7, 7), 1);
+    EXPECT_EQ(gfx->cursor_shown, 1);
+    EXPECT_EQ(gfx->cursor_hide_count, 2);
+    EXPECT_EQ(gfx->current_cursor_shape, CURSOR_TEXT_BEAM);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 7, 7), 1);
 }
 
 TEST_F(CursorTest, UserShapeKeepsTheBuiltinNumber) {
@@ -173,9 +173,9 @@ TEST_F(CursorTest, UserShapeKeepsTheBuiltinNumber) {
     CursorShape user{0, 0, 9, 10, {}, {}};
     user.image.fill(0xFFFF);
     EXPECT_EQ(set_cursor(CURSOR_USER, &user), 1);
-    EXPECT_EQ(current_cursor_shape, CURSOR_POINT_HAND);
-    EXPECT_EQ(pixel(cursor_sprite, 8, 8), 10);
-    EXPECT_EQ(cursor_shown, 1);
+    EXPECT_EQ(gfx->current_cursor_shape, CURSOR_POINT_HAND);
+    EXPECT_EQ(pixel(gfx->cursor_sprite, 8, 8), 10);
+    EXPECT_EQ(gfx->cursor_shown, 1);
     EXPECT_EQ(set_cursor(CURSOR_USER, nullptr), 0) << "no shape to read";
 }
 
@@ -184,48 +184,48 @@ TEST_F(CursorTest, BufferedDrawingKeepsThePointerOff) {
     begin_buffered();
     set_cursor(CURSOR_SHOW);
     poll_input();
-    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_EQ(gfx->cursor_shown, 0);
     set_cursor(CURSOR_ARROW);
-    EXPECT_EQ(cursor_shown, 0) << "not even a shape change shows it";
+    EXPECT_EQ(gfx->cursor_shown, 0) << "not even a shape change shows it";
     end_buffered();
     poll_input();
-    EXPECT_EQ(cursor_shown, 1);
+    EXPECT_EQ(gfx->cursor_shown, 1);
 }
 
 TEST_F(CursorTest, ImmediatePairIgnoresTheCount) {
-    cursor_hide_count = 3;
+    gfx->cursor_hide_count = 3;
     show_pointer();
-    EXPECT_EQ(cursor_shown, 1);
+    EXPECT_EQ(gfx->cursor_shown, 1);
     hide_pointer();
-    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_EQ(gfx->cursor_shown, 0);
     hide_pointer();
-    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_EQ(gfx->cursor_shown, 0);
 }
 
 TEST_F(CursorTest, NestedHideAndShow) {
     show_pointer();
     cursor_hide_nested();
-    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_EQ(gfx->cursor_shown, 0);
     cursor_hide_nested();
     cursor_hide_nested();
-    EXPECT_EQ(cursor_hide_count, 3);
+    EXPECT_EQ(gfx->cursor_hide_count, 3);
     cursor_show_nested(0, 1);
-    EXPECT_EQ(cursor_hide_count, 2);
-    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_EQ(gfx->cursor_hide_count, 2);
+    EXPECT_EQ(gfx->cursor_shown, 0);
     cursor_show_nested(0, 0);
-    EXPECT_EQ(cursor_hide_count, 0);
-    EXPECT_EQ(cursor_shown, 1) << "shown at once when the count reaches 0";
+    EXPECT_EQ(gfx->cursor_hide_count, 0);
+    EXPECT_EQ(gfx->cursor_shown, 1) << "shown at once when the count reaches 0";
     hide_pointer();
     cursor_show_nested(0, 1);
-    EXPECT_EQ(cursor_shown, 0) << "at count 0 nothing happens";
+    EXPECT_EQ(gfx->cursor_shown, 0) << "at count 0 nothing happens";
 }
 
 TEST_F(CursorTest, OpeningTheDisplayForgetsThePointerIsShown) {
     show_pointer();
     open_display(-1, 1);
-    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_EQ(gfx->cursor_shown, 0);
     poll_input();
-    EXPECT_EQ(cursor_shown, 1);
+    EXPECT_EQ(gfx->cursor_shown, 1);
 }
 
 }   // namespace

@@ -45,7 +45,7 @@ TEST_F(DisplayTest, OpensEachMode) {
         SCOPED_TRACE(c.mode);
         // State that opening must put back.
         set_colour(40, Rgb8{1, 2, 3}.data());
-        cursor_shown = 1;
+        gfx->cursor_shown = 1;
         set_fill_colour(0, 9);
         const Corners small{1, 2, 3, 4};
         set_clip(0, 1, &small);
@@ -53,23 +53,23 @@ TEST_F(DisplayTest, OpensEachMode) {
 
         ASSERT_TRUE(display_is_open());
         EXPECT_EQ(get_display_mode(), static_cast<int16_t>(c.mode));
-        EXPECT_EQ(screen_width, c.width);
-        EXPECT_EQ(screen_height, c.height);
+        EXPECT_EQ(gfx->screen_width, c.width);
+        EXPECT_EQ(gfx->screen_height, c.height);
         EXPECT_EQ(screen->w, c.width);
         EXPECT_EQ(screen->h, c.height);
-        EXPECT_EQ(screen_form.pixels, nullptr);
-        EXPECT_EQ(screen_form.width, c.width);
-        EXPECT_EQ(screen_form.height, c.height);
+        EXPECT_EQ(gfx->screen_form.pixels, nullptr);
+        EXPECT_EQ(gfx->screen_form.width, c.width);
+        EXPECT_EQ(gfx->screen_form.height, c.height);
         EXPECT_EQ(target_bitmap(4)->w, c.width);
         EXPECT_EQ(target_bitmap(4)->h, c.height);
 
-        EXPECT_EQ(clip_x1, 0);
-        EXPECT_EQ(clip_y1, 0);
-        EXPECT_EQ(clip_x2, c.width - 1);
-        EXPECT_EQ(clip_y2, c.height - 1);
+        EXPECT_EQ(gfx->clip_x1, 0);
+        EXPECT_EQ(gfx->clip_y1, 0);
+        EXPECT_EQ(gfx->clip_x2, c.width - 1);
+        EXPECT_EQ(gfx->clip_y2, c.height - 1);
 
-        EXPECT_EQ(input_state.pointer_x, c.width / 2);
-        EXPECT_EQ(input_state.pointer_y, c.height / 2);
+        EXPECT_EQ(input_state->pointer_x, c.width / 2);
+        EXPECT_EQ(input_state->pointer_y, c.height / 2);
         EXPECT_EQ(fake_device::pointer_x(), c.width / 2);
         EXPECT_EQ(fake_device::pointer_y(), c.height / 2);
 
@@ -78,28 +78,28 @@ TEST_F(DisplayTest, OpensEachMode) {
         EXPECT_EQ(hardware[0].r, c.colour0);
         EXPECT_EQ(hardware[0].b, c.colour0);
         EXPECT_EQ(hardware[1].g, c.colour1);
-        EXPECT_EQ(system_colours[0], (Rgb8{c.system0, c.system0, c.system0}));
-        EXPECT_EQ(system_colours[1][0], 255 - c.system0);
+        EXPECT_EQ(gfx->system_colours[0], (Rgb8{c.system0, c.system0, c.system0}));
+        EXPECT_EQ(gfx->system_colours[1][0], 255 - c.system0);
 
-        EXPECT_EQ(line_colour, 1);
-        EXPECT_EQ(text_colour, 1);
-        EXPECT_EQ(fill_colour, 0);
+        EXPECT_EQ(gfx->line_colour, 1);
+        EXPECT_EQ(gfx->text_colour, 1);
+        EXPECT_EQ(gfx->fill_colour, 0);
         EXPECT_EQ(colours_used(), 16);
         EXPECT_EQ(set_colours_used(256), 16);
-        EXPECT_EQ(cursor_shown, 0);
+        EXPECT_EQ(gfx->cursor_shown, 0);
     }
 }
 
 TEST_F(DisplayTest, OpeningLeavesHandleEffectsAndHideCountAlone) {
-    current_handle = -7;
-    saved_handle = 12;
+    gfx->current_handle = -7;
+    gfx->saved_handle = 12;
     set_text_effects(0, 5);
-    cursor_hide_count = 2;
+    gfx->cursor_hide_count = 2;
     open_display(-1, 2);
-    EXPECT_EQ(current_handle, -7);
-    EXPECT_EQ(saved_handle, 12);
-    EXPECT_EQ(text_effects, 5);
-    EXPECT_EQ(cursor_hide_count, 2);
+    EXPECT_EQ(gfx->current_handle, -7);
+    EXPECT_EQ(gfx->saved_handle, 12);
+    EXPECT_EQ(gfx->text_effects, 5);
+    EXPECT_EQ(gfx->cursor_hide_count, 2);
 }
 
 TEST_F(DisplayTest, ReopeningMakesAShadowBufferOfTheNewSize) {
@@ -142,8 +142,8 @@ TEST_F(DisplayTest, StaysClosedWhenModeOrShadowBufferFails) {
         xor_box(0, 0, 9, 9);
         const int16_t points[] = {0, 0, 5, 5};
         draw_polyline(0, 2, points);
-        copy_raster(0, COPY_REPLACE, corners, memory, screen_form);
-        copy_raster(4, COPY_REPLACE, corners, screen_form, memory);
+        copy_raster(0, COPY_REPLACE, corners, memory, gfx->screen_form);
+        copy_raster(4, COPY_REPLACE, corners, gfx->screen_form, memory);
         begin_buffered();
         end_buffered();
 
@@ -154,52 +154,52 @@ TEST_F(DisplayTest, StaysClosedWhenModeOrShadowBufferFails) {
 
 TEST_F(DisplayTest, BufferedDrawingGoesToTheShadowBufferUntilItEnds) {
     fill_screen(3);
-    current_handle = -1;
+    gfx->current_handle = -1;
     begin_buffered();
-    EXPECT_EQ(current_handle, 4);
-    EXPECT_EQ(saved_handle, -1);
+    EXPECT_EQ(gfx->current_handle, 4);
+    EXPECT_EQ(gfx->saved_handle, -1);
     EXPECT_EQ(shadow_pixels()[0], 3) << "begin copies the screen into the buffer";
 
-    set_fill_colour(current_handle, 9);
-    fill_rect(current_handle, Corners{10, 10, 19, 19});
+    set_fill_colour(gfx->current_handle, 9);
+    fill_rect(gfx->current_handle, Corners{10, 10, 19, 19});
     shadow_pixels()[20 * 640 + 30] = 11;
     EXPECT_EQ(count_colour(0, 0, 639, 479, 9), 0);
     EXPECT_EQ(pixel(30, 20), 3);
 
     end_buffered();
-    EXPECT_EQ(current_handle, -1);
+    EXPECT_EQ(gfx->current_handle, -1);
     EXPECT_EQ(count_colour(10, 10, 19, 19, 9), 100);
     EXPECT_EQ(pixel(30, 20), 11);
 }
 
 TEST_F(DisplayTest, BufferingDoesNotNest) {
-    current_handle = 2;
+    gfx->current_handle = 2;
     begin_buffered();
     fill_screen(5);
     begin_buffered();   // must neither save 4 as the handle to return to nor copy the screen again
-    EXPECT_EQ(saved_handle, 2);
+    EXPECT_EQ(gfx->saved_handle, 2);
     EXPECT_NE(shadow_pixels()[0], 5);
     end_buffered();
-    EXPECT_EQ(current_handle, 2);
+    EXPECT_EQ(gfx->current_handle, 2);
     EXPECT_NE(pixel(0, 0), 5) << "the end shows the buffer";
     end_buffered();
-    EXPECT_EQ(current_handle, 2);
+    EXPECT_EQ(gfx->current_handle, 2);
 }
 
 TEST_F(DisplayTest, EndWithoutBeginDoesNothing) {
     fill_screen(6);
-    saved_handle = 9;
+    gfx->saved_handle = 9;
     open_display(0, 0);
-    EXPECT_EQ(current_handle, 0);
+    EXPECT_EQ(gfx->current_handle, 0);
     EXPECT_EQ(pixel(100, 100), 6);
 }
 
 TEST_F(DisplayTest, OpenDisplayOpsOneAndZeroAreBeginAndEnd) {
     open_display(1, 7);
-    EXPECT_EQ(current_handle, 4);
-    EXPECT_EQ(screen_width, 640) << "op 1 opens nothing";
+    EXPECT_EQ(gfx->current_handle, 4);
+    EXPECT_EQ(gfx->screen_width, 640) << "op 1 opens nothing";
     open_display(0, 7);
-    EXPECT_EQ(current_handle, 0);
+    EXPECT_EQ(gfx->current_handle, 0);
 }
 
 TEST_F(DisplayTest, HandleRuleChoosesScreenOrShadowBuffer) {
@@ -227,10 +227,10 @@ TEST_F(DisplayTest, SettersKeepTheLowByte) {
         Setter set;
         int16_t* variable;
     };
-    const Case setters[] = {{"line", set_line_colour, &line_colour},
-                            {"fill", set_fill_colour, &fill_colour},
-                            {"text", set_text_colour, &text_colour},
-                            {"effects", set_text_effects, &text_effects}};
+    const Case setters[] = {{"line", set_line_colour, &gfx->line_colour},
+                            {"fill", set_fill_colour, &gfx->fill_colour},
+                            {"text", set_text_colour, &gfx->text_colour},
+                            {"effects", set_text_effects, &gfx->text_effects}};
     const std::pair<int32_t, int16_t> values[] = {{5, 5},   {255, 255}, {256, 0},
                                                   {257, 1}, {300, 44},  {-1, 255}};
     for (const Case& s : setters)
@@ -244,22 +244,22 @@ TEST_F(DisplayTest, SettersKeepTheLowByte) {
 TEST_F(DisplayTest, ClipIsTakenAsGivenOrReset) {
     const Corners reversed{50, 40, 10, 5};
     set_clip(0, 1, &reversed);
-    EXPECT_EQ(clip_x1, 50);
-    EXPECT_EQ(clip_y1, 40);
-    EXPECT_EQ(clip_x2, 10);
-    EXPECT_EQ(clip_y2, 5);
+    EXPECT_EQ(gfx->clip_x1, 50);
+    EXPECT_EQ(gfx->clip_y1, 40);
+    EXPECT_EQ(gfx->clip_x2, 10);
+    EXPECT_EQ(gfx->clip_y2, 5);
     set_fill_colour(0, 4);
     fill_rect(0, Corners{0, 0, 639, 479});
     EXPECT_EQ(count_colour(0, 0, 639, 479, 4), 0) << "corners out of order draw nothing";
 
     set_clip(0, 0, &reversed);
-    EXPECT_EQ(clip_x1, 0);
-    EXPECT_EQ(clip_y1, 0);
-    EXPECT_EQ(clip_x2, 639);
-    EXPECT_EQ(clip_y2, 479);
+    EXPECT_EQ(gfx->clip_x1, 0);
+    EXPECT_EQ(gfx->clip_y1, 0);
+    EXPECT_EQ(gfx->clip_x2, 639);
+    EXPECT_EQ(gfx->clip_y2, 479);
     set_clip(0, 1, &reversed);
     set_clip(0, 0, nullptr);
-    EXPECT_EQ(clip_x2, 639);
+    EXPECT_EQ(gfx->clip_x2, 639);
 }
 
 TEST(WindowScaleTest, LargestWholeScaleThatFitsWithRoomForATitleBar) {
@@ -315,7 +315,7 @@ TEST_F(ScaledDisplayTest, WindowIsTheScreenAtTheScaleThatFits) {
     EXPECT_EQ(screen_bitmap()->w, 640);
     EXPECT_EQ(screen_bitmap()->h, 480);
     EXPECT_EQ(target_bitmap(0), screen_bitmap());
-    EXPECT_EQ(screen_width, 640) << "the program still draws a 640x480 screen";
+    EXPECT_EQ(gfx->screen_width, 640) << "the program still draws a 640x480 screen";
 }
 
 TEST_F(ScaledDisplayTest, AnAskedScaleNoLargerThanFitsAndAFullScreenCoveringTheDesktop) {
@@ -369,8 +369,8 @@ TEST_F(ScaledDisplayTest, PollShowsWhatWasDrawnBlownUpAndOnlyWhatChanged) {
     fill_rect(0, Corners{10, 20, 109, 59});
     xor_box(200, 200, 300, 260);
     begin_buffered();
-    set_fill_colour(current_handle, 9);
-    fill_rect(current_handle, Corners{600, 440, 639, 479});
+    set_fill_colour(gfx->current_handle, 9);
+    fill_rect(gfx->current_handle, Corners{600, 440, 639, 479});
     end_buffered();
     EXPECT_EQ(getpixel(screen, 30, 50), 0) << "nothing reaches the window before a poll";
 
@@ -400,23 +400,23 @@ TEST_F(ScaledDisplayTest, PollShowsWhatWasDrawnBlownUpAndOnlyWhatChanged) {
 }
 
 TEST_F(ScaledDisplayTest, PointerIsBlownUpWithItsFocus) {
-    cursor_sprite = create_bitmap(16, 16);
-    ASSERT_NE(cursor_sprite, nullptr);
+    gfx->cursor_sprite = create_bitmap(16, 16);
+    ASSERT_NE(gfx->cursor_sprite, nullptr);
     CursorShape shape = builtin_cursor_shapes[CURSOR_THIN_CROSS];
     apply_cursor_shape(shape);
     BITMAP* sprite = pointer_sprite();
-    ASSERT_NE(sprite, cursor_sprite);
+    ASSERT_NE(sprite, gfx->cursor_sprite);
     ASSERT_EQ(sprite->w, 32);
     ASSERT_EQ(sprite->h, 32);
     int differing = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-            if (getpixel(sprite, x, y) != getpixel(cursor_sprite, x / 2, y / 2)) ++differing;
+            if (getpixel(sprite, x, y) != getpixel(gfx->cursor_sprite, x / 2, y / 2)) ++differing;
     EXPECT_EQ(differing, 0);
 
+    BITMAP* made = gfx->cursor_sprite;
     workstation.reset();   // frees the blown-up sprite before the one it was made from
-    destroy_bitmap(cursor_sprite);
-    cursor_sprite = nullptr;
+    destroy_bitmap(made);
 }
 
 TEST_F(ScaledDisplayTest, TitleNamesTheProgramAndThePicture) {

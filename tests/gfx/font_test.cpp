@@ -164,10 +164,10 @@ TEST_F(FontTest, ArrowsPointTheirWay) {
 TEST_F(FontTest, SelectFontFallsBackToFontZero) {
     EXPECT_EQ(select_font(0, 2), 2);
     EXPECT_EQ(selected_font().image, builtin_font_image(2));
-    EXPECT_EQ(current_font_index, 2);
+    EXPECT_EQ(gfx->current_font_index, 2);
     EXPECT_EQ(select_font(0, 3), 0);
     EXPECT_EQ(selected_font().image, builtin_font_image(0));
-    EXPECT_EQ(current_font_index, 0);
+    EXPECT_EQ(gfx->current_font_index, 0);
     select_font(0, 1);
     EXPECT_EQ(select_font(0, -1), 0);
     EXPECT_EQ(selected_font().image, builtin_font_image(0));
@@ -388,7 +388,7 @@ TEST_F(FontTest, RemoveFontKeepsOrMovesTheCurrentFont) {
                                    : current_image;
         EXPECT_EQ(remove_font(0, static_cast<int16_t>(c.removed)), c.count_after);
         EXPECT_EQ(font_list_count(), c.count_after);
-        EXPECT_EQ(current_font_index, c.current_after);
+        EXPECT_EQ(gfx->current_font_index, c.current_after);
         EXPECT_EQ(selected_font().image, expected_image);
     }
 }
@@ -399,7 +399,7 @@ TEST_F(FontTest, ProtectedAndAbsentFontsAreNotRemoved) {
     for (int n : {-1, 0, 1, 2, 5, 8}) {
         EXPECT_EQ(remove_font(0, static_cast<int16_t>(n)), 0) << n;
         EXPECT_EQ(font_list_count(), 5);
-        EXPECT_EQ(current_font_index, 4);
+        EXPECT_EQ(gfx->current_font_index, 4);
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(PaletteTest, StartsWithTheSystemColoursAndNothingUsed) {
     EXPECT_EQ(entry(15), (Rgb8{252, 124, 252}));
     EXPECT_EQ(entry(16), (Rgb8{0, 0, 0}));
     EXPECT_EQ(entry(255), (Rgb8{0, 0, 0}));
-    EXPECT_EQ(system_colours[12], (Rgb8{127, 127, 255}));
+    EXPECT_EQ(gfx->system_colours[12], (Rgb8{127, 127, 255}));
     EXPECT_EQ(set_colours_used(256), 0) << "no reset value before the display opens";
 }
 
@@ -214,7 +214,7 @@ TEST_F(PaletteTest, ModeZeroSwapsBlackAndWhite) {
     reset_system_colours();
     EXPECT_EQ(entry(0), (Rgb8{0, 0, 0})) << "the table follows the mode";
     // Black is not shared with entry 0.
-    EXPECT_EQ(set_colour(256, system_colours[0].data()), 16);
+    EXPECT_EQ(set_colour(256, gfx->system_colours[0].data()), 16);
 }
 
 }   // namespace

@@ -165,7 +165,7 @@ TEST_F(RasterTest, XorBoxFlipsTheOutlineOnceAndTwiceRestores) {
 }
 
 TEST_F(RasterTest, XorBoxDrawsOnlyOnTheScreen) {
-    current_handle = 4;
+    gfx->current_handle = 4;
     set_fill_colour(0, 2);
     clear_target(4);
     xor_box(0, 0, 9, 9);
@@ -206,7 +206,8 @@ TEST_F(RasterTest, WholePictureToTheScreen) {
     MemoryRaster picture(320, 200);
     paint(picture, false);
     fill_screen(250);
-    copy_raster(0, COPY_REPLACE, {{0, 0, 319, 199}, {0, 0, 319, 199}}, picture.form(), screen_form);
+    copy_raster(0, COPY_REPLACE, {{0, 0, 319, 199}, {0, 0, 319, 199}}, picture.form(),
+                gfx->screen_form);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) ASSERT_EQ(pixel(x, y), picture.at(x, y));
     EXPECT_EQ(count_colour(0, 0, 639, 479, 250), 640 * 480 - 320 * 200);
@@ -229,7 +230,8 @@ TEST_F(RasterTest, ClippedDestinationKeepsTheImageInPlace) {
     const Corners clip{100, 0, 639, 479};
     set_clip(0, 1, &clip);
     fill_screen(250);
-    copy_raster(0, COPY_REPLACE, {{0, 0, 49, 9}, {80, 20, 129, 29}}, source.form(), screen_form);
+    copy_raster(0, COPY_REPLACE, {{0, 0, 49, 9}, {80, 20, 129, 29}}, source.form(),
+                gfx->screen_form);
     for (int x = 80; x < 130; ++x)
         EXPECT_EQ(pixel(x, 25), x < 100 ? 250 : source.at(x - 80, 5)) << x;
 }
@@ -258,8 +260,9 @@ TEST_F(RasterTest, TransparentCopyKeepsDestinationUnderZeros) {
         const int16_t dest_x = k.dest_in_memory ? 0 : 100;
         const CopyCorners corners{{0, 0, 39, 29}, {dest_x, 0, int16_t(dest_x + 39), 29}};
         const int dx = corners.dest.x1;
-        copy_raster(0, COPY_TRANSPARENT, corners, k.source_in_memory ? source.form() : screen_form,
-                    k.dest_in_memory ? dest.form() : screen_form);
+        copy_raster(0, COPY_TRANSPARENT, corners,
+                    k.source_in_memory ? source.form() : gfx->screen_form,
+                    k.dest_in_memory ? dest.form() : gfx->screen_form);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x) {
                 const int expected = pattern(x, y, true) ? pattern(x, y, true) : 250;
@@ -271,10 +274,12 @@ TEST_F(RasterTest, TransparentCopyKeepsDestinationUnderZeros) {
 
 TEST_F(RasterTest, OverlappingTargetCopyMovesTheOldPixels) {
     paint(screen, false);
-    copy_raster(0, COPY_REPLACE, {{10, 10, 59, 59}, {20, 15, 69, 64}}, screen_form, screen_form);
+    copy_raster(0, COPY_REPLACE, {{10, 10, 59, 59}, {20, 15, 69, 64}}, gfx->screen_form,
+                gfx->screen_form);
     for (int y = 15; y < 65; ++y)
         for (int x = 20; x < 70; ++x) ASSERT_EQ(pixel(x, y), pattern(x - 10, y - 5, false));
-    copy_raster(0, COPY_REPLACE, {{20, 15, 69, 64}, {10, 10, 59, 59}}, screen_form, screen_form);
+    copy_raster(0, COPY_REPLACE, {{20, 15, 69, 64}, {10, 10, 59, 59}}, gfx->screen_form,
+                gfx->screen_form);
     for (int y = 10; y < 60; ++y)
         for (int x = 10; x < 60; ++x) ASSERT_EQ(pixel(x, y), pattern(x, y, false));
 }
@@ -312,19 +317,20 @@ TEST_F(RasterTest, FillModesFillTheCallersSourceRectangleOnTheTarget) {
         set_fill_colour(0, 7);
         // Destination far away in memory, source starting left of the origin:
         // the fill still covers the unclipped source rectangle.
-        copy_raster(0, c.mode, {{-5, 10, 14, 19}, {100, 0, 119, 9}}, screen_form, dest.form());
+        copy_raster(0, c.mode, {{-5, 10, 14, 19}, {100, 0, 119, 9}}, gfx->screen_form, dest.form());
         EXPECT_EQ(count_colour(0, 0, 639, 479, c.colour), 15 * 10);
         EXPECT_EQ(count_colour(0, 10, 14, 19, c.colour), 15 * 10);
-        EXPECT_EQ(fill_colour, 7);
+        EXPECT_EQ(gfx->fill_colour, 7);
         EXPECT_EQ(dest.at(0, 0), 250);
         EXPECT_TRUE(dest.guards_intact());
 
         fill_screen(250);
-        copy_raster(0, c.mode, {{10, 10, 10, 19}, {0, 0, 0, 9}}, screen_form, screen_form);
+        copy_raster(0, c.mode, {{10, 10, 10, 19}, {0, 0, 0, 9}}, gfx->screen_form,
+                    gfx->screen_form);
         EXPECT_EQ(count_colour(0, 0, 639, 479, c.colour), 0) << "one pixel wide";
 
         const RasterForm empty{dest.form().pixels, 0, 20};
-        copy_raster(0, c.mode, {{0, 0, 19, 19}, {0, 0, 19, 19}}, screen_form, empty);
+        copy_raster(0, c.mode, {{0, 0, 19, 19}, {0, 0, 19, 19}}, gfx->screen_form, empty);
         EXPECT_EQ(count_colour(0, 0, 639, 479, c.colour), 0) << "a form of width 0";
     }
 }
@@ -333,10 +339,10 @@ TEST_F(RasterTest, OtherModesAndEmptyCopiesDoNothing) {
     MemoryRaster source(10, 10);
     paint(source, false);
     fill_screen(250);
-    copy_raster(0, 7, {{0, 0, 9, 9}, {0, 0, 9, 9}}, source.form(), screen_form);
-    copy_raster(0, 1, {{0, 0, 9, 9}, {0, 0, 9, 9}}, screen_form, screen_form);
-    copy_raster(0, COPY_REPLACE, {{5, 0, 4, 9}, {0, 0, 9, 9}}, source.form(), screen_form);
-    copy_raster(0, COPY_REPLACE, {{0, 0, 9, 9}, {0, 5, 9, 4}}, source.form(), screen_form);
+    copy_raster(0, 7, {{0, 0, 9, 9}, {0, 0, 9, 9}}, source.form(), gfx->screen_form);
+    copy_raster(0, 1, {{0, 0, 9, 9}, {0, 0, 9, 9}}, gfx->screen_form, gfx->screen_form);
+    copy_raster(0, COPY_REPLACE, {{5, 0, 4, 9}, {0, 0, 9, 9}}, source.form(), gfx->screen_form);
+    copy_raster(0, COPY_REPLACE, {{0, 0, 9, 9}, {0, 5, 9, 4}}, source.form(), gfx->screen_form);
     EXPECT_EQ(count_colour(0, 0, 639, 479, 250), 640 * 480);
 }
 
@@ -344,10 +350,10 @@ TEST_F(RasterTest, BufferedHandleCopiesToAndFromTheShadowBuffer) {
     MemoryRaster source(10, 10), back(10, 10);
     paint(source, false);
     fill_screen(250);
-    copy_raster(4, COPY_REPLACE, {{0, 0, 9, 9}, {30, 40, 39, 49}}, source.form(), screen_form);
+    copy_raster(4, COPY_REPLACE, {{0, 0, 9, 9}, {30, 40, 39, 49}}, source.form(), gfx->screen_form);
     EXPECT_EQ(count_colour(0, 0, 639, 479, 250), 640 * 480);
     EXPECT_EQ(shadow_pixels()[45 * 640 + 35], source.at(5, 5));
-    copy_raster(4, COPY_REPLACE, {{30, 40, 39, 49}, {0, 0, 9, 9}}, screen_form, back.form());
+    copy_raster(4, COPY_REPLACE, {{30, 40, 39, 49}, {0, 0, 9, 9}}, gfx->screen_form, back.form());
     EXPECT_EQ(back.block, source.block);
 }
 
@@ -364,12 +370,13 @@ TEST_F(RasterTest, MemoryRectanglesPastTheirRasterAreCut) {
 
     fill_screen(250);
     copy_raster(0, COPY_TRANSPARENT, {{0, 0, 100, 100}, {600, 470, 700, 570}}, source.form(),
-                screen_form);
+                gfx->screen_form);
     EXPECT_EQ(count_colour(0, 0, 639, 479, 250), 640 * 480 - 16 * 8);
 
     paint(screen, false);
     MemoryRaster back(16, 8, 250);
-    copy_raster(0, COPY_REPLACE, {{0, 0, 100, 100}, {4, 4, 100, 100}}, screen_form, back.form());
+    copy_raster(0, COPY_REPLACE, {{0, 0, 100, 100}, {4, 4, 100, 100}}, gfx->screen_form,
+                back.form());
     EXPECT_TRUE(back.guards_intact());
     EXPECT_EQ(back.at(15, 7), pattern(11, 3, false));
 }
@@ -387,8 +394,8 @@ TEST_F(RasterTest, NoScratchBitmapIsReportedAndCopiesNothing) {
             BitmapFailure failing;
             const int16_t dx = k.dest_in_memory ? 0 : 20;
             copy_raster(0, COPY_REPLACE, {{0, 0, 9, 9}, {dx, 0, int16_t(dx + 9), 9}},
-                        k.source_in_memory ? source.form() : screen_form,
-                        k.dest_in_memory ? dest.form() : screen_form);
+                        k.source_in_memory ? source.form() : gfx->screen_form,
+                        k.dest_in_memory ? dest.form() : gfx->screen_form);
             EXPECT_EQ(failing.refused(), k.source_in_memory && k.dest_in_memory ? 0 : 1);
         }
         if (k.source_in_memory && k.dest_in_memory) {
@@ -418,7 +425,7 @@ void expect_matches_model(const CopyCorners& c, int mode, MemoryRaster* mem_sour
                           const std::vector<uint8_t>& dest_before) {
     const Rect s{c.source.x1, c.source.y1, c.source.x2, c.source.y2};
     const Rect d{c.dest.x1, c.dest.y1, c.dest.x2, c.dest.y2};
-    const Rect clip{clip_x1, clip_y1, clip_x2, clip_y2};
+    const Rect clip{gfx->clip_x1, gfx->clip_y1, gfx->clip_x2, gfx->clip_y2};
     const int ox = d.x1 - s.x1, oy = d.y1 - s.y1;
     const int dw = mem_dest ? mem_dest->w : screen->w, dh = mem_dest ? mem_dest->h : screen->h;
     const int sw = mem_source ? mem_source->w : screen->w,
@@ -502,8 +509,9 @@ TEST_F(RasterTest, CopiesAreClippedOnEverySide) {
         const std::vector<uint8_t> screen_before(screen->line[0], screen->line[0] + 320 * 200);
         const std::vector<uint8_t> raster_before(raster.block.begin() + MemoryRaster::GUARD,
                                                  raster.block.end() - MemoryRaster::GUARD);
-        copy_raster(0, COPY_REPLACE, c.corners, c.source_in_memory ? raster.form() : screen_form,
-                    c.source_in_memory ? screen_form : raster.form());
+        copy_raster(0, COPY_REPLACE, c.corners,
+                    c.source_in_memory ? raster.form() : gfx->screen_form,
+                    c.source_in_memory ? gfx->screen_form : raster.form());
         const int written = c.source_in_memory
                                 ? 320 * 200 - count_colour(0, 0, 319, 199, 250)
                                 : 20 * 20 - static_cast<int>(std::count(raster.block.begin(),
@@ -521,10 +529,12 @@ TEST_F(RasterTest, UnequalRectanglesCopyTheSmallerExtent) {
     MemoryRaster source(40, 10);
     paint(source, false);
     fill_screen(250);
-    copy_raster(0, COPY_REPLACE, {{0, 0, 39, 9}, {100, 0, 199, 99}}, source.form(), screen_form);
+    copy_raster(0, COPY_REPLACE, {{0, 0, 39, 9}, {100, 0, 199, 99}}, source.form(),
+                gfx->screen_form);
     EXPECT_EQ(count_colour(0, 0, 639, 479, 250), 640 * 480 - 40 * 10);
     fill_screen(250);
-    copy_raster(0, COPY_REPLACE, {{0, 0, 39, 9}, {600, 0, 739, 9}}, source.form(), screen_form);
+    copy_raster(0, COPY_REPLACE, {{0, 0, 39, 9}, {600, 0, 739, 9}}, source.form(),
+                gfx->screen_form);
     EXPECT_EQ(count_colour(0, 0, 639, 479, 250), 640 * 480);
 }
 
@@ -566,8 +576,8 @@ TEST_F(RasterTest, CopiesMatchThePixelModel) {
                 k.dest_in_memory ? std::vector<uint8_t>(dest.block.begin() + MemoryRaster::GUARD,
                                                         dest.block.end() - MemoryRaster::GUARD)
                                  : screen_before;
-            copy_raster(0, mode, corners, k.source_in_memory ? source.form() : screen_form,
-                        k.dest_in_memory ? dest.form() : screen_form);
+            copy_raster(0, mode, corners, k.source_in_memory ? source.form() : gfx->screen_form,
+                        k.dest_in_memory ? dest.form() : gfx->screen_form);
             expect_matches_model(corners, mode, k.source_in_memory ? &source : nullptr,
                                  screen_before, k.dest_in_memory ? &dest : nullptr, dest_before);
             if (k.dest_in_memory) {

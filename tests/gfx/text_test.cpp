@@ -371,10 +371,10 @@ TEST_F(TextTest, NothingIsDrawnWithoutAFont) {
 
 TEST_F(TextTest, BufferedHandleDrawsOnTheShadowBuffer) {
     begin_buffered();
-    draw_text(current_handle, 100, 50, "AB");
+    draw_text(gfx->current_handle, 100, 50, "AB");
     EXPECT_EQ(drawn_box().width(), 0);
     const uint8_t* shadow = shadow_pixels();
-    EXPECT_EQ(shadow[44 * screen_width + 100], glyph_ink('A', 0, 0) ? INK : PAPER);
+    EXPECT_EQ(shadow[44 * gfx->screen_width + 100], glyph_ink('A', 0, 0) ? INK : PAPER);
     end_buffered();
     EXPECT_EQ(drawn_box().width(), 16);
 }

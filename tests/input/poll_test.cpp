@@ -65,8 +65,8 @@ TEST_F(PollTest, TranslatesKeys) {
         if (c.held_scancode) hold_key(c.held_scancode, true);
         queue_key(c.readkey_value);
         poll_input();
-        EXPECT_EQ(input_state.key_code, c.code);
-        EXPECT_EQ(input_state.events & POLL_KEY, POLL_KEY);
+        EXPECT_EQ(input_state->key_code, c.code);
+        EXPECT_EQ(input_state->events & POLL_KEY, POLL_KEY);
     }
 }
 
@@ -80,23 +80,23 @@ TEST_F(PollTest, ShiftStateFromHeldModifiers) {
         SCOPED_TRACE(c.scancode);
         hold_key(c.scancode, true);
         poll_input();
-        EXPECT_EQ(input_state.shift_state, c.bit);
+        EXPECT_EQ(input_state->shift_state, c.bit);
         hold_key(c.scancode, false);
     }
     hold_key(KEY_RSHIFT, true);
     hold_key(KEY_LCONTROL, true);
     hold_key(KEY_ALT, true);
     poll_input();
-    EXPECT_EQ(input_state.shift_state, 1 | 4 | 8);
+    EXPECT_EQ(input_state->shift_state, 1 | 4 | 8);
 }
 
 TEST_F(PollTest, KeyCodeIsClearedByThePollThatTakesNoKey) {
     run_script({fake_device::key(KEY_F3, 0), nothing()});
     poll_input();
-    EXPECT_EQ(input_state.key_code, 325);
+    EXPECT_EQ(input_state->key_code, 325);
     poll_input();
-    EXPECT_EQ(input_state.key_code, 0);
-    EXPECT_EQ(input_state.events, 0);
+    EXPECT_EQ(input_state->key_code, 0);
+    EXPECT_EQ(input_state->events, 0);
 }
 
 TEST_F(PollTest, TwoKeysComeOnePerPoll) {
@@ -106,13 +106,13 @@ TEST_F(PollTest, TwoKeysComeOnePerPoll) {
                 },
                 nothing(), nothing()});
     poll_input();
-    EXPECT_EQ(input_state.events, POLL_KEY);
-    EXPECT_EQ(input_state.key_code, 'a');
+    EXPECT_EQ(input_state->events, POLL_KEY);
+    EXPECT_EQ(input_state->key_code, 'a');
     poll_input();
-    EXPECT_EQ(input_state.events, POLL_KEY);
-    EXPECT_EQ(input_state.key_code, 'b');
+    EXPECT_EQ(input_state->events, POLL_KEY);
+    EXPECT_EQ(input_state->key_code, 'b');
     poll_input();
-    EXPECT_EQ(input_state.events, 0);
+    EXPECT_EQ(input_state->events, 0);
 }
 
 // Each row: the devices' state before a poll, and the bits that poll reports.
@@ -128,10 +128,10 @@ void expect_polls(std::initializer_list<PollRow> rows) {
         set_pointer(r.x, r.y);
         set_buttons(r.buttons);
         poll_input();
-        EXPECT_EQ(input_state.events, r.events);
-        EXPECT_EQ(input_state.buttons, r.buttons & 3);
-        EXPECT_EQ(input_state.pointer_x, static_cast<int16_t>(r.x));
-        EXPECT_EQ(input_state.pointer_y, static_cast<int16_t>(r.y));
+        EXPECT_EQ(input_state->events, r.events);
+        EXPECT_EQ(input_state->buttons, r.buttons & 3);
+        EXPECT_EQ(input_state->pointer_x, static_cast<int16_t>(r.x));
+        EXPECT_EQ(input_state->pointer_y, static_cast<int16_t>(r.y));
     }
 }
 
@@ -156,30 +156,30 @@ TEST_F(PollTest, OtherMouseButtonsAreIgnored) {
 
 TEST_F(PollTest, FirstPollAfterOpeningTheDisplaySeesNoMove) {
     poll_input();
-    EXPECT_EQ(input_state.events, 0);
-    EXPECT_EQ(input_state.pointer_x, 320);
-    EXPECT_EQ(input_state.pointer_y, 240);
+    EXPECT_EQ(input_state->events, 0);
+    EXPECT_EQ(input_state->pointer_x, 320);
+    EXPECT_EQ(input_state->pointer_y, 240);
 }
 
 TEST_F(PollTest, ShortPressIsSeenDownThenUp) {
     run_script({short_press(1), nothing(), short_press(2), nothing()});
     poll_input();
-    EXPECT_EQ(input_state.events, POLL_LEFT_DOWN);
-    EXPECT_EQ(input_state.buttons, 1);
+    EXPECT_EQ(input_state->events, POLL_LEFT_DOWN);
+    EXPECT_EQ(input_state->buttons, 1);
     poll_input();
-    EXPECT_EQ(input_state.events, POLL_LEFT_UP);
-    EXPECT_EQ(input_state.buttons, 0);
+    EXPECT_EQ(input_state->events, POLL_LEFT_UP);
+    EXPECT_EQ(input_state->buttons, 0);
     poll_input();
-    EXPECT_EQ(input_state.events, POLL_RIGHT_DOWN);
+    EXPECT_EQ(input_state->events, POLL_RIGHT_DOWN);
     poll_input();
-    EXPECT_EQ(input_state.events, POLL_RIGHT_UP);
+    EXPECT_EQ(input_state->events, POLL_RIGHT_UP);
 }
 
 TEST_F(PollTest, ReturnsTheTicksOfThePoll) {
     run_script({ticks(7)});
     int32_t before = tick_count();
     int32_t t = poll_input();
-    EXPECT_EQ(t, input_state.ticks);
+    EXPECT_EQ(t, input_state->ticks);
     EXPECT_GE(t, before + 7);
     EXPECT_EQ(t, tick_count());
 }
@@ -201,13 +201,13 @@ TEST_F(PollTest, PausesOnlyAfterAPollThatSawNothing) {
 }
 
 TEST_F(PollTest, PointerComesBackWhenNotHiddenByCount) {
-    ASSERT_EQ(cursor_shown, 0);
-    cursor_hide_count = 1;
+    ASSERT_EQ(gfx->cursor_shown, 0);
+    gfx->cursor_hide_count = 1;
     poll_input();
-    EXPECT_EQ(cursor_shown, 0);
-    cursor_hide_count = 0;
+    EXPECT_EQ(gfx->cursor_shown, 0);
+    gfx->cursor_hide_count = 0;
     poll_input();
-    EXPECT_EQ(cursor_shown, 1);
+    EXPECT_EQ(gfx->cursor_shown, 1);
 }
 
 int calls_a = 0;
@@ -249,9 +249,9 @@ TEST_F(PollTest, SinglePollQueries) {
 TEST_F(PollTest, ACloseButtonPressWaitsUntilTheProgramTakesIt) {
     run_script({close_window(), nothing(), nothing()});
     poll_input();
-    EXPECT_EQ(input_state.events, POLL_CLOSE);
+    EXPECT_EQ(input_state->events, POLL_CLOSE);
     poll_input();
-    EXPECT_EQ(input_state.events, 0);
+    EXPECT_EQ(input_state->events, 0);
     EXPECT_TRUE(close_requested());
     EXPECT_TRUE(take_close_request());
     EXPECT_FALSE(close_requested());
@@ -266,8 +266,8 @@ TEST_F(PollTest, WheelTurnsComeWithThePollThatSeesThem) {
         {POLL_WHEEL, 2}, {0, 0}, {POLL_WHEEL, -1}, {POLL_WHEEL, -2}};
     for (auto [events, notches] : polls) {
         poll_input();
-        EXPECT_EQ(input_state.events, events);
-        EXPECT_EQ(input_state.wheel, notches);
+        EXPECT_EQ(input_state->events, events);
+        EXPECT_EQ(input_state->wheel, notches);
     }
 }
 

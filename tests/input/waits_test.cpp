@@ -58,7 +58,7 @@ TEST_F(WaitTest, WaitClicksCountsWantedEvents) {
         int16_t x = -1, y = -1, b = -1, s = -1;
         EXPECT_EQ(wait_clicks(c.count, c.mask, c.state, &x, &y, &b, &s), c.result);
         EXPECT_EQ(polls(), c.polls);
-        EXPECT_EQ(b, input_state.buttons);
+        EXPECT_EQ(b, input_state->buttons);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(WaitTest, WaitTicksKeepsOneTickResolution) {
         EXPECT_EQ(wait_ticks(c.low, c.high), 1);
         // Each poll after an empty one waits for one tick, the first included.
         int32_t first = start + 1;
-        EXPECT_EQ(input_state.ticks - first, c.waited);
+        EXPECT_EQ(input_state->ticks - first, c.waited);
         EXPECT_EQ(polls(), c.waited + 1);
     }
 }

@@ -67,8 +67,8 @@ void HeadlessTest::TearDown() { fake_device::run_script({}); }
 void list_builtin_fonts() {
     clear_font_list();
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
-        ASSERT_EQ(add_font(current_handle, builtin_font_image(n), builtin_font_size(n)), n);
-    select_font(current_handle, 0);
+        ASSERT_EQ(add_font(gfx->current_handle, builtin_font_image(n), builtin_font_size(n)), n);
+    select_font(gfx->current_handle, 0);
 }
 
 int pixel(int x, int y) { return getpixel(screen, x, y); }

@@ -20,6 +20,7 @@
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/text.h"
+#include "gfx/workstation.h"
 
 namespace {
 
@@ -37,13 +38,14 @@ bool set_up() {
     open_display(-1, 1);
     if (!display_is_open()) return false;
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
-        add_font(current_handle, builtin_font_image(n), builtin_font_size(n));
-    select_font(current_handle, 0);
+        add_font(gfx->current_handle, builtin_font_image(n), builtin_font_size(n));
+    select_font(gfx->current_handle, 0);
 
     const Result<std::vector<uint8_t>> bytes =
         read_file(SAMPLE_PICTURE, picture_limits::MAX_FILE_BYTES);
     if (!bytes || !read_picture(editor.picture, *bytes)) return false;
-    copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+    copy_raster(gfx->current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form,
+                gfx->screen_form);
     choose_font(editor, 1);
 
     char pattern[] = "/tmp/caption_bench_XXXXXX";
@@ -102,10 +104,10 @@ void SavePicture(benchmark::State& state) {
 BENCHMARK(SavePicture);
 
 void DrawTextLine(benchmark::State& state) {
-    select_font(current_handle, 1);
-    set_text_colour(current_handle, 1);
+    select_font(gfx->current_handle, 1);
+    set_text_colour(gfx->current_handle, 1);
     const char* line = "The quick brown fox jumps over a lazy do";   // 40 characters
-    for (auto _ : state) draw_text(current_handle, 0, 300, line);
+    for (auto _ : state) draw_text(gfx->current_handle, 0, 300, line);
 }
 BENCHMARK(DrawTextLine);
 
@@ -113,8 +115,8 @@ void CaptionRedraw(benchmark::State& state) {
     editor.panels.first_colour = 40;
     editor.panels.last_colour = 55;
     std::strcpy(editor.caption.text, "Evening at the lake, 1994");
-    select_font(current_handle, editor.panels.current_font);
-    set_text_colour(current_handle, editor.panels.first_colour);
+    select_font(gfx->current_handle, editor.panels.current_font);
+    set_text_colour(gfx->current_handle, editor.panels.first_colour);
     editor.caption.width = text_width(editor.panels, editor.caption.text);
     for (auto _ : state) draw_caption(editor);
 }
@@ -122,13 +124,15 @@ BENCHMARK(CaptionRedraw);
 
 void CopyPictureToScreen(benchmark::State& state) {
     for (auto _ : state)
-        copy_raster(current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form, screen_form);
+        copy_raster(gfx->current_handle, COPY_REPLACE, PICTURE_COPY, editor.picture.form,
+                    gfx->screen_form);
 }
 BENCHMARK(CopyPictureToScreen);
 
 }   // namespace
 
 int main(int argc, char** argv) {
+    const Workstation workstation;
     benchmark::Initialize(&argc, argv);
     if (!set_up()) {
         std::fprintf(stderr, "caption_bench: could not set up (picture %s)\n", SAMPLE_PICTURE);

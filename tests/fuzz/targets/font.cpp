@@ -29,29 +29,29 @@ std::string every_character() {
 }
 
 void draw_everywhere(const std::string& text) {
-    const int16_t w = screen_width, h = screen_height;
+    const int16_t w = gfx->screen_width, h = gfx->screen_height;
     const std::array<std::array<int32_t, 2>, 4> places{
         {{-40, 8}, {w - 20, h - 2}, {w / 2, 0}, {-9000, h + 30}}};
-    for (const auto& p : places) draw_text(current_handle, p[0], p[1], text.c_str());
+    for (const auto& p : places) draw_text(gfx->current_handle, p[0], p[1], text.c_str());
     const Corners small{50, 60, 90, 70};
-    set_clip(current_handle, 1, &small);
-    draw_text(current_handle, 40, 66, text.c_str());
-    set_clip(current_handle, 0, nullptr);
+    set_clip(gfx->current_handle, 1, &small);
+    draw_text(gfx->current_handle, 40, 66, text.c_str());
+    set_clip(gfx->current_handle, 0, nullptr);
 }
 
 void exercise(int16_t n) {
     FUZZ_CHECK(n >= 0 && n < font_list_count());
-    select_font(current_handle, n);
+    select_font(gfx->current_handle, n);
     int16_t char_width, char_height, cell_width, cell_height;
     font_metrics(&char_width, &char_height, &cell_width, &cell_height);
     static const std::string all = every_character();
     for (int effects :
          {0, EFFECT_BOLD, EFFECT_LIGHT, EFFECT_ITALIC, EFFECT_UNDERLINE, EFFECT_WIDE, 31}) {
-        set_text_effects(current_handle, effects);
+        set_text_effects(gfx->current_handle, effects);
         draw_everywhere(all);
     }
-    set_text_effects(current_handle, 0);
-    draw_text(current_handle, 0, 20, "");
+    set_text_effects(gfx->current_handle, 0);
+    draw_text(gfx->current_handle, 0, 20, "");
 }
 
 }   // namespace
@@ -62,20 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Exactly the input's size, so that a read past the image is seen.
     std::unique_ptr<uint8_t[]> image(new uint8_t[size]);
     if (size) std::memcpy(image.get(), data, size);
-    const int16_t n = add_font(current_handle, image.get(), size);
+    const int16_t n = add_font(gfx->current_handle, image.get(), size);
     if (n >= 0) {
         exercise(n);
         // The editor keeps its own count of the listed fonts.
-        FUZZ_CHECK(remove_font(current_handle, n) == BUILTIN_FONT_COUNT);
+        FUZZ_CHECK(remove_font(gfx->current_handle, n) == BUILTIN_FONT_COUNT);
     }
 
     // The font list's own loader takes what it takes from memory.
     MemoryFile file({data, size});
-    const int16_t loaded = load_font_file(current_handle, file.path());
+    const int16_t loaded = load_font_file(gfx->current_handle, file.path());
     if (loaded >= 0) {
         FUZZ_CHECK(n >= 0);
         const int16_t listed = font_list_count();
-        FUZZ_CHECK(remove_font(current_handle, loaded) == listed - 1);
+        FUZZ_CHECK(remove_font(gfx->current_handle, loaded) == listed - 1);
     }
 
     const Result<int16_t> added = add_font_file(editor, file.path());

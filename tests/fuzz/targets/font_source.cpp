@@ -30,14 +30,14 @@ void draw_made_font(const std::vector<uint8_t>& bytes) {
     FUZZ_CHECK(bytes.size() <= LARGEST_FONT_FILE);
     std::unique_ptr<uint8_t[]> image(new uint8_t[bytes.size()]);
     std::memcpy(image.get(), bytes.data(), bytes.size());
-    const int16_t n = add_font(current_handle, image.get(), bytes.size());
+    const int16_t n = add_font(gfx->current_handle, image.get(), bytes.size());
     FUZZ_CHECK(n >= 0);
     // And the editor's caption line holds it: the font maker shares that rule.
     FUZZ_CHECK(listed_font(n).strike_rows() <= TALLEST_FONT_ROWS);
-    select_font(current_handle, n);
+    select_font(gfx->current_handle, n);
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
-    draw_text(current_handle, 0, 40, all.c_str());
+    draw_text(gfx->current_handle, 0, 40, all.c_str());
     clear_font_list();
 }
 

@@ -33,16 +33,16 @@ void check_font(const PsfFont& font) {
 void draw_made_font(const std::vector<uint8_t>& bytes) {
     std::unique_ptr<uint8_t[]> image(new uint8_t[bytes.size()]);
     std::memcpy(image.get(), bytes.data(), bytes.size());
-    const int16_t n = add_font(current_handle, image.get(), bytes.size());
+    const int16_t n = add_font(gfx->current_handle, image.get(), bytes.size());
     FUZZ_CHECK(n >= 0);
-    select_font(current_handle, n);
+    select_font(gfx->current_handle, n);
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
     for (int effects : {0, 31}) {
-        set_text_effects(current_handle, effects);
-        draw_text(current_handle, 0, 40, all.c_str());
+        set_text_effects(gfx->current_handle, effects);
+        draw_text(gfx->current_handle, 0, 40, all.c_str());
     }
-    set_text_effects(current_handle, 0);
+    set_text_effects(gfx->current_handle, 0);
     clear_font_list();
 }
 

@@ -1,0 +1,3 @@
+#include "gfx/gfx_state.h"
+
+GfxState* gfx = nullptr;
