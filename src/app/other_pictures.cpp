@@ -11,6 +11,7 @@
 #include "device/files.h"
 #include "dialog/alert.h"
 #include "gfx/cursor.h"
+#include "gfx/gfx_state.h"
 #include "gfx/palette.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "caption_cases.h"
 #include "gfx/font.h"
+#include "gfx/workstation.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ protected:
             add_font(0, builtin_font_image(n), builtin_font_size(n));
     }
     void TearDown() override { clear_font_list(); }
+
+    // The font list the fonts are listed in.
+    const Workstation workstation;
 
     // Canvas of colour 5 with the caption stamped.
     static Canvas stamped(const CaptionCase& c, const CaptionStyle& style) {
