@@ -228,7 +228,7 @@ void write_recipe_file(Editor& editor) {
         return {};
     });
     if (!written) {
-        report_file_problem("Can't write recipe!", name.c_str(), written.problem().why.c_str());
+        report_problem("Can't write recipe!", written.problem());
         return;
     }
     show_status(editor, ("Recipe written: " + name).c_str());

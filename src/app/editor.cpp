@@ -151,13 +151,14 @@ bool save_current_picture(Editor& editor) {
     bool saved = false;
     add_picture_extension(folders.picture_name);
     if (is_pattern(folders.picture_name)) {
-        report_file_problem("Can't save picture!",
-                            untouched ? "no name was typed" : folders.picture_name,
-                            "type a name to save it as");
+        report_problem(CANNOT_SAVE_PICTURE,
+                       Problem{"", untouched ? "no name was typed" : folders.picture_name,
+                               "type a name to save it as"});
     } else if (!saved_kind(folders.picture_name)) {
-        report_file_problem("Can't save picture!", folders.picture_name, "save as .pcx or .png");
+        report_problem(CANNOT_SAVE_PICTURE,
+                       Problem{"", folders.picture_name, "save as .pcx or .png"});
     } else if (chdir(folders.save_dir) != 0) {
-        report_file_problem("Can't save picture!", folders.save_dir, std::strerror(errno));
+        report_problem(CANNOT_SAVE_PICTURE, system_problem("", folders.save_dir, errno));
     } else if (may_write_over(editor, folders.picture_name) && save_picture(editor)) {
         saved = true;
         undo_after_save(editor.caption);
@@ -420,8 +421,6 @@ void run_session(Editor& editor, const char* first_picture) {
         Result<int16_t> added = add_font_file(editor, font.path.c_str(), font.size);
         return added ? Result<void>{} : Result<void>{std::move(added).problem()};
     });
-    if (restored.forgotten)
-        report_file_problem("A remembered font is forgotten:", restored.forgotten->file.c_str(),
-                            restored.forgotten->why.c_str());
+    if (restored.forgotten) report_problem("A remembered font is forgotten:", *restored.forgotten);
     run_editor(editor);
 }

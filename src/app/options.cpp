@@ -124,7 +124,7 @@ bool open_named_picture(Editor& editor, const char* path) {
     folders.picture_dir[0] = '\0';
     // A path longer than the system takes is named, never cut to another file's.
     if (std::strlen(path) >= sizeof folders.picture_name) {
-        report_file_problem("Can't open picture!", path, std::strerror(ENAMETOOLONG));
+        report_problem(CANNOT_OPEN_PICTURE, system_problem("", path, ENAMETOOLONG));
         folders.picture_name[0] = '\0';
         return false;
     }

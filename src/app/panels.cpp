@@ -133,7 +133,7 @@ void load_font(Editor& editor) {
     select_file(folders.font_dir, folders.font_name, &ok, "Pick a font", folders.font_lane);
     if (!ok) return;
     if (chdir(folders.font_dir) != 0) {
-        report_file_problem("Can't load font!", folders.font_name, std::strerror(errno));
+        report_problem(CANNOT_LOAD_FONT, system_problem("", folders.font_name, errno));
         return;
     }
     const std::optional<int> size = ask_font_size(editor.panels, folders.font_name);
@@ -142,14 +142,13 @@ void load_font(Editor& editor) {
     // The user's Escape while the font was made needs no alert.
     if (!added && added.problem().why == WORK_CANCELLED) return;
     if (!added) {
-        report_file_problem("Can't load font!", folders.font_name, added.problem().why.c_str());
+        report_problem(CANNOT_LOAD_FONT, added.problem());
         return;
     }
     const Result<void> remembered = remember_font(folders.font_name, *size);
     if (!remembered && !editor.told_fonts_forgotten) {
         editor.told_fonts_forgotten = true;
-        report_file_problem("Fonts will not be remembered:", remembered.problem().file.c_str(),
-                            remembered.problem().why.c_str());
+        report_problem("Fonts will not be remembered:", remembered.problem());
     }
 }
 

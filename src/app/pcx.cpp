@@ -63,11 +63,8 @@ Result<void> write_picture_file(const Picture& picture, const char* name) {
                       });
 }
 
-// A read error as a Problem: the system's reason.
-Problem read_error() { return system_problem("", "", errno ? errno : EIO); }
-
 // The whole of an open picture file, up to the largest the picture library takes.
-Result<std::vector<uint8_t>> read_whole(std::FILE* file) {
+Result<std::vector<uint8_t>> read_whole(std::FILE* file, const char* name) {
     std::vector<uint8_t> bytes;
     // Room for the size it has now, so that a large picture is not copied
     // each time the buffer grows.
@@ -77,10 +74,10 @@ Result<std::vector<uint8_t>> read_whole(std::FILE* file) {
     std::array<uint8_t, 65536> block;
     while (size_t got = std::fread(block.data(), 1, block.size(), file)) {
         if (bytes.size() + got > picture_limits::MAX_FILE_BYTES)
-            return Problem{"", "", "too large"};
+            return Problem{"cannot read", name, "too large"};
         bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(got));
     }
-    if (std::ferror(file)) return read_error();
+    if (std::ferror(file)) return system_problem("cannot read", name, errno ? errno : EIO);
     return bytes;
 }
 
@@ -122,13 +119,13 @@ bool load_picture(Editor& editor) {
     Picture& picture = editor.picture;
     Result<File> opened_file = open_user_file(name);
     if (!opened_file) {
-        report_file_problem("Can't open picture!", name, opened_file.problem().why.c_str());
+        report_problem(CANNOT_OPEN_PICTURE, opened_file.problem());
         return false;
     }
     File file = std::move(opened_file).value();
-    Result<std::vector<uint8_t>> bytes = read_whole(file.get());
+    Result<std::vector<uint8_t>> bytes = read_whole(file.get(), name);
     if (!bytes) {
-        report_file_problem("Can't open picture!", name, bytes.problem().why.c_str());
+        report_problem(CANNOT_OPEN_PICTURE, bytes.problem());
         return false;
     }
     struct stat info {};
@@ -146,7 +143,7 @@ bool load_picture(Editor& editor) {
                                 });
     }();
     if (!opened) {
-        report_file_problem("Can't open picture!", name, opened.problem().why.c_str());
+        report_problem(CANNOT_OPEN_PICTURE, Problem{"", name, opened.problem().why});
         return false;
     }
     if (!*opened) return false;
@@ -174,16 +171,7 @@ bool save_picture(Editor& editor) {
         set_display_title(name);
         return true;
     }
-    const std::error_code error = written.problem().code;
-    // Refused for want of permission where the folder is what refuses it:
-    // the user can do nothing about the file itself.
-    const std::string folder = folder_of(name);
-    if ((error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
-         error == std::errc::read_only_file_system) &&
-        folder_refuses_writing(folder))
-        report_folder_problem("Can't save picture!", name, folder.c_str(), error.message().c_str());
-    else
-        report_file_problem("Can't save picture!", name, written.problem().why.c_str());
+    report_problem(CANNOT_SAVE_PICTURE, written.problem());
     return false;
 }
 

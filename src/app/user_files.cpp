@@ -25,6 +25,10 @@ bool marked_writable(const struct stat& info) {
     return info.st_mode & (member ? S_IWGRP : S_IWOTH);
 }
 
+namespace {
+
+// The folder a save of name writes in (that of the file a link leads to),
+// absolute where the working directory can be named.
 std::string folder_of(const char* name) {
     const std::string folder = folder_written(name);
     if (folder[0] == '/') return folder;
@@ -34,11 +38,14 @@ std::string folder_of(const char* name) {
     return folder == "." ? std::string(cwd) : std::string(cwd) + "/" + folder;
 }
 
+// Whether the user may not create files in folder, or it is marked so.
 bool folder_refuses_writing(const std::string& folder) {
     struct stat info {};
     return access(folder.c_str(), W_OK) != 0 ||
            (stat(folder.c_str(), &info) == 0 && !marked_writable(info));
 }
+
+}   // namespace
 
 char* alert_line_for(const char* name, char* out, size_t size) {
     // Room for "..." at least.
@@ -59,6 +66,8 @@ char* alert_line_for(const char* name, char* out, size_t size) {
     std::memcpy(out, line.c_str(), line.size() + 1);
     return out;
 }
+
+namespace {
 
 void report_file_problem(const char* what, const char* name, const char* reason) {
     char name_line[ALERT_LINE + 1];
@@ -91,6 +100,23 @@ void report_folder_problem(const char* what, const char* name, const char* folde
                              "|cannot write in|" + folder_line + ":|" +
                              alert_line_for(reason, reason_line, sizeof reason_line) + "][OK]";
     show_alert(1, spec.c_str(), "Folder problem");
+}
+
+}   // namespace
+
+void report_problem(const char* headline, const Problem& problem) {
+    const std::error_code& error = problem.code;
+    if (problem.what == CANNOT_WRITE &&
+        (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+         error == std::errc::read_only_file_system)) {
+        const std::string folder = folder_of(problem.file.c_str());
+        if (folder_refuses_writing(folder)) {
+            report_folder_problem(headline, problem.file.c_str(), folder.c_str(),
+                                  problem.why.c_str());
+            return;
+        }
+    }
+    report_file_problem(headline, problem.file.c_str(), problem.why.c_str());
 }
 
 bool ask_about_read_only(const char* name) {

@@ -17,23 +17,24 @@ Result<File> open_user_file(const char* name);
 // member or other) allow writing. The superuser's exemption is not taken:
 // a file marked read-only is asked about whoever saves over it.
 bool marked_writable(const struct stat& info);
-// The folder a save of name writes in (that of the file a link leads to),
-// absolute where the working directory can be named.
-std::string folder_of(const char* name);
-// Whether the user may not create files in folder, or it is marked so.
-bool folder_refuses_writing(const std::string& folder);
 
 // The name as one alert line: shortened to the line's length with "..." in
 // the middle, and with the characters that end an alert part ('|', ']')
 // shown as '?'. Returns out.
 char* alert_line_for(const char* name, char* out, size_t size);
 
-// "[1][<what>|<name>|<reason>][OK]".
-void report_file_problem(const char* what, const char* name, const char* reason);
-// "[1][<what>|<name>|cannot write in|<folder>:|<reason>][OK]": a file that
-// could be written but for its folder.
-void report_folder_problem(const char* what, const char* name, const char* folder,
-                           const char* reason);
+// The headlines of the alerts about files.
+constexpr const char* CANNOT_OPEN_PICTURE = "Can't open picture!";
+constexpr const char* CANNOT_SAVE_PICTURE = "Can't save picture!";
+constexpr const char* CANNOT_LOAD_FONT = "Can't load font!";
+
+// The one alert that tells the user of a failure, from its Problem:
+// "[1][<headline>|<file>|<why>][OK]", the file cut to a line and the reason
+// given two where one is too short. A write refused for want of permission
+// where the file's folder is what refuses it (the user can do nothing about
+// the file itself) names the folder:
+// "[1][<headline>|<file>|cannot write in|<folder>:|<why>][OK]".
+void report_problem(const char* headline, const Problem& problem);
 // "[2][<name>|<question>][<yes>|Cancel]" with Cancel the default; true for yes.
 bool ask_about_file(const char* name, const char* question, const char* yes);
 // "<name> is read-only. Replace it?" with Replace and Cancel, Cancel the

@@ -115,7 +115,7 @@ bool may_follow(int folder, const struct stat& link) {
 Result<Target> find_target(const std::string& path) {
     auto refused = [&](std::string why, int error) {
         Problem problem = step_failed(error, std::move(why));
-        problem.what = "cannot write";
+        problem.what = CANNOT_WRITE;
         problem.file = path;
         return problem;
     };
@@ -340,7 +340,7 @@ Result<void> replace(const Target& target, const FileWriter& write, Durability d
 // writer reports it.
 Problem as_written(Problem problem, const std::string& path) {
     if (problem.what.empty()) {
-        problem.what = "cannot write";
+        problem.what = CANNOT_WRITE;
         problem.file = path;
     }
     return problem;

@@ -40,6 +40,8 @@ constexpr const char* NOT_A_REGULAR_FILE = "not a regular file";
 // The reason given for a link the writer does not follow (named when it is
 // not the path given but one that a link led to).
 constexpr const char* PLANTED_LINK = "not following another user's link in a shared folder";
+// The `what` of the writer's Problems.
+constexpr const char* CANNOT_WRITE = "cannot write";
 // For readers that bound what they read themselves (a picture is read from
 // its start and its end, however long it is).
 constexpr size_t ANY_SIZE = SIZE_MAX;

@@ -20,6 +20,7 @@
 #include "app/editor_fixture.h"
 #include "app/layout.h"
 #include "app/user_files.h"
+#include "dialog/alert.h"
 #include "filesel/file_selector.h"
 #include "gfx/text.h"
 #include "input/input.h"
@@ -340,6 +341,64 @@ TEST(FileNames, AnAlertLineIsShortenedInTheMiddleAndCannotEndItsPart) {
 }
 
 // ---- fonts ----
+
+// Every failure reaches the user through one alert made from its Problem:
+// the file and the reason, or, for a write the system refused for want of
+// permission where the folder is what refuses it, the folder.
+TEST_F(RefusalTest, AFailureIsToldFromItsProblemAndAFolderThatRefusesAWriteIsNamed) {
+    std::filesystem::create_directory("locked");
+    std::filesystem::create_directory("open");
+    ASSERT_EQ(chmod("locked", 0555), 0);
+    char cwd[PATH_MAX];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    char folder[ALERT_LINE_LENGTH];
+    alert_line_for((std::string(cwd) + "/locked").c_str(), folder, sizeof folder);
+    const std::string denied = std::strerror(EACCES);
+    const std::error_code denied_code = system_error_code(EACCES);
+    const std::string long_reason = "making it took more than five seconds, and was given up";
+    struct Case {
+        const char* name;
+        Problem problem;
+        std::vector<std::string> lines;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"a write the folder refuses",
+         Problem{CANNOT_WRITE, "locked/new.pcx", denied, denied_code},
+         {"Head", "locked/new.pcx", "cannot write in", std::string(folder) + ":", denied},
+         "Folder problem"},
+        {"the writer's own refusal there",
+         Problem{CANNOT_WRITE, "locked/new.pcx", denied},
+         {"Head", "locked/new.pcx", denied},
+         "File problem"},
+        {"a read refused there",
+         Problem{"cannot open", "locked/new.pcx", denied, denied_code},
+         {"Head", "locked/new.pcx", denied},
+         "File problem"},
+        {"a write refused in a folder open to writing",
+         Problem{CANNOT_WRITE, "open/new.pcx", denied, denied_code},
+         {"Head", "open/new.pcx", denied},
+         "File problem"},
+        {"a reason on two lines",
+         Problem{"", "font.ttf", long_reason},
+         {"Head", "font.ttf", "making it took more than five", "seconds, and was given up"},
+         "File problem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        titles.clear();
+        fake_device::run_script(answer_alert_with_first_button());
+        report_problem("Head", c.problem);
+        EXPECT_TRUE(fake_device::script_done());
+        fake_device::run_script({});
+        fake_device::set_buttons(0);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0], c.lines);
+        EXPECT_EQ(titles, std::vector<std::string>{c.title});
+    }
+    ASSERT_EQ(chmod("locked", 0755), 0);
+}
 
 TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
     const Bytes font = block_font(4, 8, 6);
