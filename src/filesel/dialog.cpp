@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -24,9 +25,9 @@
 
 namespace {
 
-constexpr const char* INITIAL_HISTORY[HISTORY_SIZE] = {"pcx", "png", "gif", "bmp", "jpg"};
-
 char* node_text(int16_t node) { return selector_tree[node].spec.string; }
+
+ObjectNode& extension_button(int i) { return selector_tree[selector_node::first_extension + i]; }
 
 void redraw_name_field() {
     edit_cursor(0);
@@ -40,11 +41,12 @@ void copy_text(char* dst, const char* src) { std::snprintf(dst, PATH_BUFFER_SIZE
 constexpr int WHEEL_ROWS = 3;
 
 void scroll_list(int notches) {
-    const int last_top = visible_count > LIST_ROWS ? visible_count - LIST_ROWS : 0;
-    int top = first_row - notches * WHEEL_ROWS;
-    top = std::max(std::min(top, std::max(last_top, int{first_row})), 0);
-    if (top == first_row) return;
-    first_row = static_cast<int16_t>(top);
+    FileSelectorState& s = *selector_state;
+    const int last_top = s.visible_count > LIST_ROWS ? s.visible_count - LIST_ROWS : 0;
+    int top = s.first_row - notches * WHEEL_ROWS;
+    top = std::max(std::min(top, std::max(last_top, int{s.first_row})), 0);
+    if (top == s.first_row) return;
+    s.first_row = static_cast<int16_t>(top);
     fill_rows(1);
 }
 
@@ -66,16 +68,17 @@ struct HomeDirectory {
 // lies in a directory's name). Any other text is listed whole with every
 // file shown.
 void pattern_from_directory(char* dir) {
+    FileSelectorState& s = *selector_state;
     size_t len = std::strlen(dir);
     char* dot = std::strrchr(dir, '.');
     if (len > 0 && dir[len - 1] != '/' && dot && dot > dir) {
-        std::snprintf(file_pattern, sizeof file_pattern, "*%s", dot);
+        std::snprintf(s.file_pattern, sizeof s.file_pattern, "*%s", dot);
         char* slash = dot;
         while (slash > dir && *slash != '/') --slash;
         if (*slash == '/') *slash = 0;
         return;
     }
-    std::strcpy(file_pattern, "*.*");
+    std::strcpy(s.file_pattern, "*.*");
 }
 
 void descend(char* dir, const DirEntry& e) {
@@ -117,17 +120,18 @@ void disable_unused_buttons(const Selection& s) {
 
 // The pattern's extension into the history shown, where the lane takes its kind.
 void remember_pattern(const Selection& s) {
-    if (s.lane && !s.lane->takes(file_pattern)) return;
+    if (s.lane && !s.lane->takes(selector_state->file_pattern)) return;
     if (!update_extension_buttons()) return;
     disable_unused_buttons(s);
 }
 
 void apply_pattern_change(const Selection& s) {
+    FileSelectorState& list = *selector_state;
     // Only a pattern the user finished reaches the history; a name typed and
     // applied on the way to choosing it does not.
-    if (is_pattern(file_pattern)) remember_pattern(s);
+    if (is_pattern(list.file_pattern)) remember_pattern(s);
     filter_entries();
-    if (first_row >= visible_count) first_row = 0;
+    if (list.first_row >= list.visible_count) list.first_row = 0;
     fill_rows(1);
 }
 
@@ -155,21 +159,21 @@ void start_directory(char* dir) {
         }
     }
     make_path_absolute();
-    if (file_pattern[0] == 0) pattern_from_directory(dir);
+    if (selector_state->file_pattern[0] == 0) pattern_from_directory(dir);
 }
 
 // A press on list row r: a directory is entered; a file's name is taken,
 // and a second press on the same row, or a right click, confirms it.
 Outcome press_row(Selection& s, int16_t r, int16_t buttons) {
-    int16_t k = static_cast<int16_t>(first_row + r - selector_node::first_row);
-    if (k < 0 || k >= visible_count) return Outcome::open;
-    const DirEntry& e = dir_entries[visible[k]];
-    if (k < dir_count) {
+    int16_t k = static_cast<int16_t>(selector_state->first_row + r - selector_node::first_row);
+    if (k < 0 || k >= selector_state->visible_count) return Outcome::open;
+    const DirEntry& e = selector_state->dir_entries[selector_state->visible[k]];
+    if (k < selector_state->dir_count) {
         descend(s.dir, e);
         return Outcome::open;
     }
     copy_text(s.name, e.full_name);
-    copy_text(file_pattern, s.name);
+    copy_text(selector_state->file_pattern, s.name);
     remember_pattern(s);
     if (r == s.last_file_row || buttons == 2) return Outcome::confirmed;
     redraw_name_field();
@@ -193,25 +197,26 @@ Outcome press_select(Selection& s) {
         scan_directory(1);
         fill_rows(1);
     } else {
-        copy_text(file_pattern, s.name);
+        copy_text(selector_state->file_pattern, s.name);
         apply_pattern_change(s);
     }
     return Outcome::open;
 }
 
 Outcome press(Selection& s, int16_t r, int16_t buttons) {
+    FileSelectorState& list = *selector_state;
     if (r >= selector_node::first_row && r <= selector_node::last_row)
         return press_row(s, r, buttons);
     if (r == selector_node::select) return press_select(s);
     if (r == selector_node::cancel) return Outcome::cancelled;
     if (r == selector_node::page_back) {
         // The wheel can leave the list less than half a page down.
-        if (first_row != 0) {
-            first_row = static_cast<int16_t>(std::max(0, first_row - LIST_ROWS / 2));
+        if (list.first_row != 0) {
+            list.first_row = static_cast<int16_t>(std::max(0, list.first_row - LIST_ROWS / 2));
             fill_rows(1);
         }
     } else if (r == selector_node::page_forward) {
-        first_row = static_cast<int16_t>(first_row + LIST_ROWS / 2);
+        list.first_row = static_cast<int16_t>(list.first_row + LIST_ROWS / 2);
         fill_rows(1);
     } else if (r == selector_node::parent) {
         if (cut_last_component(s.dir)) {
@@ -219,8 +224,8 @@ Outcome press(Selection& s, int16_t r, int16_t buttons) {
             fill_rows(1);
         }
     } else if (r >= selector_node::all_files && r <= selector_node::last_extension) {
-        std::snprintf(file_pattern, sizeof file_pattern, "*.%s", node_text(r));
-        copy_text(s.name, file_pattern);
+        std::snprintf(list.file_pattern, sizeof list.file_pattern, "*.%s", node_text(r));
+        copy_text(s.name, list.file_pattern);
         redraw_name_field();
         apply_pattern_change(s);
     }
@@ -262,36 +267,36 @@ class LentHistory {
 public:
     explicit LentHistory(SelectorLane& lane) {
         for (int i = 0; i < HISTORY_SIZE; ++i) {
-            own_texts[i] = button(i).spec.string;
-            own_flags[i] = button(i).flags;
-            button(i).spec.string = lane.history[i].data();
+            own_texts[i] = extension_button(i).spec.string;
+            own_flags[i] = extension_button(i).flags;
+            extension_button(i).spec.string = lane.history[i].data();
         }
     }
     ~LentHistory() {
         for (int i = 0; i < HISTORY_SIZE; ++i) {
-            button(i).spec.string = own_texts[i];
-            button(i).flags = own_flags[i];
+            extension_button(i).spec.string = own_texts[i];
+            extension_button(i).flags = own_flags[i];
         }
     }
     LentHistory(const LentHistory&) = delete;
     LentHistory& operator=(const LentHistory&) = delete;
 
 private:
-    static ObjectNode& button(int i) { return selector_tree[selector_node::first_extension + i]; }
     std::array<char*, HISTORY_SIZE> own_texts{};
     std::array<uint8_t, HISTORY_SIZE> own_flags{};
 };
 
 int run_selector(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title,
                  const SelectorLane* lane) {
+    FileSelectorState& s = *selector_state;
     ObjectNode* tree = selector_tree;
     // The tree shows and edits the caller's texts only while the selector is open.
     const Lent<char*> lent_title(tree[selector_node::title].spec.string, const_cast<char*>(title));
     place_title(tree[selector_node::title]);
 
     Selection selection{dir, name, lane};
-    std::snprintf(file_pattern, sizeof file_pattern, "%s", name);
-    if (!lane || lane->takes(file_pattern)) remember_extension();
+    std::snprintf(s.file_pattern, sizeof s.file_pattern, "%s", name);
+    if (!lane || lane->takes(s.file_pattern)) remember_extension();
     disable_unused_buttons(selection);
 
     // The fields edit the callers' buffers, so they may hold no more.
@@ -301,8 +306,8 @@ int run_selector(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* tit
     const Lent<int16_t> dir_length(dir_field.length, int16_t{PATH_BUFFER_SIZE});
     const Lent<char*> name_text(name_field.text, name);
     const Lent<int16_t> name_length(name_field.length, int16_t{PATH_BUFFER_SIZE});
-    dir_path = dir;
-    file_name = name;
+    s.dir_path = dir;
+    s.file_name = name;
 
     HomeDirectory home;
     FormWheel wheel(scroll_list);
@@ -312,7 +317,7 @@ int run_selector(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* tit
     fill_rows(0);
 
     const OpenDialog shown(tree);
-    dialog_rect = {shown.x, shown.y, shown.w, shown.h};
+    s.dialog_rect = {shown.x, shown.y, shown.w, shown.h};
     *ok = run_passes(selection) ? 1 : 0;
     return 1;
 }
@@ -356,7 +361,7 @@ int select_file_default(PathBuffer& dir, PathBuffer& name, int16_t* ok) {
 }
 
 int remember_extension() {
-    const char* dot = std::strrchr(file_pattern, '.');
+    const char* dot = std::strrchr(selector_state->file_pattern, '.');
     if (!dot) return 0;
     const char* e = dot + 1;
     // A list of alternatives is no one extension to remember.
@@ -388,28 +393,22 @@ int update_extension_buttons() {
 }
 
 int set_file_extension(const char* ext) {
-    std::snprintf(file_pattern, sizeof file_pattern, "*.%s", ext);
+    std::snprintf(selector_state->file_pattern, sizeof selector_state->file_pattern, "*.%s", ext);
     return remember_extension();
 }
 
-namespace {
-
-void selector_to_start() {
-    dir_entries = {};
-    entry_count = dir_count = 0;
-    visible = {};
-    visible_count = first_row = 0;
-    dir_path = file_name = nullptr;
-    file_pattern[0] = 0;
-    dialog_rect = {};
+FileSelector::FileSelector() {
+    assert(selector_state == nullptr && "a second FileSelector while one lives");
+    selector_state = &state_;
     if (!selector_tree) return;
     for (int i = 0; i < HISTORY_SIZE; ++i)
-        std::memcpy(node_text(static_cast<int16_t>(selector_node::first_extension + i)),
-                    INITIAL_HISTORY[i], HISTORY_TEXT_SIZE);
+        own_texts_[i] = std::exchange(extension_button(i).spec.string, state_.history[i].data());
 }
 
-}   // namespace
-
-FileSelector::FileSelector() { selector_to_start(); }
-
-FileSelector::~FileSelector() { selector_to_start(); }
+FileSelector::~FileSelector() {
+    if (selector_tree)
+        for (int i = 0; i < HISTORY_SIZE; ++i)
+            if (extension_button(i).spec.string == state_.history[i].data())
+                extension_button(i).spec.string = own_texts_[i];
+    selector_state = nullptr;
+}

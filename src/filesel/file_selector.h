@@ -37,16 +37,8 @@ struct DirEntry {
     // a name ending in '.' cannot be rebuilt from them. Descending, choosing,
     // matching and the rows use this.
     char full_name[NAME_MAX + 1];
+    bool operator==(const DirEntry&) const = default;
 };
-
-extern std::vector<DirEntry> dir_entries;
-extern int16_t entry_count, dir_count;
-extern std::vector<int16_t> visible;   // indices into dir_entries, in display order
-extern int16_t visible_count, first_row;
-extern char* dir_path;
-extern char* file_name;
-extern PathBuffer file_pattern;
-extern std::array<int16_t, 4> dialog_rect;   // x, y, w, h
 
 void scan_directory(int redraw);
 // Puts the working directory in front of a relative dir_path, so that the
@@ -82,6 +74,30 @@ bool is_pattern(const char* text);
 constexpr int HISTORY_SIZE = 5;
 constexpr int HISTORY_TEXT_SIZE = 4;
 using HistoryTexts = std::array<std::array<char, HISTORY_TEXT_SIZE>, HISTORY_SIZE>;
+constexpr HistoryTexts INITIAL_HISTORY{{{"pcx"}, {"png"}, {"gif"}, {"bmp"}, {"jpg"}}};
+
+// The selector's state, every member at its start value. A FileSelector
+// holds the one FileSelectorState and points selector_state at it while it
+// lives.
+struct FileSelectorState {
+    // The listing of the last folder read.
+    std::vector<DirEntry> dir_entries;
+    int16_t entry_count = 0, dir_count = 0;
+    std::vector<int16_t> visible;   // indices into dir_entries, in display order
+    int16_t visible_count = 0, first_row = 0;
+    // The caller's buffers while a selector is open.
+    char* dir_path = nullptr;
+    char* file_name = nullptr;
+    PathBuffer file_pattern = "";
+    std::array<int16_t, 4> dialog_rect{};   // x, y, w, h
+    // The history every selector without a lane of its own shares: the
+    // extension buttons show and edit these texts while the owner lives.
+    HistoryTexts history = INITIAL_HISTORY;
+
+    bool operator==(const FileSelectorState&) const = default;
+};
+// The state of the living FileSelector; null while none lives.
+extern FileSelectorState* selector_state;
 
 // One kind of selector, such as the pictures to open, to save, or the fonts:
 // the pattern it opens with, a list of the extensions of every kind it takes
@@ -114,16 +130,20 @@ int remember_extension();
 int update_extension_buttons();
 int set_file_extension(const char* ext);
 
-// The owner of the selector's state (the listing of the last folder read,
-// the rows shown, the pattern, the extension history kept in the selector
-// tree's buttons): made, the listing is empty and the history holds the
-// built-in patterns; gone, the same. The trees must have been looked up
-// first. The program keeps one from start-up to shut-down; each test makes
-// a fresh one.
+// The owner of the selector's state: made, the listing is empty and the
+// extension buttons show its history, which holds the built-in patterns;
+// gone, the buttons have their own texts again. The trees must have been
+// looked up first. The program keeps one from start-up to shut-down; each
+// test makes a fresh one. Making a second while one lives is a programmer's
+// error, stopped at once.
 class FileSelector {
 public:
     FileSelector();
     ~FileSelector();
     FileSelector(const FileSelector&) = delete;
     FileSelector& operator=(const FileSelector&) = delete;
+
+private:
+    FileSelectorState state_;
+    std::array<char*, HISTORY_SIZE> own_texts_{};   // the buttons' own, while they show state_'s
 };

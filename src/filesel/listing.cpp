@@ -19,14 +19,7 @@
 #include "gfx/cursor.h"
 #include "resource/resource.h"
 
-std::vector<DirEntry> dir_entries;
-int16_t entry_count = 0, dir_count = 0;
-std::vector<int16_t> visible;
-int16_t visible_count = 0, first_row = 0;
-char* dir_path = nullptr;
-char* file_name = nullptr;
-PathBuffer file_pattern = "";
-std::array<int16_t, 4> dialog_rect{};
+FileSelectorState* selector_state = nullptr;
 
 namespace {
 
@@ -48,44 +41,48 @@ void read_entry(const char* full, DirEntry& e) {
     copy_cut(e.full_name, full, sizeof e.full_name - 1);
 }
 
-// Enters dir_path, or failing that its nearest ancestor that can be entered,
-// cutting dir_path to match. A text that cannot be cut further (empty, or
+// Enters selector_state->dir_path, or failing that its nearest ancestor that can be entered,
+// cutting selector_state->dir_path to match. A text that cannot be cut further (empty, or
 // relative and used up) falls back to the root.
 void enter_directory() {
-    while (chdir(dir_path) != 0) {
-        if (!cut_last_component(dir_path)) {
-            std::strcpy(dir_path, "/");
-            if (chdir(dir_path) != 0) return;
+    FileSelectorState& s = *selector_state;
+    while (chdir(s.dir_path) != 0) {
+        if (!cut_last_component(s.dir_path)) {
+            std::strcpy(s.dir_path, "/");
+            if (chdir(s.dir_path) != 0) return;
             break;
         }
     }
 }
 
 void read_directory() {
-    first_row = 0;
-    entry_count = 0;
-    dir_entries.clear();
+    FileSelectorState& s = *selector_state;
+    s.first_row = 0;
+    s.entry_count = 0;
+    s.dir_entries.clear();
     DIR* dir = opendir("./");
     // A directory that can be entered but not read lists as empty.
     if (!dir) return;
     while (const dirent* d = readdir(dir)) {
         if (d->d_name[0] == '.') continue;
-        read_entry(d->d_name, dir_entries.emplace_back());
-        if (++entry_count == LISTING_LIMIT) break;
+        read_entry(d->d_name, s.dir_entries.emplace_back());
+        if (++s.entry_count == LISTING_LIMIT) break;
     }
     closedir(dir);
 }
 
 void sort_entries() {
-    dir_count = 0;
+    FileSelectorState& s = *selector_state;
+    s.dir_count = 0;
     // An empty folder's table has no storage to hand qsort.
-    if (entry_count == 0) return;
-    std::qsort(dir_entries.data(), entry_count, sizeof(DirEntry), compare_dir_first);
-    while (dir_count < entry_count && dir_entries[dir_count].is_dir) ++dir_count;
-    if (dir_count > 0) std::qsort(dir_entries.data(), dir_count, sizeof(DirEntry), compare_names);
-    if (entry_count > dir_count)
-        std::qsort(dir_entries.data() + dir_count, entry_count - dir_count, sizeof(DirEntry),
-                   compare_names);
+    if (s.entry_count == 0) return;
+    std::qsort(s.dir_entries.data(), s.entry_count, sizeof(DirEntry), compare_dir_first);
+    while (s.dir_count < s.entry_count && s.dir_entries[s.dir_count].is_dir) ++s.dir_count;
+    if (s.dir_count > 0)
+        std::qsort(s.dir_entries.data(), s.dir_count, sizeof(DirEntry), compare_names);
+    if (s.entry_count > s.dir_count)
+        std::qsort(s.dir_entries.data() + s.dir_count, s.entry_count - s.dir_count,
+                   sizeof(DirEntry), compare_names);
 }
 
 // An empty pattern shows every file; one without a '.' is matched against
@@ -95,9 +92,10 @@ void sort_entries() {
 // matched in either case: it names kinds of files, and BIG.PCX is one, while
 // the list stays short enough to read on the name line.
 bool pattern_matches(const DirEntry& e) {
-    if (file_pattern[0] == 0) return true;
-    const char* dot = std::strrchr(file_pattern, '.');
-    if (!dot) return fnmatch(file_pattern, e.full_name, FNM_EXTMATCH) == 0;
+    FileSelectorState& s = *selector_state;
+    if (s.file_pattern[0] == 0) return true;
+    const char* dot = std::strrchr(s.file_pattern, '.');
+    if (!dot) return fnmatch(s.file_pattern, e.full_name, FNM_EXTMATCH) == 0;
     const char* ext = std::strrchr(e.full_name, '.');
     const int flags =
         std::strncmp(dot + 1, "@(", 2) == 0 ? FNM_EXTMATCH | FNM_CASEFOLD : FNM_EXTMATCH;
@@ -107,8 +105,9 @@ bool pattern_matches(const DirEntry& e) {
 }   // namespace
 
 void redraw_selector_node(int16_t node, int16_t depth) {
-    redraw_object(selector_tree, node, depth, dialog_rect[0], dialog_rect[1], dialog_rect[2],
-                  dialog_rect[3]);
+    FileSelectorState& s = *selector_state;
+    redraw_object(selector_tree, node, depth, s.dialog_rect[0], s.dialog_rect[1], s.dialog_rect[2],
+                  s.dialog_rect[3]);
 }
 
 int cut_last_component(char* path) {
@@ -133,52 +132,55 @@ void scan_directory(int redraw) {
 }
 
 bool make_path_absolute() {
-    if (dir_path[0] == '/') return true;
+    FileSelectorState& s = *selector_state;
+    if (s.dir_path[0] == '/') return true;
     char cwd[PATH_MAX];
     // No working directory to name: the text is taken from the root.
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-    const size_t cwd_length = std::strlen(cwd), length = std::strlen(dir_path);
+    const size_t cwd_length = std::strlen(cwd), length = std::strlen(s.dir_path);
     if (cwd_length + 1 + length < PATH_BUFFER_SIZE) {
-        std::memmove(dir_path + cwd_length + 1, dir_path, length + 1);
-        std::memcpy(dir_path, cwd, cwd_length);
-        dir_path[cwd_length] = '/';
+        std::memmove(s.dir_path + cwd_length + 1, s.dir_path, length + 1);
+        std::memcpy(s.dir_path, cwd, cwd_length);
+        s.dir_path[cwd_length] = '/';
         return true;
     }
     // Too long to join ("../x" from a deep folder may still lead somewhere
     // short): the folder it leads to, by the name the system gives it.
     const int here = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (here < 0) return false;
-    const bool named = chdir(dir_path) == 0 && getcwd(cwd, sizeof cwd);
+    const bool named = chdir(s.dir_path) == 0 && getcwd(cwd, sizeof cwd);
     // Back where it was: should it have gone, there is nowhere better.
     [[maybe_unused]] const int back = fchdir(here);
     close(here);
     if (!named) return false;
     // The closing '/' only when it fits, as the other texts have it.
     const size_t named_length = std::strlen(cwd);
-    std::memcpy(dir_path, cwd, named_length + 1);
+    std::memcpy(s.dir_path, cwd, named_length + 1);
     if (named_length + 1 < PATH_BUFFER_SIZE) {
-        dir_path[named_length] = '/';
-        dir_path[named_length + 1] = 0;
+        s.dir_path[named_length] = '/';
+        s.dir_path[named_length + 1] = 0;
     }
     return true;
 }
 
 void filter_entries() {
-    visible.resize(static_cast<size_t>(entry_count));
-    visible_count = 0;
-    for (int16_t k = 0; k < dir_count; ++k) visible[visible_count++] = k;
-    for (int16_t k = dir_count; k < entry_count; ++k)
-        if (pattern_matches(dir_entries[k])) visible[visible_count++] = k;
+    FileSelectorState& s = *selector_state;
+    s.visible.resize(static_cast<size_t>(s.entry_count));
+    s.visible_count = 0;
+    for (int16_t k = 0; k < s.dir_count; ++k) s.visible[s.visible_count++] = k;
+    for (int16_t k = s.dir_count; k < s.entry_count; ++k)
+        if (pattern_matches(s.dir_entries[k])) s.visible[s.visible_count++] = k;
 }
 
 void fill_rows(int redraw) {
-    set_flag(selector_tree[selector_node::page_back], flag_disabled, first_row == 0);
+    FileSelectorState& s = *selector_state;
+    set_flag(selector_tree[selector_node::page_back], flag_disabled, s.first_row == 0);
     set_flag(selector_tree[selector_node::page_forward], flag_disabled,
-             !(first_row < visible_count - LIST_ROWS));
-    int16_t i = first_row;
+             !(s.first_row < s.visible_count - LIST_ROWS));
+    int16_t i = s.first_row;
     for (int16_t r = 0; r < LIST_ROWS; ++r) {
         std::memset(selector_tree[selector_node::first_row + r].spec.string, ' ', ROW_CHARS);
-        if (i < visible_count) format_row(i++, r);
+        if (i < s.visible_count) format_row(i++, r);
     }
     if (redraw) {
         redraw_selector_node(selector_node::list_box, 2);
@@ -188,10 +190,11 @@ void fill_rows(int redraw) {
 }
 
 void format_row(int16_t i, int16_t row) {
-    if (i < 0 || i >= visible_count || row < 0 || row >= LIST_ROWS) return;
-    int16_t k = visible[i];
-    if (k < 0 || k >= entry_count) return;
-    const DirEntry& e = dir_entries[k];
+    FileSelectorState& s = *selector_state;
+    if (i < 0 || i >= s.visible_count || row < 0 || row >= LIST_ROWS) return;
+    int16_t k = s.visible[i];
+    if (k < 0 || k >= s.entry_count) return;
+    const DirEntry& e = s.dir_entries[k];
     ObjectNode& node = selector_tree[selector_node::first_row + row];
     node.colours = static_cast<uint8_t>(e.is_dir + 1);
     char* text = node.spec.string;

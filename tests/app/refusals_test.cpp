@@ -875,8 +875,8 @@ TEST_F(RefusalTest, TheSaveSelectorListsThePicturesASaveWritesInEitherCase) {
     std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
     std::vector<std::string> listed;
     const Step note_rows_and_cancel = [&] {
-        for (int16_t i = 0; i < visible_count; ++i)
-            listed.push_back(dir_entries[visible[i]].full_name);
+        for (int16_t i = 0; i < selector_state->visible_count; ++i)
+            listed.push_back(selector_state->dir_entries[selector_state->visible[i]].full_name);
         int16_t x = 0, y = 0;
         object_offset(selector_tree, selector_node::cancel, &x, &y);
         fake_device::set_pointer(x + 4, y + 4);

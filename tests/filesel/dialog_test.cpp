@@ -99,7 +99,7 @@ TEST_F(Dialog, OpensCentredWithTheListingAndCancelKeepsTheWorkingDirectory) {
         EXPECT_EQ(row_text(0), "sub");
         EXPECT_EQ(row_text(1), "a.pcx");
         EXPECT_EQ(row_text(2), "b.pcx");
-        EXPECT_EQ(visible_count, 3);
+        EXPECT_EQ(selector_state->visible_count, 3);
     };
     int16_t ok = run(std::vector<fd::Step>{look} + click(selector_node::cancel));
     EXPECT_EQ(ok, 0);
@@ -224,14 +224,16 @@ TEST_F(Dialog, SamePressAfterPagingTakesTheFileNowInThatRow) {
     int16_t ok = run(click(row(20)) + click(selector_node::page_forward) + click(row(20)));
     EXPECT_EQ(ok, 1);
     EXPECT_STREQ(name, "p33.pcx");
-    EXPECT_EQ(first_row, 16);
+    EXPECT_EQ(selector_state->first_row, 16);
 }
 
 TEST_F(Dialog, PagingBackAndForth) {
     std::vector<std::string> files;
     for (int i = 0; i < 60; ++i) files.push_back("q" + std::to_string(100 + i) + ".pcx");
     make_files(files);
-    auto at = [](int16_t expected) { return [expected] { EXPECT_EQ(first_row, expected); }; };
+    auto at = [](int16_t expected) {
+        return [expected] { EXPECT_EQ(selector_state->first_row, expected); };
+    };
     // 63 entries: forward is open from 0 and 16, closed at 32.
     run(click(selector_node::page_forward) + at(16) + click(selector_node::page_back) + at(0) +
         click(selector_node::page_back) + at(0) + click(selector_node::page_forward) +
@@ -244,7 +246,9 @@ TEST_F(Dialog, PagingBackAfterTheWheelStopsAtTheFirstEntry) {
     std::vector<std::string> files;
     for (int i = 0; i < 60; ++i) files.push_back("q" + std::to_string(100 + i) + ".pcx");
     make_files(files);
-    auto at = [](int16_t expected) { return [expected] { EXPECT_EQ(first_row, expected); }; };
+    auto at = [](int16_t expected) {
+        return [expected] { EXPECT_EQ(selector_state->first_row, expected); };
+    };
     // The wheel leaves the list 3 rows down, less than half a page.
     const std::vector<fd::Step> one_notch{fd::wheel(-1), at(3)};
     int16_t ok = run(one_notch + click(selector_node::page_back) + at(0) + click(row(1), 2));
@@ -286,7 +290,7 @@ TEST_F(Dialog, TypedNameIsAppliedByTheFirstEnterAndTakenByTheSecond) {
         EXPECT_EQ(shown(), (std::vector<std::string>{"sub", "old.txt"}));
         // A name on its way to being chosen is no pattern to remember.
         EXPECT_EQ(history(), (std::vector<std::string>{"pcx", "png", "gif", "bmp", "jpg"}));
-        EXPECT_STREQ(file_pattern, "notes.txt");
+        EXPECT_STREQ(selector_state->file_pattern, "notes.txt");
     };
     int16_t ok = run(std::vector<fd::Step>{escape()} + typed("notes.txt") + enter() +
                      fd::nothing() + applied + enter());
@@ -339,7 +343,7 @@ TEST_F(Dialog, DirectoryRowDescendsAndTheParentButtonGoesBack) {
     };
     auto back = [this] {
         EXPECT_EQ(std::string(dir), tmp + "/");
-        EXPECT_EQ(visible_count, 3);
+        EXPECT_EQ(selector_state->visible_count, 3);
     };
     int16_t ok = run(click(row(0)) + inside + click(selector_node::parent) + back + click(row(0)) +
                      click(row(0), 2));
@@ -480,7 +484,7 @@ TEST_F(Dialog, NoNameTakesThePatternFromTheDirectoryText) {
         std::snprintf(dir, sizeof dir, "%s", c.dir.c_str());
         name[0] = 0;
         run(click(selector_node::cancel));
-        EXPECT_STREQ(file_pattern, c.pattern.c_str()) << c.dir;
+        EXPECT_STREQ(selector_state->file_pattern, c.pattern.c_str()) << c.dir;
         EXPECT_EQ(std::string(dir), c.listed) << c.dir;
     }
 }
@@ -508,12 +512,13 @@ TEST_F(Dialog, ExtensionHistory) {
         {"other.", 1, {"", "C  ", "p*", "DOC", "jp*"}},
     };
     for (const auto& s : steps) {
-        std::snprintf(file_pattern, sizeof file_pattern, "%s", s.pattern);
+        std::snprintf(selector_state->file_pattern, sizeof selector_state->file_pattern, "%s",
+                      s.pattern);
         EXPECT_EQ(remember_extension(), s.result) << s.pattern;
         EXPECT_EQ(history(), s.history) << s.pattern;
     }
     EXPECT_EQ(set_file_extension("gif"), 1);
-    EXPECT_STREQ(file_pattern, "*.gif");
+    EXPECT_STREQ(selector_state->file_pattern, "*.gif");
     EXPECT_EQ(history()[0], "gif");
     EXPECT_EQ(selector_tree[selector_node::all_files].spec.string, std::string("*"));
 }
@@ -535,7 +540,9 @@ TEST_F(Dialog, WheelScrollsTheListThreeRowsANotchBetweenItsEnds) {
     std::vector<std::string> files;
     for (int i = 0; i < 60; ++i) files.push_back("q" + std::to_string(100 + i) + ".pcx");
     make_files(files);
-    auto at = [](int16_t expected) { return [expected] { EXPECT_EQ(first_row, expected); }; };
+    auto at = [](int16_t expected) {
+        return [expected] { EXPECT_EQ(selector_state->first_row, expected); };
+    };
     // 63 entries: the last full page starts at entry 31.
     const std::vector<fd::Step> turns{fd::wheel(-1),  at(3),  fd::wheel(-2), at(9),
                                       fd::wheel(1),   at(6),  fd::wheel(5),  at(0),

@@ -15,9 +15,9 @@ TEST_F(Listing, DirectoriesFirstThenMatchingFilesWithPageButtonsOff) {
 
     list("*.pcx");
 
-    EXPECT_EQ(entry_count, 43);
-    EXPECT_EQ(dir_count, 3);
-    EXPECT_EQ(visible_count, 13);
+    EXPECT_EQ(selector_state->entry_count, 43);
+    EXPECT_EQ(selector_state->dir_count, 3);
+    EXPECT_EQ(selector_state->visible_count, 13);
     EXPECT_EQ(row_text(0), "alpha");
     EXPECT_EQ(row_text(1), "mid");
     EXPECT_EQ(row_text(2), "zeta");
@@ -53,7 +53,7 @@ TEST_F(Listing, PageButtonsFollowTheFirstRow) {
         }
         make_files(files);
         list("*.*");
-        first_row = c.first;
+        selector_state->first_row = c.first;
         fill_rows(0);
         SCOPED_TRACE(testing::Message() << c.files << " entries from " << c.first);
         EXPECT_EQ(disabled(selector_node::page_back), c.back_disabled);
@@ -111,7 +111,8 @@ TEST_F(Listing, PatternsMatchTheExtension) {
     };
     list("*.*");
     for (const auto& c : cases) {
-        std::snprintf(file_pattern, sizeof file_pattern, "%s", c.pattern);
+        std::snprintf(selector_state->file_pattern, sizeof selector_state->file_pattern, "%s",
+                      c.pattern);
         filter_entries();
         EXPECT_EQ(shown(), c.shown) << "pattern " << c.pattern;
     }
@@ -139,11 +140,11 @@ TEST_F(Listing, RowTextsFitEighteenCharactersKeepingStartAndEnd) {
         std::filesystem::create_directory(tmp);
         make_files({c.file});
         list("*.*");
-        ASSERT_EQ(visible_count, 1) << c.file;
+        ASSERT_EQ(selector_state->visible_count, 1) << c.file;
         EXPECT_EQ(row_text(0), c.row) << c.file;
-        EXPECT_EQ(dir_entries[0].full_name, c.file);
-        EXPECT_LT(std::strlen(dir_entries[0].name), 64u);
-        EXPECT_LT(std::strlen(dir_entries[0].ext), 8u);
+        EXPECT_EQ(selector_state->dir_entries[0].full_name, c.file);
+        EXPECT_LT(std::strlen(selector_state->dir_entries[0].name), 64u);
+        EXPECT_LT(std::strlen(selector_state->dir_entries[0].ext), 8u);
     }
 }
 
@@ -152,10 +153,10 @@ TEST_F(Listing, CutNamesKeepTheirRealNameForMatchingAndSorting) {
                 std::string(64, 'm') + "0.a"});
     list("*.abcdefghij");
     EXPECT_EQ(shown(), (std::vector<std::string>{"x.abcdefghij"}));
-    std::snprintf(file_pattern, sizeof file_pattern, "*.abcdefg");
+    std::snprintf(selector_state->file_pattern, sizeof selector_state->file_pattern, "*.abcdefg");
     filter_entries();
-    EXPECT_EQ(visible_count, 0);
-    std::snprintf(file_pattern, sizeof file_pattern, "*.a");
+    EXPECT_EQ(selector_state->visible_count, 0);
+    std::snprintf(selector_state->file_pattern, sizeof selector_state->file_pattern, "*.a");
     filter_entries();
     EXPECT_EQ(shown(), (std::vector<std::string>{std::string(64, 'm') + "0.a",
                                                  std::string(64, 'm') + "1.a"}));
@@ -171,9 +172,9 @@ TEST_F(Listing, NamesDifferingOnlyNearTheEndGetDistinctRows) {
                                             std::string(250, 'w') + "2.pcx"};
     make_files(files);
     list("*");
-    ASSERT_EQ(visible_count, static_cast<int16_t>(files.size()));
+    ASSERT_EQ(selector_state->visible_count, static_cast<int16_t>(files.size()));
     std::set<std::string> rows;
-    for (int r = 0; r < visible_count; ++r) {
+    for (int r = 0; r < selector_state->visible_count; ++r) {
         EXPECT_EQ(row_text(r).size(), size_t(ROW_CHARS));
         rows.insert(row_text(r));
     }
@@ -195,7 +196,7 @@ TEST_F(Listing, DanglingLinkIsListedAsFile) {
     ASSERT_EQ(symlink("nowhere.pcx", path("broken.pcx").c_str()), 0);
     ASSERT_EQ(symlink("sub", path("linked").c_str()), 0);
     list("*.pcx");
-    EXPECT_EQ(dir_count, 2);   // a link to a directory counts as one
+    EXPECT_EQ(selector_state->dir_count, 2);   // a link to a directory counts as one
     EXPECT_EQ(shown(), (std::vector<std::string>{"linked", "sub", "broken.pcx"}));
     EXPECT_EQ(row_colour(2), 1);
 }
@@ -215,11 +216,11 @@ TEST_F(Listing, EveryEntryOfALargeFolderIsListed) {
     for (int i = 0; i < 500; ++i) files.push_back("t" + std::to_string(i) + ".txt");
     make_files(files);
     list("*.pcx");
-    EXPECT_EQ(entry_count, 2000);
-    ASSERT_EQ(visible_count, 1500);
+    EXPECT_EQ(selector_state->entry_count, 2000);
+    ASSERT_EQ(selector_state->visible_count, 1500);
     EXPECT_EQ(shown().front(), "p10000.pcx");
     EXPECT_EQ(shown().back(), "p11499.pcx");
-    first_row = 1500 - 1500 % LIST_ROWS;
+    selector_state->first_row = 1500 - 1500 % LIST_ROWS;
     fill_rows(0);
     EXPECT_TRUE(disabled(selector_node::page_forward));
     EXPECT_EQ(row_text(1500 % LIST_ROWS - 1).substr(0, 10), "p11499.pcx");
@@ -261,7 +262,7 @@ TEST_F(Listing, MissingDirectoriesAreCutBackToAnExistingAncestor) {
     };
     for (const auto& c : cases) {
         std::snprintf(dir, sizeof dir, "%s", c.text.c_str());
-        dir_path = dir;
+        selector_state->dir_path = dir;
         scan_directory(0);
         EXPECT_STREQ(dir, c.listed.c_str()) << c.text;
         EXPECT_EQ(working_directory() + (c.listed == "/" ? "" : "/"), c.listed) << c.text;
@@ -279,8 +280,8 @@ TEST_F(Listing, UnreadableDirectoryListsEmpty) {
     if (child == 0) {
         if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
         list("*.*", "locked/");
-        bool ok = entry_count == 0 && visible_count == 0 && working_directory() == path("locked") &&
-                  row_text(0) == std::string(18, ' ');
+        bool ok = selector_state->entry_count == 0 && selector_state->visible_count == 0 &&
+                  working_directory() == path("locked") && row_text(0) == std::string(18, ' ');
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -293,7 +294,7 @@ TEST_F(Listing, RelativeDirectoryTextsBecomeAbsolute) {
     make_dirs({"sub"});
     ASSERT_EQ(chdir(tmp.c_str()), 0);
     std::strcpy(dir, "sub/");
-    dir_path = dir;
+    selector_state->dir_path = dir;
     make_path_absolute();
     EXPECT_STREQ(dir, (tmp + "/sub/").c_str());
     make_path_absolute();
@@ -310,7 +311,7 @@ TEST_F(Listing, AbsoluteFormsOfAnyLengthTheSystemTakesAreNeverCut) {
         const std::string inner = std::string(length - deep.size() - 2, 'i');
         std::filesystem::create_directory(inner);
         std::snprintf(dir, sizeof dir, "%s/", inner.c_str());
-        dir_path = dir;
+        selector_state->dir_path = dir;
         make_path_absolute();
         const std::string expected = deep + "/" + inner + "/";
         ASSERT_EQ(expected.size(), length);
@@ -350,7 +351,7 @@ TEST_F(Listing, AbsoluteFormLongerThanTheSystemTakesIsTheFolderItLeadsTo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         std::snprintf(dir, sizeof dir, "%s", c.typed.c_str());
-        dir_path = dir;
+        selector_state->dir_path = dir;
         EXPECT_EQ(make_path_absolute(), c.named);
         EXPECT_EQ(std::string(dir), c.text);
         EXPECT_EQ(working_directory(), deep) << "the working directory is left as it was";

@@ -51,9 +51,10 @@ protected:
     // Lists tmp (or a directory below it) under pattern, as select_file would.
     void list(const char* pattern, const std::string& rel = "") {
         std::snprintf(dir, sizeof dir, "%s/%s", tmp.c_str(), rel.c_str());
-        dir_path = dir;
-        file_name = name;
-        std::snprintf(file_pattern, sizeof file_pattern, "%s", pattern);
+        selector_state->dir_path = dir;
+        selector_state->file_name = name;
+        std::snprintf(selector_state->file_pattern, sizeof selector_state->file_pattern, "%s",
+                      pattern);
         scan_directory(0);
         fill_rows(0);
     }
@@ -66,7 +67,8 @@ protected:
     // The shown names, in display order.
     static std::vector<std::string> shown() {
         std::vector<std::string> out;
-        for (int i = 0; i < visible_count; ++i) out.push_back(dir_entries[visible[i]].full_name);
+        for (int i = 0; i < selector_state->visible_count; ++i)
+            out.push_back(selector_state->dir_entries[selector_state->visible[i]].full_name);
         return out;
     }
     static std::string working_directory() {

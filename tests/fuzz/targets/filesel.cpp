@@ -83,20 +83,26 @@ void copy_into(PathBuffer& buffer, const std::string& text) {
 // What the listing keeps to: the table's bounds, the directories first, each
 // part sorted, and rows within their width.
 void check_listing() {
-    FUZZ_CHECK(entry_count >= 0 && entry_count <= LISTING_LIMIT);
-    FUZZ_CHECK(dir_entries.size() == static_cast<size_t>(entry_count));
-    FUZZ_CHECK(dir_count >= 0 && dir_count <= entry_count);
-    FUZZ_CHECK(visible_count >= dir_count && visible_count <= entry_count);
-    for (int16_t k = 0; k < entry_count; ++k) {
-        const DirEntry& e = dir_entries[static_cast<size_t>(k)];
-        FUZZ_CHECK((k < dir_count) == (e.is_dir != 0));
+    FUZZ_CHECK(selector_state->entry_count >= 0 && selector_state->entry_count <= LISTING_LIMIT);
+    FUZZ_CHECK(selector_state->dir_entries.size() ==
+               static_cast<size_t>(selector_state->entry_count));
+    FUZZ_CHECK(selector_state->dir_count >= 0 &&
+               selector_state->dir_count <= selector_state->entry_count);
+    FUZZ_CHECK(selector_state->visible_count >= selector_state->dir_count &&
+               selector_state->visible_count <= selector_state->entry_count);
+    for (int16_t k = 0; k < selector_state->entry_count; ++k) {
+        const DirEntry& e = selector_state->dir_entries[static_cast<size_t>(k)];
+        FUZZ_CHECK((k < selector_state->dir_count) == (e.is_dir != 0));
         FUZZ_CHECK(strnlen(e.name, sizeof e.name) < sizeof e.name);
         FUZZ_CHECK(strnlen(e.ext, sizeof e.ext) < sizeof e.ext);
         FUZZ_CHECK(strnlen(e.full_name, sizeof e.full_name) < sizeof e.full_name);
-        if (k > 0 && k != dir_count)
-            FUZZ_CHECK(compare_names(&dir_entries[static_cast<size_t>(k - 1)], &e) <= 0);
+        if (k > 0 && k != selector_state->dir_count)
+            FUZZ_CHECK(
+                compare_names(&selector_state->dir_entries[static_cast<size_t>(k - 1)], &e) <= 0);
     }
-    for (first_row = 0; first_row == 0 || first_row < visible_count; first_row += LIST_ROWS) {
+    for (selector_state->first_row = 0; selector_state->first_row == 0 ||
+                                        selector_state->first_row < selector_state->visible_count;
+         selector_state->first_row += LIST_ROWS) {
         fill_rows(0);
         for (int16_t r = 0; r < LIST_ROWS; ++r)
             FUZZ_CHECK(std::strlen(selector_tree[selector_node::first_row + r].spec.string) <=
@@ -121,9 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     PathBuffer dir, name = "";
     copy_into(dir, std::string(scratch()) + "/");
-    dir_path = dir;
-    file_name = name;
-    copy_into(file_pattern, pattern);
+    selector_state->dir_path = dir;
+    selector_state->file_name = name;
+    copy_into(selector_state->file_pattern, pattern);
     scan_directory(0);
     check_listing();
 
