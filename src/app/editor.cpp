@@ -115,13 +115,14 @@ void add_picture_extension(PathBuffer& name) {
 }
 
 // Replacing a file marked read-only, or one other than the picture's own,
-// takes the user's word.
+// takes the user's word; the question names what a picture brought in came
+// from, which the file would lose.
 bool may_write_over(const Editor& editor, const char* name) {
     struct stat info {};
     if (stat(name, &info) != 0) return true;
     if (!marked_writable(info)) return ask_about_read_only(name);
     if (is_picture_file(editor.picture, name)) return true;
-    return ask_about_file(name, "exists. Replace it?", "Replace");
+    return ask_to_replace(name, editor.picture.brought_from);
 }
 
 void load_other_picture(Editor& editor) {

@@ -32,7 +32,12 @@ std::vector<std::string> description_lines(const std::string& facts) {
 // animation's first frame comes in, the target where the alert has room for
 // it, then what each button does, on one line when there is no room for two.
 constexpr const char* FIRST_FRAME_LINE = "Its first frame comes in.";
-constexpr const char* TARGET_LINE = "To 320x200, 240 colours:";
+
+// What the editor makes of every picture it brings in: "320x200, 240 colours".
+std::string editor_form() {
+    return std::to_string(INDEXED_WIDTH) + "x" + std::to_string(INDEXED_HEIGHT) + ", " +
+           std::to_string(INDEXED_COLOURS) + " colours";
+}
 constexpr const char* FIT_LINE = "Fit: all of it, black margins;";
 constexpr const char* FILL_LINE = "Fill: no margins, edges cut.";
 constexpr const char* FIT_AND_FILL_LINE = "Fit: black margins; Fill: cut.";
@@ -44,7 +49,7 @@ std::string bring_in_question(const char* shown_name, const PictureFacts& facts)
     for (std::string& line : description_lines(describe_picture(facts)))
         lines.push_back(std::move(line));
     if (facts.animated) lines.push_back(FIRST_FRAME_LINE);
-    if (lines.size() + 3 <= ALERT_MAX_LINES) lines.push_back(TARGET_LINE);
+    if (lines.size() + 3 <= ALERT_MAX_LINES) lines.push_back("To " + editor_form() + ":");
     if (lines.size() + 2 <= ALERT_MAX_LINES) {
         lines.push_back(FIT_LINE);
         lines.push_back(FILL_LINE);
@@ -68,6 +73,27 @@ std::optional<Framing> ask_framing(Editor&, const char* name, const ForeignPictu
     if (chosen == FIT_BUTTON) return Framing::fit;
     if (chosen == FILL_BUTTON) return Framing::fill;
     return std::nullopt;
+}
+
+std::string replace_question(const char* name, const std::optional<BroughtFrom>& from) {
+    char line[ALERT_LINE_LENGTH + 1];
+    std::string spec = "[2][";
+    // What the file would lose: the size and colours of the picture it
+    // came from, which the editor holds only as brought in.
+    if (from) {
+        const PictureFacts& facts = from->facts;
+        const std::string colours = facts.true_colour && facts.colours > INDEXED_COLOURS
+                                        ? "true colour"
+                                        : std::to_string(facts.colours) + " colours";
+        spec += alert_line_for(from->name.c_str(), line, sizeof line);
+        spec += "|is " + std::to_string(facts.width) + "x" + std::to_string(facts.height) + ", " +
+                colours + ";|saved as " + editor_form() + ".|";
+    }
+    return spec + alert_line_for(name, line, sizeof line) + "|exists. Replace it?][Replace|Cancel]";
+}
+
+bool ask_to_replace(const char* name, const std::optional<BroughtFrom>& from) {
+    return show_alert(2, replace_question(name, from).c_str(), "Replace file") == 1;
 }
 
 IndexedPicture indexed_of(const Picture& picture) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -149,7 +150,11 @@ bool load_picture(Editor& editor) {
     if (!*opened) return false;
     take_picture(picture, **opened);
     picture.file = (*opened)->keeps_source ? source : FileIdentity{};
-    picture.changed = (*opened)->brought_in;
+    if (const std::optional<PictureFacts>& facts = (*opened)->brought_from)
+        picture.brought_from = BroughtFrom{std::filesystem::path(name).filename().string(), *facts};
+    else
+        picture.brought_from.reset();
+    picture.changed = picture.brought_from.has_value();
 
     editor.panels.first_colour = editor.panels.last_colour = FIRST_PICTURE_COLOUR;
     forget_undo(editor.caption);
@@ -167,6 +172,7 @@ bool save_picture(Editor& editor) {
         struct stat info {};
         picture.file = stat(name, &info) == 0 ? identity_of(info) : FileIdentity{};
         picture.changed = false;
+        picture.brought_from.reset();
         // The picture is now this file.
         set_display_title(name);
         return true;

@@ -8,11 +8,14 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "app/layout.h"
 #include "device/problem.h"
 #include "gfx/raster.h"
+#include "imaging/import.h"
 #include "imaging/pcx_coder.h"
 
 struct Editor;
@@ -28,6 +31,13 @@ struct FileIdentity {
     bool known = false;
 };
 
+// A file a picture was brought in from (made 320x200 in 240 colours): its
+// name and what it held, which a save over a file names, as that is lost.
+struct BroughtFrom {
+    std::string name;
+    PictureFacts facts;
+};
+
 // The picture the editor works on, and the file it came from or went to last.
 struct Picture {
     std::array<uint8_t, PICTURE_WIDTH * PICTURE_HEIGHT> pixels{};
@@ -37,6 +47,9 @@ struct Picture {
     std::array<uint8_t, PCX_HEADER_SIZE> header{};
     std::array<uint8_t, PCX_PALETTE_SIZE> palette{};
     FileIdentity file;
+    // Where a picture brought in came from, until it is saved (the file
+    // written is then the picture itself) or another picture is opened.
+    std::optional<BroughtFrom> brought_from;
     // True while the picture has changes (stamps, undos) that no save holds.
     bool changed = false;
 

@@ -131,11 +131,3 @@ bool ask_about_read_only(const char* name) {
         "][Replace|Cancel]";
     return show_alert(2, spec.c_str(), "Read-only file") == 1;
 }
-
-bool ask_about_file(const char* name, const char* question, const char* yes) {
-    char name_line[ALERT_LINE + 1];
-    const std::string spec = std::string("[2][") +
-                             alert_line_for(name, name_line, sizeof name_line) + "|" + question +
-                             "][" + yes + "|Cancel]";
-    return show_alert(2, spec.c_str(), "Replace file") == 1;
-}

@@ -35,8 +35,6 @@ constexpr const char* CANNOT_LOAD_FONT = "Can't load font!";
 // the file itself) names the folder:
 // "[1][<headline>|<file>|cannot write in|<folder>:|<why>][OK]".
 void report_problem(const char* headline, const Problem& problem);
-// "[2][<name>|<question>][<yes>|Cancel]" with Cancel the default; true for yes.
-bool ask_about_file(const char* name, const char* question, const char* yes);
 // "<name> is read-only. Replace it?" with Replace and Cancel, Cancel the
 // default; true for Replace.
 bool ask_about_read_only(const char* name);

@@ -28,14 +28,15 @@ CaptionPicture from_pcx(const PcxPicture& read) {
     return picture;
 }
 
-CaptionPicture from_indexed(const IndexedPicture& indexed, PictureKind kind, bool brought_in) {
+CaptionPicture from_indexed(const IndexedPicture& indexed, PictureKind kind,
+                            std::optional<PictureFacts> brought_from) {
     CaptionPicture picture;
     picture.header = fresh_pcx_header();
     picture.pixels = indexed.pixels;
     picture.palette = indexed.palette;
     picture.kind = kind;
-    picture.brought_in = brought_in;
-    picture.keeps_source = !brought_in && (kind == PictureKind::pcx || kind == PictureKind::png);
+    picture.keeps_source = !brought_from && (kind == PictureKind::pcx || kind == PictureKind::png);
+    picture.brought_from = brought_from;
     return picture;
 }
 
@@ -59,7 +60,7 @@ Result<std::optional<CaptionPicture>> open_for_caption(GraphicsLibrary& library,
         return std::move(opened).problem();
     }
     if (const auto* as_it_is = std::get_if<IndexedPicture>(&*opened))
-        return std::optional<CaptionPicture>{from_indexed(*as_it_is, *kind, false)};
+        return std::optional<CaptionPicture>{from_indexed(*as_it_is, *kind, std::nullopt)};
     const auto& foreign = std::get<ForeignPicture>(*opened);
     const std::optional<Framing> framing = choose(foreign);
     if (!framing) return std::optional<CaptionPicture>{};
@@ -68,7 +69,7 @@ Result<std::optional<CaptionPicture>> open_for_caption(GraphicsLibrary& library,
         if (as_pcx) return std::optional<CaptionPicture>{from_pcx(*as_pcx)};
         return std::move(brought).problem();
     }
-    return std::optional<CaptionPicture>{from_indexed(*brought, *kind, true)};
+    return std::optional<CaptionPicture>{from_indexed(*brought, *kind, foreign.facts())};
 }
 
 IndexedPicture indexed_of(const CaptionPicture& picture) {

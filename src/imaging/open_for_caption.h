@@ -25,7 +25,9 @@ struct CaptionPicture {
     // the palette it had.
     bool has_palette = true;
     PictureKind kind = PictureKind::pcx;
-    bool brought_in = false;   // changed on its way in: another size or fewer colours
+    // What the file held when the picture was changed on its way in (another
+    // size or fewer colours); none when it opened as it is.
+    std::optional<PictureFacts> brought_from;
     // A save over the file it came from keeps every pixel: a PCX or PNG
     // opened as it is.
     bool keeps_source = false;

@@ -1,8 +1,10 @@
 // The question put before a picture is brought in: what the picture is,
 // that only an animation's first frame comes in, and what Fit and Fill do,
-// each line whole within the alert's lines.
+// each line whole within the alert's lines; and the question before a save
+// replaces a file, which names what a picture brought in came from.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,44 @@ TEST(BringInQuestion, SaysWhatThePictureIsAndWhatFitAndFillDo) {
         for (const std::string& line : lines_of(spec)) EXPECT_LE(line.size(), ALERT_LINE_LENGTH);
         EXPECT_LE(lines_of(spec).size(), ALERT_MAX_LINES);
         EXPECT_EQ(spec.substr(spec.rfind('[')), "[Fit|Fill|Cancel]");
+    }
+}
+
+struct ReplaceCase {
+    const char* name;
+    std::optional<BroughtFrom> from;
+    std::vector<std::string> lines;
+};
+
+const ReplaceCase replace_cases[] = {
+    {"a true-colour photo",
+     BroughtFrom{"photo.jpg", facts(4000, 3000, true, 241, false, false)},
+     {"photo.jpg", "is 4000x3000, true colour;", "saved as 320x200, 240 colours.", "out.png",
+      "exists. Replace it?"}},
+    {"a large picture of a palette",
+     BroughtFrom{"map.png", facts(1024, 768, false, 200, false, false)},
+     {"map.png", "is 1024x768, 200 colours;", "saved as 320x200, 240 colours.", "out.png",
+      "exists. Replace it?"}},
+    {"a picture of too many palette colours",
+     BroughtFrom{"all.pcx", facts(320, 200, false, 256, false, false)},
+     {"all.pcx", "is 320x200, 256 colours;", "saved as 320x200, 240 colours.", "out.png",
+      "exists. Replace it?"}},
+    {"a name longer than a line, with a bar in it",
+     BroughtFrom{"holiday|2026 at the lake, the long one.jpg",
+                 facts(65500, 65500, true, 241, true, true)},
+     {"holiday?2026 a...he long one.jpg", "is 65500x65500, true colour;",
+      "saved as 320x200, 240 colours.", "out.png", "exists. Replace it?"}},
+    {"a picture opened as it is", std::nullopt, {"out.png", "exists. Replace it?"}},
+};
+
+TEST(ReplaceQuestion, NamesWhatABroughtInPictureCameFrom) {
+    for (const ReplaceCase& c : replace_cases) {
+        SCOPED_TRACE(c.name);
+        const std::string spec = replace_question("out.png", c.from);
+        EXPECT_EQ(lines_of(spec), c.lines);
+        for (const std::string& line : lines_of(spec)) EXPECT_LE(line.size(), ALERT_LINE_LENGTH);
+        EXPECT_EQ(spec.substr(0, 4), "[2][");
+        EXPECT_EQ(spec.substr(spec.rfind('[')), "[Replace|Cancel]");
     }
 }
 

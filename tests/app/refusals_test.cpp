@@ -777,6 +777,48 @@ TEST_F(RefusalTest, SavingAsksBeforeReplacingAnotherFileAndAddsTheExtension) {
         << "the window names the file saved to";
 }
 
+// A picture brought in is more than the file it is saved to: the question
+// names its file and what it was, until a save makes the picture a file's
+// own or another picture is opened.
+TEST_F(RefusalTest, ReplacingAFileNamesWhatABroughtInPictureCameFrom) {
+    write_file("other.pcx", {1, 2, 3});
+    write_file("good.pcx", picture_file(good_header()));
+    write_file("all.pcx", all_entries_picture());
+    std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
+    std::strcpy(editor.folders.picture_name, "all.pcx");
+    fake_device::run_script(answer_alert_with_enter());   // Fit
+    ASSERT_TRUE(load_picture(editor));
+    EXPECT_TRUE(fake_device::script_done());
+    alerts.clear();
+
+    const auto save_as = [](const std::string& name) {
+        Steps steps = click(560, 360) + Steps{fake_device::key(KEY_ESC, 27)};
+        for (char ch : name) steps.push_back(fake_device::type_char(ch));
+        return steps + Steps{enter(), fake_device::nothing(), enter(), fake_device::nothing()};
+    };
+    // Asked with the picture's source and cancelled; saved to a new file;
+    // asked again as the file saved holds it all.
+    run_editor_on(save_as("other.pcx") + answer_alert_with_enter() + settle() +
+                  save_as("fresh.pcx") + settle() + save_as("other.pcx") +
+                  answer_alert_with_enter() + settle() + quit_press());
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0], (std::vector<std::string>{"all.pcx", "is 320x200, 256 colours;",
+                                                   "saved as 320x200, 240 colours.", "other.pcx",
+                                                   "exists. Replace it?"}));
+    EXPECT_EQ(alerts[1], (std::vector<std::string>{"other.pcx", "exists. Replace it?"}));
+    EXPECT_EQ(read_file("other.pcx"), (Bytes{1, 2, 3}));
+
+    // Another picture opened forgets the first one's source.
+    std::strcpy(editor.folders.picture_name, "all.pcx");
+    fake_device::run_script(answer_alert_with_enter());
+    ASSERT_TRUE(load_picture(editor));
+    ASSERT_TRUE(editor.picture.brought_from);
+    EXPECT_EQ(editor.picture.brought_from->name, "all.pcx");
+    std::strcpy(editor.folders.picture_name, "good.pcx");
+    ASSERT_TRUE(load_picture(editor));
+    EXPECT_FALSE(editor.picture.brought_from);
+}
+
 TEST_F(RefusalTest, SaveFoldersAndNamesOfAnyLengthTheSystemTakesAreSavedWhole) {
     const auto save_as = [](const std::string& name) {
         Steps steps = click(560, 360);

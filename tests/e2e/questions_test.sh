@@ -4,6 +4,8 @@
 # save that fails keeps the program running (for Load Picture as for Quit),
 # its alert answered by Escape, its only button. Once the folder takes
 # files, Save in Quit's question saves the picture and quits.
+# A photo brought in: saving it over an existing file asks with what the
+# photo was and what the save holds; once saved, the question is the plain one.
 # Root writes into any folder: there the program runs as "nobody".
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_init "$@"
@@ -81,4 +83,43 @@ e2e_wait_exit 20
 report=$("$E2E_TOOLS/pcx_check" diff "$EXAMPLES/lake.pcx" "$pictures/kept.pcx") ||
     e2e_fail "the saved picture cannot be read"
 grep -q "^changed none" <<<"$report" && e2e_fail "the saved picture has no stamp"
+
+# A true-colour photo larger than the editor's picture, brought in by Fit.
+photos="$E2E_WORK/photos"
+mkdir -p "$photos"
+chmod 777 "$photos"
+/usr/bin/convert -size 640x480 gradient:orange-navy "$photos/photo.jpg" ||
+    e2e_fail "the photo could not be made"
+cp "$EXAMPLES/lake.pcx" "$photos/other.pcx"
+cp "$EXAMPLES/lake.pcx" "$photos/more.pcx"
+chmod 666 "$photos"/*.pcx
+# The replace question, centred: its frame's top edge a black row, at y 188
+# for five lines of text (12 apart, from y 212), at 206 for two.
+alert_top_at() { (($(e2e_count_colour "$1" 260 "$2" 120 1 0 0 0) == 120)); }
+alert_line_inked() { (($(e2e_count_colour "$1" 200 $((212 + 12 * $2)) 240 8 0 0 0) > 20)); }
+replace_names_photo() {
+    local line
+    question_shown "$1" && alert_top_at "$1" 188 || return 1
+    for line in 0 1 2 3 4; do alert_line_inked "$1" $line || return 1; done
+}
+replace_is_plain() { question_shown "$1" && alert_top_at "$1" 206; }
+e2e_start_program "$photos" photo.jpg
+e2e_wait_window 20
+e2e_wait_shot bring_in question_shown 20
+e2e_key Return
+e2e_move 400 300
+e2e_wait_screen e2e_editor_shown 20
+e2e_save_as other.pcx
+e2e_wait_shot replace_photo replace_names_photo 10
+e2e_key Escape
+e2e_wait_screen e2e_editor_shown 10
+cmp -s "$EXAMPLES/lake.pcx" "$photos/other.pcx" || e2e_fail "other.pcx was replaced after Cancel"
+e2e_save_as fresh.pcx
+e2e_wait_file "$photos/fresh.pcx"
+e2e_move 400 300
+e2e_wait_screen e2e_editor_shown 10
+e2e_save_as more.pcx
+e2e_wait_shot replace_plain replace_is_plain 10
+e2e_key Escape
+e2e_wait_screen e2e_editor_shown 10
 exit 0
