@@ -36,36 +36,34 @@ struct Image {
     size_t size = 0;   // bytes that hold data from the file, header included
 };
 
-// The image a font file's bytes make, in a newly allocated block.
-Result<Image> image_of(const std::vector<uint8_t>& file) {
-    if (file.size() > LARGEST_FONT_FILE) return Problem{"", "", FONT_TOO_LARGE};
-    const std::vector<uint8_t> image = font_image_from_file(file);
-    if (image.empty()) return Problem{"", "", NOT_A_FONT};
+// Why a font cannot be added to a full list; name is the file, if any.
+Problem font_list_full(const char* name) {
+    return Problem{"", name,
+                   "the font list is full (" + std::to_string(FONT_LIST_SIZE) + " fonts)"};
+}
+
+// The image in a newly allocated block, as the panels keep it.
+Result<Image> block_of(const std::vector<uint8_t>& image) {
     std::unique_ptr<uint8_t, FreeMemory> block(static_cast<uint8_t*>(std::malloc(image.size())));
     if (!block) return system_problem("", "", ENOMEM);
     std::memcpy(block.get(), image.data(), image.size());
     return Image{std::move(block), image.size()};
 }
 
-// Reads a GEM font file into a newly allocated image; a Problem when the
-// file cannot be read, is too large or too short for a header.
-Result<Image> read_font_file(const char* name) {
-    Result<File> opened = open_user_file(name);
-    if (!opened) return std::move(opened).problem();
-    const File file = std::move(opened).value();
-    // One byte more than the largest font file tells a larger one.
-    std::vector<uint8_t> bytes(LARGEST_FONT_FILE + 1);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    if (std::ferror(file.get())) return system_problem("", "", errno ? errno : EIO);
-    return image_of(bytes);
-}
-
-// A font made from another kind of font file, as its image.
-Result<Image> made_font_image(const char* name, int size, const WorkBound& bound) {
+// The image of the GEM font file name, or of a font made from another kind
+// of font file at size pixels.
+Result<Image> font_file_image(const char* name, int size, const WorkBound& bound) {
+    if (size == 0) {
+        Result<std::vector<uint8_t>> read = read_font_image(name);
+        if (!read) return std::move(read).problem();
+        return block_of(*read);
+    }
     const BusyPointer busy;
     Result<std::vector<uint8_t>> made = make_font(name, size, bound);
     if (!made) return std::move(made).problem();
-    return image_of(*made);
+    Result<std::vector<uint8_t>> image = font_image_of(*made, name);
+    if (!image) return std::move(image).problem();
+    return block_of(*image);
 }
 
 // The last screen row of a font's cells on the given baseline.
@@ -101,9 +99,10 @@ std::string fitting_size(const Panels& panels, const char* name, int size, const
     const BusyPointer busy;
     const int fitting = largest_size_that_fits(
         name, size,
-        [&panels](const std::vector<uint8_t>& file) {
-            std::vector<uint8_t> image = font_image_from_file(file);
-            const int16_t n = add_font(gfx->current_handle, image.data(), image.size());
+        [&panels, name](const std::vector<uint8_t>& file) {
+            Result<std::vector<uint8_t>> image = font_image_of(file, name);
+            if (!image) return false;
+            const int16_t n = add_font(gfx->current_handle, image->data(), image->size());
             if (n < 0) return false;
             const bool fits = sample_baseline(panels, listed_font(n)).ok();
             remove_font(gfx->current_handle, n);
@@ -122,7 +121,7 @@ Panels::~Panels() {
 
 void load_font(Editor& editor) {
     if (editor.panels.font_count >= FONT_LIST_SIZE) {
-        show_alert(1, FONT_LIST_FULL_ALERT, "Font list full");
+        report_problem(CANNOT_LOAD_FONT, font_list_full(""));
         return;
     }
     Folders& folders = editor.folders;
@@ -179,15 +178,15 @@ Result<int16_t> add_font_file(Editor& editor, const char* name, int size,
                               std::chrono::milliseconds limit) {
     Panels& panels = editor.panels;
     const auto refused = [name](const std::string& why) { return Problem{"", name, why}; };
-    if (panels.font_count >= FONT_LIST_SIZE) return refused(FONT_LIST_FULL);
+    if (panels.font_count >= FONT_LIST_SIZE) return font_list_full(name);
     const WorkBound bound = font_making_bound(limit);
-    Result<Image> read = size > 0 ? made_font_image(name, size, bound) : read_font_file(name);
+    Result<Image> read = font_file_image(name, size, bound);
     // Told as the font's own problem: the file Load Font named, and why.
     if (!read) return Problem{"", name, read.problem().why, read.problem().code};
     Image image = std::move(read).value();
     // The font list refuses a malformed image and leaves everything as it was.
     int16_t n = add_font(gfx->current_handle, image.bytes.get(), image.size);
-    if (n < 0) return refused(NOT_A_FONT);
+    if (n < 0) return font_list_full(name);
     const Result<int> baseline = sample_baseline(panels, listed_font(n));
     if (!baseline) {
         remove_font(gfx->current_handle, n);

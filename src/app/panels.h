@@ -55,21 +55,17 @@ struct Panels {
     ~Panels();
 };
 
-// What a refused font file is told with.
-constexpr const char* NOT_A_FONT = "not a font";
-constexpr const char* FONT_TOO_LARGE = "too large for a font";
+// What a font too tall for its room is told with.
 constexpr const char* FONT_TOO_TALL = "too tall for the room left in the font list";
 constexpr const char* FONT_TOO_TALL_FOR_CAPTION = "too tall for the caption line";
-constexpr const char* FONT_LIST_FULL = "the font list is full";
-constexpr const char* FONT_LIST_FULL_ALERT = "[1][Eight fonts is the most|caption can list.][OK]";
-// Asks for a font file and adds it; a full list, or a file that is refused,
-// is reported with an alert and changes nothing.
 // The font files Load Font lists: every kind the font maker reads and GEM
 // fonts, by the extensions such files have in either case (gzip'd ones by
 // ".gz"); its pattern buttons start with the first five.
 constexpr const char* FONT_PATTERN = "*.@(ttf|otf|fnt|pcf|gz|bdf|psf|psfu|fon|ttc|otc)";
 static_assert(std::char_traits<char>::length(FONT_PATTERN) < PATH_BUFFER_SIZE);
 
+// Asks for a font file and adds it; a full list, or a file that is refused,
+// is reported with an alert and changes nothing.
 void load_font(Editor& editor);
 // The size to make the font file name (in the working directory) at: 0 for
 // a GEM font (or no font, which adding then refuses), the one strike of a

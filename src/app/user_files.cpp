@@ -71,8 +71,9 @@ namespace {
 
 void report_file_problem(const char* what, const char* name, const char* reason) {
     char name_line[ALERT_LINE + 1];
-    std::string spec =
-        std::string("[1][") + what + "|" + alert_line_for(name, name_line, sizeof name_line);
+    std::string spec = std::string("[1][") + what;
+    // A failure on no file (a full font list) has no line for it.
+    if (name && *name) spec += std::string("|") + alert_line_for(name, name_line, sizeof name_line);
     // The reason takes two lines where one is too short, broken at a space.
     std::string rest = reason ? reason : "";
     for (int line = 0; line < 2 && !rest.empty(); ++line) {

@@ -29,10 +29,10 @@ constexpr const char* CANNOT_SAVE_PICTURE = "Can't save picture!";
 constexpr const char* CANNOT_LOAD_FONT = "Can't load font!";
 
 // The one alert that tells the user of a failure, from its Problem:
-// "[1][<headline>|<file>|<why>][OK]", the file cut to a line and the reason
-// given two where one is too short. A write refused for want of permission
-// where the file's folder is what refuses it (the user can do nothing about
-// the file itself) names the folder:
+// "[1][<headline>|<file>|<why>][OK]", the file cut to a line (no line for a
+// Problem without a file) and the reason given two where one is too short. A write refused for want
+// of permission where the file's folder is what refuses it (the user can do nothing about the file
+// itself) names the folder:
 // "[1][<headline>|<file>|cannot write in|<folder>:|<why>][OK]".
 void report_problem(const char* headline, const Problem& problem);
 // "<name> is read-only. Replace it?" with Replace and Cancel, Cancel the

@@ -271,18 +271,18 @@ int main(int argc, char** argv) {
     }
     case CommandLine::Mode::preview: {
         if (line.operands.size() < 2 || line.operands.size() > 3) return usage_error("");
-        const Latin1Text text =
+        const Result<std::string> text =
             latin1_from_utf8(line.operands.size() == 3 ? line.operands[2] : PREVIEW_SAMPLE_TEXT);
-        if (!text.ok()) return usage_error(text.error);
-        const std::string error = write_preview(line.operands[0], line.operands[1], text.text);
-        return error.empty() ? 0 : failure(error);
+        if (!text) return usage_error(text.problem().message());
+        const Result<void> drawn = write_preview(line.operands[0], line.operands[1], *text);
+        return drawn ? 0 : failure(drawn.problem().message());
     }
     case CommandLine::Mode::gallery: {
         if (line.operands.size() < 2) return usage_error("");
         const std::vector<std::string> fonts(line.operands.begin() + 1, line.operands.end());
-        const std::string error =
-            write_gallery(fonts, line.operands[0], latin1_from_utf8(GALLERY_SAMPLE_TEXT).text);
-        return error.empty() ? 0 : failure(error);
+        const Result<void> drawn =
+            write_gallery(fonts, line.operands[0], *latin1_from_utf8(GALLERY_SAMPLE_TEXT));
+        return drawn ? 0 : failure(drawn.problem().message());
     }
     case CommandLine::Mode::convert: break;
     }

@@ -6,13 +6,10 @@
 
 #include <allegro.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "device/utf8.h"
@@ -39,52 +36,22 @@ struct Picture {
     std::vector<uint8_t> rgb;
 };
 
-std::string start_display() {
+// Why a picture could not be drawn, where no file is at fault.
+Problem cannot_draw(std::string why) { return Problem{"cannot draw", "", std::move(why)}; }
+
+Result<void> start_display() {
     // Allegro stays installed from the first picture to the end of the run.
     if (system_driver == nullptr) {
-        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return "Allegro could not start";
+        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+            return cannot_draw("Allegro could not start");
         set_color_depth(8);
     }
     open_display(-1, EDITOR_DISPLAY_MODE);
-    if (!display_is_open()) return "no memory for the drawing screen";
+    if (!display_is_open()) return cannot_draw("no memory for the drawing screen");
     clear_font_list();
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         add_font(gfx->current_handle, builtin_font_image(n), builtin_font_size(n));
     return {};
-}
-
-// A font file's bytes, or its real size alone when that is more than the
-// editor loads.
-struct FontFile {
-    std::vector<uint8_t> bytes;
-    size_t size = 0;
-    std::string error;
-};
-
-FontFile read_font_file(const std::string& path) {
-    FontFile font;
-    // Any size is opened, so that a file too large is told with its size.
-    Result<File> opened = open_for_reading(path, ANY_SIZE);
-    if (!opened) {
-        font.error = opened.problem().message();
-        return font;
-    }
-    std::FILE* file = opened->get();
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0) {
-        font.error = "cannot read " + path + ": " + std::strerror(errno);
-        return font;
-    }
-    font.size = static_cast<size_t>(info.st_size);
-    if (font.size > LARGEST_FONT_FILE) return font;
-    std::vector<uint8_t> chunk(4096);
-    size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0 &&
-           font.bytes.size() <= LARGEST_FONT_FILE)
-        font.bytes.insert(font.bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
-    if (std::ferror(file) != 0) font.error = "cannot read " + path;
-    font.size = std::max(font.size, font.bytes.size());
-    return font;
 }
 
 // A palette entry as the screen shows it: the palette's 6-bit components
@@ -141,40 +108,31 @@ void add_margin_rows(Picture& picture, int rows) {
     picture.height += rows;
 }
 
-std::string write_png(const Picture& picture, const std::string& path) {
+Result<void> write_png(const Picture& picture, const std::string& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGB;
-    const Result<void> written = write_operand(path, [&](std::FILE* file) -> Result<void> {
+    return write_operand(path, [&](std::FILE* file) -> Result<void> {
         if (png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), 0, nullptr)) return {};
         return Problem{"", "", image.message};
     });
-    return written ? std::string{} : written.problem().message();
 }
 
-// Lists a font file as the editor's Load Font would; returns its index.
+// A font file listed as the editor's Load Font lists it.
 struct Listed {
     int index = -1;
     std::vector<uint8_t> image;   // the font list reads it while listed
-    std::string error;
 };
 
-Listed list_font_file(const std::string& path) {
+Result<Listed> list_font_file(const std::string& path) {
+    Result<std::vector<uint8_t>> image = read_font_image(path);
+    if (!image) return std::move(image).problem();
     Listed listed;
-    const FontFile file = read_font_file(path);
-    listed.error = file.error;
-    if (!listed.error.empty()) return listed;
-    EditorImage image = editor_font_image(file.bytes, file.size);
-    if (!image.error.empty()) {
-        listed.error = path + " " + image.error;
-        return listed;
-    }
-    listed.image = std::move(image.image);
+    listed.image = std::move(image).value();
     listed.index = add_font(gfx->current_handle, listed.image.data(), listed.image.size());
-    if (listed.index < 0)
-        listed.error = path + " is not a GEM font: the editor's font list refuses it";
+    if (listed.index < 0) return Problem{CANNOT_LOAD_FONT_FILE, path, "the font list refuses it"};
     return listed;
 }
 
@@ -182,14 +140,15 @@ Listed list_font_file(const std::string& path) {
 // outside it as '?'), cut to GALLERY_LABEL_LENGTH with "..." at the end.
 std::string gallery_label(const std::string& path) {
     const std::string stem = std::filesystem::path(path).stem();
-    Latin1Text label = latin1_from_utf8(stem);
-    if (!label.ok()) {
-        label.text.clear();
-        for (char c : stem) label.text += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-    }
-    if (label.text.size() > GALLERY_LABEL_LENGTH)
-        label.text = label.text.substr(0, GALLERY_LABEL_LENGTH - 3) + "...";
-    return label.text;
+    Result<std::string> latin1 = latin1_from_utf8(stem);
+    std::string label;
+    if (latin1)
+        label = std::move(latin1).value();
+    else
+        for (char c : stem) label += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    if (label.size() > GALLERY_LABEL_LENGTH)
+        label = label.substr(0, GALLERY_LABEL_LENGTH - 3) + "...";
+    return label;
 }
 
 int listed_width(int index, const std::string& text) {
@@ -198,65 +157,48 @@ int listed_width(int index, const std::string& text) {
 
 }   // namespace
 
-Latin1Text latin1_from_utf8(std::string_view utf8) {
-    Latin1Text result;
+Result<std::string> latin1_from_utf8(std::string_view utf8) {
+    std::string text;
     for (size_t at = 0; at < utf8.size();) {
         const size_t start = at;
         const std::optional<char32_t> character = next_utf8(utf8, at);
-        if (!character) {
-            result.error = "the text is not UTF-8";
-            return result;
-        }
+        if (!character) return Problem{CANNOT_DRAW_TEXT, "", "it is not UTF-8"};
         if (*character > GEM_HIGHEST_CODE) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*character));
-            result.error = "the text holds " + std::string(code) + " (" +
-                           std::string(utf8.substr(start, at - start)) +
-                           "), which is not in Latin-1";
-            return result;
+            return Problem{CANNOT_DRAW_TEXT, "",
+                           "it holds " + std::string(code) + " (" +
+                               std::string(utf8.substr(start, at - start)) +
+                               "), which is not in Latin-1"};
         }
-        result.text += static_cast<char>(*character);
+        text += static_cast<char>(*character);
     }
-    return result;
+    return text;
 }
 
-EditorImage editor_font_image(std::span<const uint8_t> file, size_t file_size) {
-    EditorImage result;
-    file_size = std::max(file_size, file.size());
-    if (file_size > LARGEST_FONT_FILE) {
-        result.error = "is " + std::to_string(file_size) + " bytes, more than the editor loads (" +
-                       std::to_string(LARGEST_FONT_FILE) + ")";
-        return result;
-    }
-    result.image = font_image_from_file(file);
-    if (result.image.empty()) result.error = "is not a GEM font: it is too short for the header";
-    return result;
-}
-
-std::string write_preview(const std::string& font_path, const std::string& png_path,
-                          const std::string& text) {
+Result<void> write_preview(const std::string& font_path, const std::string& png_path,
+                           const std::string& text) {
     // The pictures are drawn on a workstation of the preview's own.
     const Workstation workstation;
-    std::string error = start_display();
-    if (!error.empty()) return error;
-    Listed listed = list_font_file(font_path);
-    if (!listed.error.empty()) return listed.error;
-    const int width = listed_width(listed.index, text);
-    if (width == 0) return "the font has none of the text's characters";
+    if (Result<void> started = start_display(); !started) return started;
+    Result<Listed> listed = list_font_file(font_path);
+    if (!listed) return std::move(listed).problem();
+    const int width = listed_width(listed->index, text);
+    if (width == 0)
+        return Problem{CANNOT_DRAW_TEXT, font_path, "the font has none of its characters"};
     Picture picture;
     picture.width = std::min(width + 2 * MARGIN, static_cast<int>(gfx->screen_width));
     add_margin_rows(picture, MARGIN);
-    draw_band({{listed.index, MARGIN, text}}, picture);
+    draw_band({{listed->index, MARGIN, text}}, picture);
     add_margin_rows(picture, MARGIN);
     return write_png(picture, png_path);
 }
 
-std::string write_gallery(const std::vector<std::string>& font_paths, const std::string& png_path,
-                          const std::string& text) {
+Result<void> write_gallery(const std::vector<std::string>& font_paths, const std::string& png_path,
+                           const std::string& text) {
     // The pictures are drawn on a workstation of the preview's own.
     const Workstation workstation;
-    std::string error = start_display();
-    if (!error.empty()) return error;
+    if (Result<void> started = start_display(); !started) return started;
     size_t longest_label = 0;
     for (const std::string& path : font_paths)
         longest_label = std::max(longest_label, gallery_label(path).size());
@@ -266,21 +208,21 @@ std::string write_gallery(const std::vector<std::string>& font_paths, const std:
     // One font at a time: the list holds only a few beside the built-in ones.
     int widest = 0;
     for (const std::string& path : font_paths) {
-        Listed listed = list_font_file(path);
-        if (!listed.error.empty()) return listed.error;
-        widest = std::max(widest, listed_width(listed.index, text));
-        remove_font(gfx->current_handle, static_cast<int16_t>(listed.index));
+        Result<Listed> listed = list_font_file(path);
+        if (!listed) return std::move(listed).problem();
+        widest = std::max(widest, listed_width(listed->index, text));
+        remove_font(gfx->current_handle, static_cast<int16_t>(listed->index));
     }
     Picture picture;
     picture.width = std::min(sample_x + widest + MARGIN, static_cast<int>(gfx->screen_width));
     add_margin_rows(picture, MARGIN);
     for (const std::string& path : font_paths) {
-        Listed listed = list_font_file(path);
-        if (!listed.error.empty()) return listed.error;
-        draw_band({{LABEL_FONT, MARGIN, gallery_label(path)}, {listed.index, sample_x, text}},
+        Result<Listed> listed = list_font_file(path);
+        if (!listed) return std::move(listed).problem();
+        draw_band({{LABEL_FONT, MARGIN, gallery_label(path)}, {listed->index, sample_x, text}},
                   picture);
         add_margin_rows(picture, ROW_GAP);
-        remove_font(gfx->current_handle, static_cast<int16_t>(listed.index));
+        remove_font(gfx->current_handle, static_cast<int16_t>(listed->index));
     }
     return write_png(picture, png_path);
 }

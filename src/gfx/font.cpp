@@ -8,7 +8,9 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "device/file_io.h"
@@ -24,37 +26,48 @@ int16_t read_word(const uint8_t* p, bool big_endian) {
     return static_cast<int16_t>(big_endian ? (p[0] << 8 | p[1]) : read_le16(p));
 }
 
-// Where the offset table and the strike of an image lie, when everything its
-// header describes fits inside its size bytes.
+// Where the offset table and the strike of an image lie.
 struct ImageLayout {
-    bool valid = false;
     bool motorola = false;
     int table_entries = 0;   // last_char - first_char + 2
 };
 
-ImageLayout check_image(const uint8_t* image, size_t size) {
+// The layout of an image whose header describes nothing outside its size
+// bytes; else a Problem whose reason says what reaches outside.
+Result<ImageLayout> check_image(const uint8_t* image, size_t size) {
+    const auto malformed = [](const char* why) { return Problem{"", "", why}; };
+    if (image == nullptr || size < static_cast<size_t>(FONT_HEADER_SIZE))
+        return malformed("it is shorter than its header");
     ImageLayout layout;
-    if (image == nullptr || size < static_cast<size_t>(FONT_HEADER_SIZE)) return layout;
     layout.motorola = (read_word(image + font_field::font_flags, false) & MOTOROLA_FLAG) != 0;
     auto word = [&](int offset) { return read_word(image + offset, layout.motorola); };
     const int first = word(font_field::first_char), last = word(font_field::last_char);
     const long row_bytes = word(font_field::strike_row_bytes);
     const long rows = word(font_field::strike_rows);
-    if (first > last || row_bytes <= 0 || rows <= 0) return layout;
+    if (first > last) return malformed("its first character comes after its last");
+    if (row_bytes <= 0 || rows <= 0) return malformed("its strike is empty");
     layout.table_entries = last - first + 2;
     const size_t table_end = FONT_HEADER_SIZE + 2 * static_cast<size_t>(layout.table_entries);
-    if (table_end > size || static_cast<size_t>(rows * row_bytes) > size - table_end) return layout;
+    if (table_end > size) return malformed("its offset table runs past its end");
+    if (static_cast<size_t>(rows * row_bytes) > size - table_end)
+        return malformed("its strike runs past its end");
     // Offsets never run backwards nor past the strike's right edge, so every
     // glyph lies inside its strike row.
     const long strike_width = row_bytes * 8;
     long previous = 0;
     for (int k = 0; k < layout.table_entries; ++k) {
         const long offset = word(FONT_HEADER_SIZE + 2 * k);
-        if (offset < previous || offset > strike_width) return layout;
+        if (offset < previous || offset > strike_width)
+            return malformed("its glyphs lie outside its strike");
         previous = offset;
     }
-    layout.valid = true;
     return layout;
+}
+
+// Why a font file of this many bytes is refused.
+std::string too_large_for_a_font(uintmax_t size) {
+    return std::to_string(size) + " bytes, more than a font file may have (" +
+           std::to_string(LARGEST_FONT_FILE) + ")";
 }
 
 void swap_words(uint8_t* image, int offset, int count) {
@@ -86,15 +99,15 @@ int16_t Font::offset(int k) const { return font_word(offsets, 2 * k); }
 
 int16_t add_font(int32_t, uint8_t* image, size_t size) {
     if (gfx->listed_count >= FONT_LIST_SIZE) return -1;
-    const ImageLayout layout = check_image(image, size);
-    if (!layout.valid) return -1;
-    if (layout.motorola) swap_from_motorola(image, layout.table_entries);
+    const Result<ImageLayout> layout = check_image(image, size);
+    if (!layout) return -1;
+    if (layout->motorola) swap_from_motorola(image, layout->table_entries);
     Font& font = gfx->font_list[gfx->listed_count];
     font = Font{};
     font.image = image;
     font.size = size;
     font.offsets = image + FONT_HEADER_SIZE;
-    font.strike = font.offsets + 2 * layout.table_entries;
+    font.strike = font.offsets + 2 * layout->table_entries;
     ++gfx->listed_count;
     link_fonts();
     return static_cast<int16_t>(gfx->listed_count - 1);
@@ -106,6 +119,10 @@ int16_t select_font(int32_t, int16_t n) {
     return n;
 }
 
+namespace {
+
+// The image a font file's bytes make (see read_font_image); empty when the
+// file is too short for a header.
 std::vector<uint8_t> font_image_from_file(std::span<const uint8_t> file) {
     if (file.size() < SHORT_FONT_HEADER_SIZE) return {};
     std::vector<uint8_t> image(FONT_HEADER_SIZE, 0);
@@ -123,6 +140,30 @@ std::vector<uint8_t> font_image_from_file(std::span<const uint8_t> file) {
     }
     image.insert(image.end(), file.begin() + static_cast<long>(header), file.end());
     return image;
+}
+
+}   // namespace
+
+Result<std::vector<uint8_t>> font_image_of(std::span<const uint8_t> file, const std::string& name) {
+    const auto refused = [&name](std::string why) {
+        return Problem{CANNOT_LOAD_FONT_FILE, name, std::move(why)};
+    };
+    if (file.size() > LARGEST_FONT_FILE) return refused(too_large_for_a_font(file.size()));
+    std::vector<uint8_t> image = font_image_from_file(file);
+    const Result<ImageLayout> layout = check_image(image.data(), image.size());
+    if (!layout) return refused(NOT_A_GEM_FONT + layout.problem().why);
+    return image;
+}
+
+Result<std::vector<uint8_t>> read_font_image(const std::string& path) {
+    // A file too large is told with its size, and not read.
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > LARGEST_FONT_FILE)
+        return Problem{CANNOT_LOAD_FONT_FILE, path, too_large_for_a_font(size)};
+    Result<std::vector<uint8_t>> bytes = read_file(path, LARGEST_FONT_FILE);
+    if (!bytes) return std::move(bytes).problem();
+    return font_image_of(*bytes, path);
 }
 
 int16_t load_font_file(int32_t handle, const char* path) {

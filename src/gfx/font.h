@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "device/problem.h"
 
 // Byte offsets of the header words in a font image.
 namespace font_field {
@@ -35,11 +38,25 @@ constexpr size_t SHORT_FONT_HEADER_SIZE = 84;
 constexpr size_t LARGEST_FONT_FILE =
     LARGEST_FONT_IMAGE - (FONT_HEADER_SIZE - SHORT_FONT_HEADER_SIZE);
 
-// The image a font file's bytes make: a short header gains the missing field,
-// its top_distance takes the ascent's value and bottom_distance the rows
-// below it, worked on the words as stored, whatever their byte order. Empty
-// when the file is too short for a header; the caller checks the size limit.
-std::vector<uint8_t> font_image_from_file(std::span<const uint8_t> file);
+// The `what` of the font file reader's own refusals, and how its reason
+// starts for bytes that are no font image.
+constexpr const char* CANNOT_LOAD_FONT_FILE = "cannot load the font";
+constexpr const char* NOT_A_GEM_FONT = "not a GEM font: ";
+
+// The one reader of GEM font files, for Load Font, caption-stamp and
+// caption-font's pictures: the image a file of at most LARGEST_FONT_FILE
+// bytes makes, once everything its header describes lies inside it (what
+// add_font checks). A short header gains the missing field, its
+// top_distance takes the ascent's value and bottom_distance the rows below
+// it, worked on the words as stored, whatever their byte order. Problems:
+// read_file's (what "cannot open" or "cannot read", the path, the system's
+// reason or NOT_A_REGULAR_FILE, and the system's code); else what
+// CANNOT_LOAD_FONT_FILE, the path, and why: the file's size beyond the
+// limit, or NOT_A_GEM_FONT and what lies outside the file.
+Result<std::vector<uint8_t>> read_font_image(const std::string& path);
+// The same for a font file's bytes in memory (a font just made); name
+// stands for them in a Problem.
+Result<std::vector<uint8_t>> font_image_of(std::span<const uint8_t> file, const std::string& name);
 
 // Little-endian header words of an image (the machine's order once prepared).
 int16_t font_word(const uint8_t* image, int offset);

@@ -247,26 +247,20 @@ Result<int16_t> load_caption_font(const Recipe& r) {
     const std::string font = r.font.value_or("builtin:0");
     if (font.starts_with("builtin:")) return static_cast<int16_t>(font[8] - '0');
     const FontFileKind kind = font_file_kind(font.c_str());
-    std::vector<uint8_t> file;
-    if (kind.made) {
+    const auto made_image = [&]() -> Result<std::vector<uint8_t>> {
         const int size = r.size.value_or(offered_font_size(kind, DEFAULT_SIZE));
         // Made once, before the workers start; only the deadline ends it.
         const WorkBound bound{std::chrono::steady_clock::now() + FONT_MAKING_LIMIT, nullptr};
         auto made = make_font(font.c_str(), size, bound);
-        if (!made) return Problem{"cannot load the font", font, made.problem().why};
-        file = *made;
-    } else {
-        auto read = read_file(font, LARGEST_FONT_FILE + 1);
-        if (!read) return Problem{"cannot load the font", font, read.problem().why};
-        if (read->size() > LARGEST_FONT_FILE)
-            return Problem{"cannot load the font", font, "too large for a font"};
-        file = *read;
-    }
-    std::vector<uint8_t> image = font_image_from_file(file);
+        if (!made) return Problem{CANNOT_LOAD_FONT_FILE, font, made.problem().why};
+        return font_image_of(*made, font);
+    };
+    Result<std::vector<uint8_t>> image = kind.made ? made_image() : read_font_image(font);
+    if (!image) return std::move(image).problem();
     // The list keeps pointing into the image for the life of the program.
-    auto* kept = new std::vector<uint8_t>(std::move(image));
+    auto* kept = new std::vector<uint8_t>(std::move(image).value());
     const int16_t n = add_font(0, kept->data(), kept->size());
-    if (n < 0) return Problem{"cannot load the font", font, "not a font"};
+    if (n < 0) return Problem{CANNOT_LOAD_FONT_FILE, font, "the font list refuses it"};
     return n;
 }
 

@@ -279,7 +279,7 @@ TEST_F(PanelsTest, NoMoreThanEightFonts) {
         {[&] { first_line = alert_tree[2].spec.string; }, fake_device::key(KEY_ENTER, 13)});
     load_font(editor);
     EXPECT_TRUE(fake_device::script_done());
-    EXPECT_EQ(first_line, "Eight fonts is the most");
+    EXPECT_EQ(first_line, "Can't load font!");
     EXPECT_EQ(editor.panels.font_count, 8);
 }
 

@@ -400,6 +400,8 @@ TEST_F(RefusalTest, AFailureIsToldFromItsProblemAndAFolderThatRefusesAWriteIsNam
     ASSERT_EQ(chmod("locked", 0755), 0);
 }
 
+constexpr const char* SHORTER_THAN_HEADER = "not a GEM font: it is shorter than its header";
+
 TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
     const Bytes font = block_font(4, 8, 6);
     Bytes huge(32800, 0);
@@ -409,12 +411,16 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
     const struct {
         const char* name;
         std::function<void(const std::string&)> make;
-        const char* reason;
+        const char* reason;   // none: the case does not apply
+        int error = 0;        // the system's, where it refused
     } cases[] = {
-        {"empty.fnt", [](const std::string& p) { write_file(p, Bytes{}); }, NOT_A_FONT},
-        {"short.fnt", [](const std::string& p) { write_file(p, Bytes(60, 1)); }, NOT_A_FONT},
-        {"scrambled.fnt", [&](const std::string& p) { write_file(p, scrambled); }, NOT_A_FONT},
-        {"huge.fnt", [&](const std::string& p) { write_file(p, huge); }, FONT_TOO_LARGE},
+        {"empty.fnt", [](const std::string& p) { write_file(p, Bytes{}); }, SHORTER_THAN_HEADER},
+        {"short.fnt", [](const std::string& p) { write_file(p, Bytes(60, 1)); },
+         SHORTER_THAN_HEADER},
+        {"scrambled.fnt", [&](const std::string& p) { write_file(p, scrambled); },
+         "not a GEM font: its strike runs past its end"},
+        {"huge.fnt", [&](const std::string& p) { write_file(p, huge); },
+         "32800 bytes, more than a font file may have (32763)"},
         // Its cells would not fit on the caption line's 71 rows.
         {"tall.fnt", [](const std::string& p) { write_file(p, block_font(4, 72, 60)); },
          FONT_TOO_TALL_FOR_CAPTION},
@@ -422,11 +428,19 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
          NOT_A_REGULAR_FILE},
         {"fifo.fnt", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
          NOT_A_REGULAR_FILE},
-        {"missing.fnt", [](const std::string&) {}, std::strerror(ENOENT)},
+        {"missing.fnt", [](const std::string&) {}, std::strerror(ENOENT), ENOENT},
+        // The superuser reads it all the same.
+        {"locked.fnt",
+         [&](const std::string& p) {
+             write_file(p, font);
+             ASSERT_EQ(chmod(p.c_str(), geteuid() == 0 ? 0644 : 0), 0);
+         },
+         geteuid() == 0 ? nullptr : std::strerror(EACCES), EACCES},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.make(tmp + "/" + c.name);
+        if (!c.reason) continue;
         const std::vector<uint8_t> screen_before = [] {
             std::vector<uint8_t> s;
             for (int y = 0; y < 480; ++y) s.insert(s.end(), screen->line[y], screen->line[y] + 640);
@@ -435,6 +449,8 @@ TEST_F(RefusalTest, AFontFileThatIsRefusedSaysWhyAndChangesNothing) {
         const Result<int16_t> added = add_font_file(editor, c.name);
         ASSERT_FALSE(added);
         EXPECT_EQ(added.problem().why, c.reason);
+        EXPECT_EQ(added.problem().file, c.name);
+        EXPECT_EQ(added.problem().code.value(), c.error);
         EXPECT_EQ(editor.panels.font_count, BUILTIN_FONT_COUNT);
         EXPECT_EQ(font_list_count(), BUILTIN_FONT_COUNT);
         std::vector<uint8_t> screen_after;
@@ -455,7 +471,9 @@ TEST_F(RefusalTest, LoadFontNamesTheRefusedFileAndAFullListSaysEightIsTheMost) {
     load_font(editor);
     EXPECT_TRUE(fake_device::script_done());
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], (std::vector<std::string>{"Can't load font!", "empty.fnt", NOT_A_FONT}));
+    EXPECT_EQ(alerts[0],
+              (std::vector<std::string>{"Can't load font!", "empty.fnt",
+                                        "not a GEM font: it is shorter", "than its header"}));
     EXPECT_EQ(editor.panels.font_count, BUILTIN_FONT_COUNT);
 
     const Bytes font = block_font(4, 8, 6);
@@ -468,7 +486,7 @@ TEST_F(RefusalTest, LoadFontNamesTheRefusedFileAndAFullListSaysEightIsTheMost) {
     EXPECT_TRUE(fake_device::script_done()) << "no selector opens for a full list";
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0],
-              (std::vector<std::string>{"Eight fonts is the most", "caption can list."}));
+              (std::vector<std::string>{"Can't load font!", "the font list is full (8 fonts)"}));
     EXPECT_EQ(editor.panels.font_count, FONT_LIST_SIZE);
 }
 

@@ -186,9 +186,10 @@ protected:
         const ConvertResult made = convert_font(options);
         EXPECT_EQ(made.error, "");
         fixtures::write(name, made.font);
-        EditorImage image = editor_font_image(made.font);
-        EXPECT_EQ(image.error, "");
-        images.push_back(std::move(image.image));
+        Result<std::vector<uint8_t>> image = read_font_image(name);
+        EXPECT_TRUE(image) << image.problem().message();
+        if (!image) return -1;
+        images.push_back(std::move(image).value());
         const int16_t n = add_font(gfx->current_handle, images.back().data(), images.back().size());
         EXPECT_GE(n, 3) << name;
         const int16_t again = load_font_file(gfx->current_handle, name);

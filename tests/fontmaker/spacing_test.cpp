@@ -41,7 +41,10 @@ protected:
         const ConvertResult result = convert_font(options);
         EXPECT_EQ(result.error, "");
         if (!result.error.empty()) return -1;
-        images.push_back(editor_font_image(result.font).image);
+        Result<std::vector<uint8_t>> image = font_image_of(result.font, "spacing");
+        EXPECT_TRUE(image);
+        if (!image) return -1;
+        images.push_back(std::move(image).value());
         return add_font(gfx->current_handle, images.back().data(), images.back().size());
     }
 

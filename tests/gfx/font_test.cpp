@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/file_io.h"
 #include "gfx/font.h"
 #include "support/font_images.h"
 #include "gfx/glyph_data.h"
@@ -344,6 +345,106 @@ TEST_F(FontTest, MalformedFilesAreRefusedCleanly) {
     EXPECT_EQ(load_font_file(0, ::testing::TempDir().c_str()), -1);   // a directory
     EXPECT_EQ(open_descriptors(), descriptors);
     EXPECT_EQ(font_list_count(), 3);
+}
+
+// The one reader of GEM font files that Load Font, caption-stamp and
+// caption-font's pictures share: what it returns the list takes, and what it
+// refuses it names with the reason.
+TEST_F(FontTest, FontFileReaderGivesImagesTheListTakesOrSaysWhyNot) {
+    auto with = [](auto change) {
+        TestFont spec;
+        change(spec);
+        return build_font(spec);
+    };
+    const std::vector<uint8_t> good = build_font(TestFont{});
+    std::vector<uint8_t> largest = good;
+    largest.resize(LARGEST_FONT_FILE);
+    std::vector<uint8_t> one_more = largest;
+    one_more.push_back(0);
+    TestFont short_header;
+    short_header.short_header = true;
+    short_header.ascent = 5;
+    const std::string outside = "not a GEM font: its glyphs lie outside its strike";
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string why;   // empty: read
+    } cases[] = {
+        {"good", good, ""},
+        {"84-byte header", build_font(short_header), ""},
+        {"largest", largest, ""},
+        {"one byte more", one_more, "32764 bytes, more than a font file may have (32763)"},
+        {"empty", {}, "not a GEM font: it is shorter than its header"},
+        {"header cut",
+         {good.begin(), good.begin() + 60},
+         "not a GEM font: it is shorter than its header"},
+        {"offset table cut",
+         {good.begin(), good.begin() + 93},
+         "not a GEM font: its offset table runs past its end"},
+        {"strike cut",
+         {good.begin(), good.end() - 1},
+         "not a GEM font: its strike runs past its end"},
+        {"offset past the strike", with([](TestFont& f) {
+             f.offsets = {0, 8, 17};
+         }),
+         outside},
+        {"offsets decreasing", with([](TestFont& f) {
+             f.offsets = {0, 8, 4};
+         }),
+         outside},
+        {"negative offset", with([](TestFont& f) {
+             f.offsets = {-8, 0, 8};
+         }),
+         outside},
+        {"first above last", with([](TestFont& f) {
+             f.first = 67;
+             f.last = 66;
+             f.offsets = {0, 8};
+         }),
+         "not a GEM font: its first character comes after its last"},
+        {"no strike rows", with([](TestFont& f) { f.rows = 0; }),
+         "not a GEM font: its strike is empty"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch_file("reader" + std::to_string(i) + ".fnt", c.bytes);
+        Result<std::vector<uint8_t>> read = read_font_image(path);
+        const Result<std::vector<uint8_t>> in_memory = font_image_of(c.bytes, path);
+        if (c.why.empty()) {
+            ASSERT_TRUE(read) << read.problem().message();
+            ASSERT_TRUE(in_memory);
+            EXPECT_EQ(*read, *in_memory);
+            const int16_t n = add_font(0, read->data(), read->size());
+            ASSERT_EQ(n, 3);
+            EXPECT_EQ(listed_font(n).first_char(), 65);
+            EXPECT_EQ(listed_font(n).offset(2), 16);
+            remove_font(0, n);
+            continue;
+        }
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.problem().message(),
+                  std::string(CANNOT_LOAD_FONT_FILE) + " " + path + ": " + c.why);
+        EXPECT_FALSE(read.problem().code);
+        ASSERT_FALSE(in_memory);
+        EXPECT_EQ(in_memory.problem().why, c.why);
+    }
+    // The 84-byte header's file gains the missing field, and its top distance
+    // is its ascent.
+    const Result<std::vector<uint8_t>> widened = font_image_of(build_font(short_header), "short");
+    ASSERT_TRUE(widened);
+    EXPECT_EQ(widened->size(), good.size());
+    EXPECT_EQ(font_word(widened->data(), font_field::top_distance), 5);
+
+    // What the file module refuses, as it refuses it.
+    const Result<std::vector<uint8_t>> missing =
+        read_font_image(::testing::TempDir() + "font_test_missing.fnt");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.problem().what, "cannot open");
+    EXPECT_EQ(missing.problem().code, std::errc::no_such_file_or_directory);
+    const Result<std::vector<uint8_t>> folder = read_font_image(::testing::TempDir());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.problem().why, NOT_A_REGULAR_FILE);
 }
 
 TEST_F(FontTest, LoadedFontFileIsListedAndOwned) {

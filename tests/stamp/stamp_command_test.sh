@@ -3,7 +3,8 @@
 # that cannot be written are named with their reasons and the rest are
 # stamped; the exit status and the last line count them; -j 1, -j 2 and a
 # picture stamped alone give the same bytes; a source is never written over;
-# an existing output is kept without --force.
+# an existing output is kept without --force; a font that cannot be loaded
+# is named with its reason.
 # usage: stamp_command_test.sh CAPTION_STAMP SOURCE_DIR
 set -uo pipefail
 stamp=$1 source_dir=$2
@@ -75,4 +76,17 @@ printf 'caption-recipe 1\ntext ok\nmode stripy\n' >"$work/bad.caption"
 "$stamp" --recipe "$work/bad.caption" --out "$work/none" "$work/in" >/dev/null 2>"$work/bad"
 [[ $? = 3 ]] || fail "a malformed recipe is not a usage error"
 grep -q "line 3: mode" "$work/bad" || fail "the recipe's line is not named: $(cat "$work/bad")"
+
+# A font that cannot be loaded is named with its reason, before any picture.
+head -c 60 /dev/zero >"$work/cut.fnt"
+head -c 40000 /dev/zero >"$work/huge.fnt"
+while IFS='|' read -r font reason; do
+    "$stamp" --text ok --font "$work/$font" --out "$work/none" "$work/in/lake.pcx" >/dev/null 2>"$work/font"
+    [[ $? = 3 ]] || fail "$font is not refused"
+    grep -qF "$work/$font: $reason" "$work/font" || fail "$font: $(head -1 "$work/font")"
+done <<'CASES'
+missing.fnt|No such file or directory
+cut.fnt|not a GEM font: it is shorter than its header
+huge.fnt|40000 bytes, more than a font file may have (32763)
+CASES
 echo "ok"
