@@ -19,11 +19,11 @@ int distance(int a, int b) { return std::abs(a - b); }
 
 FontFileKind font_file_kind(const char* name) {
     FontFileKind kind;
-    FileSizes sizes = font_file_sizes(name);
-    if (!sizes.error.empty()) return kind;
-    kind.made = sizes.outline || !sizes.strikes.empty();
-    kind.outline = sizes.outline;
-    kind.strikes = std::move(sizes.strikes);
+    Result<FileSizes> sizes = font_file_sizes(name);
+    if (!sizes) return kind;
+    kind.made = sizes->outline || !sizes->strikes.empty();
+    kind.outline = sizes->outline;
+    kind.strikes = std::move(sizes->strikes);
     return kind;
 }
 
@@ -44,30 +44,32 @@ Result<std::vector<uint8_t>> make_font_here(const char* name, int size) {
     options.size_given = true;
     options.last = LAST_LATIN1_CODE;
     options.name = gem_name_from(name);
-    ConvertResult made = convert_font(options);
+    ConvertRefusal refusal;
+    Result<MadeFont> made = convert_font(options, &refusal);
     // A face without all of Latin-1 is made with what it has before the
     // first code it lacks, as long as that holds ASCII.
-    if (made.font.empty() && made.missing_code > LAST_ASCII_CODE) {
+    if (!made && refusal.missing_code > LAST_ASCII_CODE) {
         options.last =
-            made.missing_code > FIRST_LATIN1_LETTER ? made.missing_code - 1 : LAST_ASCII_CODE;
-        made = convert_font(options);
+            refusal.missing_code > FIRST_LATIN1_LETTER ? refusal.missing_code - 1 : LAST_ASCII_CODE;
+        made = convert_font(options, &refusal);
     }
-    if (!made.font.empty()) return std::move(made.font);
+    if (made) return std::move(made->font);
 
     const auto refused = [name](const std::string& why) { return Problem{"", name, why}; };
-    if (made.missing_code >= 0) {
-        std::string code = std::to_string(made.missing_code);
-        if (made.missing_code > ' ' && made.missing_code <= LAST_ASCII_CODE)
-            code += std::string(" (") + static_cast<char>(made.missing_code) + ")";
+    if (refusal.missing_code >= 0) {
+        std::string code = std::to_string(refusal.missing_code);
+        if (refusal.missing_code > ' ' && refusal.missing_code <= LAST_ASCII_CODE)
+            code += std::string(" (") + static_cast<char>(refusal.missing_code) + ")";
         return refused("it has no glyph for code " + code);
     }
-    if (made.too_large) {
-        const std::string at = "too large at " + std::to_string(made.pixels) + " pixels";
-        if (made.size_that_fits > 0)
-            return refused(at + ": " + std::to_string(made.size_that_fits) + " fits");
+    if (refusal.too_large) {
+        const std::string at = "too large at " + std::to_string(refusal.pixels) + " pixels";
+        if (refusal.size_that_fits > 0)
+            return refused(at + ": " + std::to_string(refusal.size_that_fits) + " fits");
         return refused(at + " and at any smaller size");
     }
-    return refused(made.error);
+    // Told as the file's own problem: the file Load Font named, and why.
+    return Problem{"", name, made.problem().why, made.problem().code};
 }
 
 }   // namespace

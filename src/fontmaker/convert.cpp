@@ -40,35 +40,33 @@ GemFontSpec spec_of(const FontSource& source, const ConvertOptions& options,
 
 struct RangeGlyphs {
     std::vector<Glyph> glyphs;   // first.. as far as they were made
-    std::string error;
-    int missing_code = -1;   // the printable code the face lacks, when that is the error
     // The glyphs made so far (the last of them included) already make a
     // font larger than the editor loads; the rest were not made.
     bool too_large = false;
     std::vector<int> blank;   // codes that came out without ink
 };
 
-// The glyphs of first..last; a missing printable code is an error that
-// names the last code before it that the font has.
-RangeGlyphs render_range(FontSource& source, const ConvertOptions& options) {
+// The glyphs of first..last; a missing printable code is a Problem that
+// names the last code before it that the font has, and is put in
+// missing_code where given.
+Result<RangeGlyphs> render_range(FontSource& source, const ConvertOptions& options,
+                                 int* missing_code = nullptr) {
     RangeGlyphs range;
     GemFontSpec so_far = spec_of(source, options, {});
     int last_present = -1;
     for (int code = options.first; code <= options.last; ++code) {
-        GlyphResult result = render_glyph(source, code);
-        if (!result.error.empty()) {
-            range.error = result.error;
-            return range;
-        }
+        Result<SourceGlyph> rendered = render_glyph(source, code);
+        if (!rendered) return std::move(rendered).problem();
+        SourceGlyph& result = *rendered;
         if (!result.present && !is_control_code(code)) {
-            range.error = source.file_name + " has no glyph for " + shown(code);
-            range.missing_code = code;
+            std::string why = "it has no glyph for " + shown(code);
+            if (missing_code) *missing_code = code;
             if (last_present >= 0)
-                range.error += "; it has " + std::to_string(options.first) + " to " +
-                               std::to_string(last_present) + ": try --last " +
-                               std::to_string(last_present);
-            if (!source.map_note.empty()) range.error += " (" + source.map_note + ")";
-            return range;
+                why += "; it has " + std::to_string(options.first) + " to " +
+                       std::to_string(last_present) + ": try --last " +
+                       std::to_string(last_present);
+            if (!source.map_note.empty()) why += " (" + source.map_note + ")";
+            return Problem{CANNOT_MAKE_FONT, source.file_name, why};
         }
         if (result.present) last_present = code;
         if (result.blank) range.blank.push_back(code);
@@ -83,26 +81,26 @@ RangeGlyphs render_range(FontSource& source, const ConvertOptions& options) {
 }
 
 bool range_fits(FontSource& source, const ConvertOptions& options, int pixels) {
-    if (!set_source_size(source, pixels, false, options.hinting).empty()) return false;
-    const RangeGlyphs range = render_range(source, options);
-    return range.error.empty() && !range.too_large;
+    if (!set_source_size(source, pixels, false, options.hinting)) return false;
+    const Result<RangeGlyphs> range = render_range(source, options);
+    return range && !range->too_large;
 }
 
 // The face of the file to make the font from: the one asked for, else for
 // a bitmap font the face with the strike nearest to the size (the first of
 // equals), else the first.
-SourceResult choose_face(const ConvertOptions& options) {
-    SourceResult opened =
+Result<FontSource> choose_face(const ConvertOptions& options) {
+    Result<FontSource> opened =
         open_font_source(options.input, options.face == ANY_FACE ? 0 : options.face);
-    if (!opened.error.empty() || options.face != ANY_FACE) return opened;
-    const FontSource& first = opened.source;
+    if (!opened || options.face != ANY_FACE) return opened;
+    const FontSource& first = *opened;
     if (first.kind == SourceKind::outline || first.face_count < 2) return opened;
     const int faces = std::min(first.face_count, MOST_FACES_LOOKED_AT);
     int best_distance = strike_distance(first, options.size);
     for (int index = 1; index < faces && best_distance > 0; ++index) {
-        SourceResult other = open_other_face(first, index);
-        if (!other.error.empty() || other.source.kind == SourceKind::outline) continue;
-        const int distance = strike_distance(other.source, options.size);
+        Result<FontSource> other = open_other_face(first, index);
+        if (!other || other->kind == SourceKind::outline) continue;
+        const int distance = strike_distance(*other, options.size);
         if (distance < best_distance) {
             best_distance = distance;
             opened = std::move(other);
@@ -135,15 +133,15 @@ std::optional<int> smaller_size_that_fits(FontSource& source, const ConvertOptio
         options.face == ANY_FACE ? std::min(source.face_count, MOST_FACES_LOOKED_AT) : 1;
     for (int index = 0; index < faces; ++index) {
         const int face = options.face == ANY_FACE ? index : source.face_index;
-        SourceResult other = open_other_face(source, face);
-        if (!other.error.empty() || other.source.kind == SourceKind::outline) continue;
-        for (int height : source_strikes(other.source))
+        const Result<FontSource> other = open_other_face(source, face);
+        if (!other || other->kind == SourceKind::outline) continue;
+        for (int height : source_strikes(*other))
             if (height < current) strikes.emplace_back(height, face);
     }
     std::sort(strikes.rbegin(), strikes.rend());
     for (const auto& [height, face] : strikes) {
-        SourceResult other = open_other_face(source, face);
-        if (other.error.empty() && range_fits(other.source, options, height)) return height;
+        Result<FontSource> other = open_other_face(source, face);
+        if (other && range_fits(*other, options, height)) return height;
     }
     return std::nullopt;
 }
@@ -157,8 +155,8 @@ std::optional<int> last_code_that_fits(const GemFontSpec& spec) {
     return spec.first + static_cast<int>(shorter.glyphs.size()) - 1;
 }
 
-std::string too_large(FontSource& source, const ConvertOptions& options, const GemFontSpec& spec,
-                      ConvertResult& result) {
+Problem too_large(FontSource& source, const ConvertOptions& options, const GemFontSpec& spec,
+                  ConvertRefusal& refusal) {
     const GemLayout layout = gem_layout(spec);
     std::string message;
     if (layout.strike_width > GEM_WIDEST_STRIKE)
@@ -173,15 +171,15 @@ std::string too_large(FontSource& source, const ConvertOptions& options, const G
                   " bytes the editor loads";
     const std::optional<int> last = last_code_that_fits(spec);
     const std::optional<int> size = smaller_size_that_fits(source, options);
-    result.too_large = true;
-    result.size_that_fits = size.value_or(0);
-    result.last_code_that_fits = last.value_or(0);
+    refusal.too_large = true;
+    refusal.size_that_fits = size.value_or(0);
+    refusal.last_code_that_fits = last.value_or(0);
     if (size) message += ": --size " + std::to_string(*size) + " fits";
     if (last)
         message += std::string(size ? ", or" : ":") + " --first " + std::to_string(options.first) +
                    " --last " + std::to_string(*last);
     if (!size && !last) message += ", at any size or range";
-    return message;
+    return Problem{CANNOT_MAKE_FONT, source.file_name, message};
 }
 
 // The hinting other than the one set that draws ink for the code, if any.
@@ -191,8 +189,8 @@ std::optional<Hinting> hinting_that_draws(FontSource& source, int code) {
     for (Hinting other : {Hinting::auto_hinter, Hinting::font, Hinting::light, Hinting::none}) {
         if (other == set) continue;
         source.hinting = other;
-        const GlyphResult result = render_glyph(source, code);
-        if (result.error.empty() && result.glyph.inked()) {
+        const Result<SourceGlyph> result = render_glyph(source, code);
+        if (result && result->glyph.inked()) {
             found = other;
             break;
         }
@@ -218,86 +216,76 @@ std::vector<std::string> blank_warnings(FontSource& source, const std::vector<in
 
 bool is_control_code(int code) { return code < 32 || (code >= 127 && code < 160); }
 
-ConvertResult convert_font(const ConvertOptions& options) {
-    ConvertResult result;
-    SourceResult opened = choose_face(options);
-    if (!opened.error.empty()) {
-        result.error = opened.error;
-        return result;
-    }
-    FontSource& source = opened.source;
-    if (!source.unmapped.empty()) {
-        result.error = source.file_name + " is not a Latin-1 font: " + source.unmapped;
-        return result;
-    }
-    result.error = set_source_size(source, options.size, options.size_given, options.hinting);
-    if (!result.error.empty()) return result;
-    result.pixels = source.pixels;
+Result<MadeFont> convert_font(const ConvertOptions& options, ConvertRefusal* refusal) {
+    ConvertRefusal facts;
+    Result<MadeFont> made = [&]() -> Result<MadeFont> {
+        Result<FontSource> opened = choose_face(options);
+        if (!opened) return std::move(opened).problem();
+        FontSource& source = *opened;
+        if (!source.unmapped.empty())
+            return Problem{CANNOT_MAKE_FONT, source.file_name,
+                           "not a Latin-1 font: " + source.unmapped};
+        Result<void> sized =
+            set_source_size(source, options.size, options.size_given, options.hinting);
+        if (!sized) return std::move(sized).problem();
+        facts.pixels = source.pixels;
 
-    RangeGlyphs range = render_range(source, options);
-    if (!range.error.empty()) {
-        result.error = range.error;
-        result.missing_code = range.missing_code;
+        Result<RangeGlyphs> range = render_range(source, options, &facts.missing_code);
+        if (!range) return std::move(range).problem();
+        GemFontSpec spec = spec_of(source, options, std::move(range->glyphs));
+        if (range->too_large) return too_large(source, options, spec, facts);
+        MadeFont result;
+        result.pixels = source.pixels;
+        result.warnings = blank_warnings(source, range->blank);
+        spec.references = reference_heights(source);
+        const GemLayout layout = gem_layout(spec);
+        result.font = build_gem_font(spec);
+        result.summary = std::to_string(options.last - options.first + 1) + " characters (" +
+                         std::to_string(options.first) + " to " + std::to_string(options.last) +
+                         "), " + std::to_string(layout.ascent + layout.descent) + " rows, " +
+                         std::to_string(result.font.size()) + " bytes, from " + source.file_name;
+        if (source.face_count > 1) result.summary += " face " + std::to_string(source.face_index);
+        result.summary += " at " + std::to_string(source.pixels) + " pixels";
+        if (source.kind == SourceKind::outline)
+            result.summary += std::string(", hinting ") + hinting_name(source.hinting);
         return result;
-    }
-    GemFontSpec spec = spec_of(source, options, std::move(range.glyphs));
-    if (range.too_large) {
-        result.error = too_large(source, options, spec, result);
-        return result;
-    }
-    result.warnings = blank_warnings(source, range.blank);
-    spec.references = reference_heights(source);
-    const GemLayout layout = gem_layout(spec);
-    result.font = build_gem_font(spec);
-    result.summary = std::to_string(options.last - options.first + 1) + " characters (" +
-                     std::to_string(options.first) + " to " + std::to_string(options.last) + "), " +
-                     std::to_string(layout.ascent + layout.descent) + " rows, " +
-                     std::to_string(result.font.size()) + " bytes, from " + source.file_name;
-    if (source.face_count > 1) result.summary += " face " + std::to_string(source.face_index);
-    result.summary += " at " + std::to_string(source.pixels) + " pixels";
-    if (source.kind == SourceKind::outline)
-        result.summary += std::string(", hinting ") + hinting_name(source.hinting);
-    return result;
+    }();
+    if (refusal) *refusal = facts;
+    return made;
 }
 
-FaceList list_faces(const std::string& path) {
-    FaceList list;
-    SourceResult first = open_font_source(path, 0);
-    if (!first.error.empty()) {
-        list.error = first.error;
-        return list;
-    }
-    const int count = first.source.face_count;
-    list.lines.push_back(first.source.file_name + ": " + std::to_string(count) +
-                         (count == 1 ? " face" : " faces"));
-    list.lines.push_back("  " + describe_face(first.source));
+Result<std::vector<std::string>> list_faces(const std::string& path) {
+    Result<FontSource> first = open_font_source(path, 0);
+    if (!first) return std::move(first).problem();
+    const int count = first->face_count;
+    std::vector<std::string> lines;
+    lines.push_back(first->file_name + ": " + std::to_string(count) +
+                    (count == 1 ? " face" : " faces"));
+    lines.push_back("  " + describe_face(*first));
     for (int index = 1; index < std::min(count, MOST_FACES_LOOKED_AT); ++index) {
-        SourceResult other = open_other_face(first.source, index);
-        list.lines.push_back("  " + (other.error.empty()
-                                         ? describe_face(other.source)
-                                         : "face " + std::to_string(index) + ": " + other.error));
+        Result<FontSource> other = open_other_face(*first, index);
+        lines.push_back("  " +
+                        (other ? describe_face(*other)
+                               : "face " + std::to_string(index) + ": " + other.problem().why));
     }
     if (count > MOST_FACES_LOOKED_AT)
-        list.lines.push_back("  and " + std::to_string(count - MOST_FACES_LOOKED_AT) +
-                             " more, reached with --face");
-    return list;
+        lines.push_back("  and " + std::to_string(count - MOST_FACES_LOOKED_AT) +
+                        " more, reached with --face");
+    return lines;
 }
 
-FileSizes font_file_sizes(const std::string& path) {
+Result<FileSizes> font_file_sizes(const std::string& path) {
+    Result<FontSource> first = open_font_source(path, 0);
+    if (!first) return std::move(first).problem();
     FileSizes sizes;
-    SourceResult first = open_font_source(path, 0);
-    if (!first.error.empty()) {
-        sizes.error = first.error;
-        return sizes;
-    }
-    if (first.source.kind == SourceKind::outline) {
+    if (first->kind == SourceKind::outline) {
         sizes.outline = true;
         return sizes;
     }
-    for (int index = 0; index < std::min(first.source.face_count, MOST_FACES_LOOKED_AT); ++index) {
-        SourceResult other = open_other_face(first.source, index);
-        if (!other.error.empty() || other.source.kind == SourceKind::outline) continue;
-        for (int height : source_strikes(other.source))
+    for (int index = 0; index < std::min(first->face_count, MOST_FACES_LOOKED_AT); ++index) {
+        const Result<FontSource> other = open_other_face(*first, index);
+        if (!other || other->kind == SourceKind::outline) continue;
+        for (int height : source_strikes(*other))
             if (height >= 1) sizes.strikes.push_back(height);
     }
     std::sort(sizes.strikes.begin(), sizes.strikes.end());

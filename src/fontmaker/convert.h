@@ -23,40 +23,44 @@ struct ConvertOptions {
     int spacing = 0;   // pixels added after every glyph
 };
 
-struct ConvertResult {
-    std::vector<uint8_t> font;   // the file's bytes; empty on error
-    std::string summary;         // what was made, for the user
-    std::string error;           // one line; empty on success
-    int pixels = 0;              // the size made, once the face was sized
-    // What a caller that words its own messages needs: the first printable
-    // code of the range the face lacks (-1 for none), and for a font too
-    // large, the sizes and ranges that fit (0 for none).
-    int missing_code = -1;
-    bool too_large = false;
-    int size_that_fits = 0, last_code_that_fits = 0;
-    // Lines for standard error that do not stop the font being made: glyphs
-    // that came out blank although the face draws them.
+// A font made: the file's bytes, what was made for the user, the size it
+// was made at, and lines for standard error that did not stop it being
+// made (glyphs that came out blank although the face draws them).
+struct MadeFont {
+    std::vector<uint8_t> font;
+    std::string summary;
+    int pixels = 0;
     std::vector<std::string> warnings;
 };
 
-ConvertResult convert_font(const ConvertOptions& options);
-
-// Every face of a font file, one line each (describe_face), or an error.
-struct FaceList {
-    std::vector<std::string> lines;
-    std::string error;
+// Why a font was not made, for a caller that words its own messages: the
+// size set once the face was sized, the first printable code of the range
+// the face lacks (-1 for none), and for a font too large, the sizes and
+// ranges that fit (0 for none).
+struct ConvertRefusal {
+    int pixels = 0;
+    int missing_code = -1;
+    bool too_large = false;
+    int size_that_fits = 0, last_code_that_fits = 0;
 };
-FaceList list_faces(const std::string& path);
+
+// Makes the font; a Problem says why not (open_font_source's, or
+// CANNOT_MAKE_FONT with the file's name and a reason the font maker's user
+// can act on), and fills `refusal` where given.
+Result<MadeFont> convert_font(const ConvertOptions& options, ConvertRefusal* refusal = nullptr);
+
+// Every face of a font file, one line each (describe_face); a Problem when
+// the file cannot be opened as a font.
+Result<std::vector<std::string>> list_faces(const std::string& path);
 
 // The sizes a font file can be made at: any size from SMALLEST_SIZE to
 // LARGEST_SIZE for an outline face, else the strikes of all its faces in
-// increasing order; or why it is not a font file the font maker reads.
+// increasing order; a Problem when it is not a font file the font maker reads.
 struct FileSizes {
     bool outline = false;
     std::vector<int> strikes;
-    std::string error;
 };
-FileSizes font_file_sizes(const std::string& path);
+Result<FileSizes> font_file_sizes(const std::string& path);
 
 // Control codes (below 32 and 127 to 159) may be missing: they get an empty
 // glyph. Every other code of the range must have a glyph.

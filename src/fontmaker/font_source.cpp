@@ -11,15 +11,13 @@
 #include FT_OUTLINE_H
 #include FT_WINFONTS_H
 #include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <filesystem>
 #include <span>
 #include <utility>
@@ -65,62 +63,72 @@ constexpr int RENDER_MARGIN = 1;
 // hinting); from it up the face's own hinting is as good or better.
 constexpr int AUTO_HINTER_BELOW = 10;
 
-// zlib names a stream opened on a descriptor "<fd:N>" in its messages.
-std::string zlib_reason(const char* message) {
-    const std::string text = message ? message : "";
-    const size_t colon = text.find(": ");
-    return text.rfind("<fd:", 0) == 0 && colon != std::string::npos ? text.substr(colon + 2) : text;
+// gzip data starts with these two bytes; anything else is taken as it is.
+constexpr std::array<uint8_t, 2> GZIP_MAGIC{0x1F, 0x8B};
+// zlib's window bits for gzip data alone (no zlib or raw deflate streams).
+constexpr int GZIP_WINDOW_BITS = 16 + MAX_WBITS;
+
+bool is_gzip(std::span<const uint8_t> bytes) {
+    return bytes.size() >= GZIP_MAGIC.size() && bytes[0] == GZIP_MAGIC[0] &&
+           bytes[1] == GZIP_MAGIC[1];
 }
 
-// The file's bytes, unpacked when gzip'd (zlib reads plain files as they are).
-std::string read_input(const std::string& path, std::vector<uint8_t>& bytes) {
-    // Packed, an input larger than what it may unpack to is no font either.
-    Result<File> opened = open_for_reading(path, LARGEST_INPUT);
-    if (!opened) return opened.problem().message();
-    struct stat info {};
-    const size_t packed =
-        fstat(fileno(opened->get()), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
-    // zlib closes the descriptor it reads from: one of its own.
-    const int fd = dup(fileno(opened->get()));
-    if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
-    gzFile file = gzdopen(fd, "rb");
-    if (!file) {
-        close(fd);
-        return "cannot open " + path + ": " + std::strerror(ENOMEM);
-    }
-    const size_t gzip_limit =
-        std::min(LARGEST_INPUT, std::max(GZIP_ALWAYS_UNPACKED, packed * GZIP_MOST_EXPANSION));
+// A font file's Problem of the font maker's own: the file named as given.
+Problem cannot_open(const std::string& path, std::string why) {
+    return Problem{CANNOT_OPEN_FONT, path, std::move(why)};
+}
+
+// gzip data unpacked, member after member as gzip itself reads them (bytes
+// after the last member are left alone), up to `limit` bytes.
+Result<std::vector<uint8_t>> gunzip(const std::string& path, std::span<const uint8_t> packed,
+                                    size_t limit) {
+    z_stream stream{};
+    if (inflateInit2(&stream, GZIP_WINDOW_BITS) != Z_OK)
+        return system_problem(CANNOT_OPEN_FONT, path, ENOMEM);
+    std::vector<uint8_t> bytes;
     std::vector<uint8_t> chunk(READ_CHUNK);
-    std::string error;
+    size_t at = 0;
+    std::string damaged;
     for (;;) {
-        const int got = gzread(file, chunk.data(), static_cast<unsigned>(chunk.size()));
-        if (got < 0) {
-            int code = 0;
-            const char* message = gzerror(file, &code);
-            error = code == Z_ERRNO ? "cannot read " + path + ": " + std::strerror(errno)
-                                    : path + " is damaged: " + zlib_reason(message);
+        const size_t left = packed.size() - at;
+        stream.next_in = const_cast<Bytef*>(packed.data() + at);
+        stream.avail_in = static_cast<uInt>(std::min<size_t>(left, UINT32_MAX));
+        stream.next_out = chunk.data();
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        at += left - stream.avail_in;
+        const size_t got = chunk.size() - stream.avail_out;
+        if (bytes.size() + got > limit) {
+            damaged = "not a font: its gzip data unpacks to more than " + std::to_string(limit) +
+                      " bytes";
             break;
         }
-        if (got == 0) break;
-        const bool gzipped = gzdirect(file) == 0;
-        const size_t limit = gzipped ? gzip_limit : LARGEST_INPUT;
-        if (bytes.size() + static_cast<size_t>(got) > limit) {
-            error = gzipped ? path + " is not a font: its gzip data unpacks to more than " +
-                                  std::to_string(limit) + " bytes"
-                            : path + " is larger than " + std::to_string(LARGEST_INPUT >> 20) +
-                                  " MiB: not a font";
-            break;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
+        if (status == Z_STREAM_END) {
+            if (!is_gzip(packed.subspan(at))) break;
+            inflateReset(&stream);
+            continue;
         }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+        if (status == Z_OK) continue;
+        // Z_BUF_ERROR: no progress could be made, all the input taken.
+        damaged = status == Z_BUF_ERROR ? "its gzip data ends early"
+                                        : std::string("its gzip data is damaged: ") +
+                                              (stream.msg ? stream.msg : "unreadable");
+        break;
     }
-    // A gzip stream cut short reads as far as it goes, then flags the end.
-    if (error.empty()) {
-        int status = Z_OK;
-        gzerror(file, &status);
-        if (status == Z_BUF_ERROR) error = path + " is damaged: its gzip data ends early";
-    }
-    gzclose(file);
-    return error;
+    inflateEnd(&stream);
+    if (!damaged.empty()) return cannot_open(path, damaged);
+    return bytes;
+}
+
+// The file's bytes, unpacked when gzip'd.
+Result<std::vector<uint8_t>> read_input(const std::string& path) {
+    // Packed, an input larger than what it may unpack to is no font either.
+    Result<std::vector<uint8_t>> bytes = read_file(path, LARGEST_INPUT);
+    if (!bytes || !is_gzip(*bytes)) return bytes;
+    const size_t limit = std::min(
+        LARGEST_INPUT, std::max(GZIP_ALWAYS_UNPACKED, bytes->size() * GZIP_MOST_EXPANSION));
+    return gunzip(path, *bytes, limit);
 }
 
 // ---- Glyph bitmaps ----
@@ -177,11 +185,12 @@ Glyph console_glyph(const FontSource& source, int g) {
     return trimmed(std::move(glyph));
 }
 
-std::string copy_bitmap(const FT_Bitmap& bitmap, Glyph& glyph) {
+// Copies a rendered glyph's pixels; the reason where its bitmap cannot be read.
+std::optional<std::string> copy_bitmap(const FT_Bitmap& bitmap, Glyph& glyph) {
     glyph.width = static_cast<int>(bitmap.width);
     glyph.height = static_cast<int>(bitmap.rows);
     glyph.ink.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height), 0);
-    if (glyph.ink.empty()) return {};
+    if (glyph.ink.empty()) return std::nullopt;
     size_t row_bytes = 0;   // what one row of the glyph takes
     switch (bitmap.pixel_mode) {
     case FT_PIXEL_MODE_MONO: row_bytes = (bitmap.width + 7) / 8; break;
@@ -207,7 +216,7 @@ std::string copy_bitmap(const FT_Bitmap& bitmap, Glyph& glyph) {
             glyph.ink[static_cast<size_t>(r * glyph.width + c)] = ink ? 1 : 0;
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 // ---- Characters ----
@@ -375,33 +384,39 @@ int drawn_code(const FontSource& source, int code) {
 
 // ---- Opening ----
 
+// Why a face past the file's faces is refused, naming those it has.
+std::string no_such_face(const FontSource& source) {
+    const std::string count = std::to_string(source.face_count);
+    return "no such face: it has " + count +
+           (source.face_count == 1
+                ? " face (--face 0)"
+                : " faces (--face 0 to " + std::to_string(source.face_count - 1) + ")");
+}
+
 // A face_count of 0 is found out first; another face of a file opened
 // before keeps the count it had.
-std::string open_with_freetype(FontSource& source, int face_index) {
+Result<void> open_with_freetype(FontSource& source, int face_index) {
+    const auto refused = [&source](std::string why) {
+        return cannot_open(source.file_name, std::move(why));
+    };
     auto handles = std::make_shared<FreeTypeHandles>();
     handles->bytes = source.bytes;
-    if (FT_Init_FreeType(&handles->library) != 0) return "FreeType could not start";
+    if (FT_Init_FreeType(&handles->library) != 0) return refused("FreeType could not start");
     const auto data = static_cast<FT_Long>(handles->bytes->size());
     if (source.face_count == 0) {
         FT_Face probe = nullptr;
         if (FT_New_Memory_Face(handles->library, handles->bytes->data(), data, -1, &probe) != 0)
-            return source.file_name +
-                   " is not a font (neither FreeType nor the PSF reader knows it)";
+            return refused("not a font (neither FreeType nor the PSF reader knows it)");
         source.face_count = static_cast<int>(std::max<FT_Long>(probe->num_faces, 1));
         FT_Done_Face(probe);
     }
-    if (face_index < 0 || face_index >= source.face_count)
-        return "no such face: " + source.file_name + " has " + std::to_string(source.face_count) +
-               (source.face_count == 1
-                    ? " face (--face 0)"
-                    : " faces (--face 0 to " + std::to_string(source.face_count - 1) + ")");
+    if (face_index < 0 || face_index >= source.face_count) return refused(no_such_face(source));
     if (FT_New_Memory_Face(handles->library, handles->bytes->data(), data, face_index,
                            &handles->face) != 0)
-        return source.file_name + " is damaged: FreeType cannot open its face " +
-               std::to_string(face_index);
+        return refused("damaged: FreeType cannot open its face " + std::to_string(face_index));
     FT_Face face = handles->face;
     if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes <= 0)
-        return source.file_name + " is not a font: it has neither outlines nor bitmaps";
+        return refused("not a font: it has neither outlines nor bitmaps");
     source.face_index = face_index;
     source.kind = FT_IS_SCALABLE(face) ? SourceKind::outline : SourceKind::bitmap;
     source.family = face->family_name ? face->family_name : source.file_name;
@@ -411,30 +426,23 @@ std::string open_with_freetype(FontSource& source, int face_index) {
     return {};
 }
 
-SourceResult open_bytes(FontSource source, int face_index) {
-    SourceResult result;
+Result<FontSource> open_bytes(FontSource source, int face_index) {
     const std::vector<uint8_t>& bytes = *source.bytes;
-    if (is_psf(bytes)) {
-        if (face_index != 0) {
-            result.error = "no such face: " + source.file_name + " has 1 face (--face 0)";
-            return result;
-        }
-        PsfResult psf = read_psf(bytes);
-        if (!psf.ok()) {
-            result.error = source.file_name + " is a damaged PSF font: " + psf.error;
-            return result;
-        }
-        source.kind = SourceKind::console;
-        source.face_count = 1;
-        source.psf = std::move(psf.font);
-        source.psf_ascent = console_ascent(source.psf);
-        source.family = source.file_name.substr(0, source.file_name.find('.'));
-        map_console(source);
-    } else {
-        result.error = open_with_freetype(source, face_index);
+    if (!is_psf(bytes)) {
+        Result<void> opened = open_with_freetype(source, face_index);
+        if (!opened) return std::move(opened).problem();
+        return source;
     }
-    result.source = std::move(source);
-    return result;
+    source.face_count = 1;
+    if (face_index != 0) return cannot_open(source.file_name, no_such_face(source));
+    Result<PsfFont> psf = read_psf(bytes);
+    if (!psf) return cannot_open(source.file_name, "a damaged PSF font: " + psf.problem().why);
+    source.kind = SourceKind::console;
+    source.psf = std::move(psf).value();
+    source.psf_ascent = console_ascent(source.psf);
+    source.family = source.file_name.substr(0, source.file_name.find('.'));
+    map_console(source);
+    return source;
 }
 
 // ---- Rendering ----
@@ -459,18 +467,19 @@ Glyph outline_box(const FT_Outline& outline) {
     return glyph;
 }
 
-GlyphResult render_freetype(FontSource& source, int code) {
-    GlyphResult result;
+Result<SourceGlyph> render_freetype(FontSource& source, int code) {
+    SourceGlyph result;
     FT_Face face = source.freetype->face;
     const FT_UInt index = freetype_index(source, code);
     if (index == 0) return result;
     result.present = true;
-    auto failed = [&] {
-        result.error = source.file_name + " cannot draw its glyph for code " + std::to_string(code);
-        return result;
+    const auto failed = [&](std::string why) {
+        return Problem{CANNOT_MAKE_FONT, source.file_name, std::move(why)};
     };
+    const std::string cannot_draw = "it cannot draw its glyph for code " + std::to_string(code);
     const FT_Int32 flags = freetype_load_flags(source.hinting);
-    if (FT_Load_Glyph(face, index, flags | FT_LOAD_BITMAP_METRICS_ONLY) != 0) return failed();
+    if (FT_Load_Glyph(face, index, flags | FT_LOAD_BITMAP_METRICS_ONLY) != 0)
+        return failed(cannot_draw);
     FT_GlyphSlot slot = face->glyph;
     // The box first: a glyph too large for any font is neither rendered nor copied.
     Glyph box;
@@ -485,7 +494,7 @@ GlyphResult render_freetype(FontSource& source, int code) {
         box.width = static_cast<int>(std::min<unsigned>(slot->bitmap.width, INT32_MAX / 4));
         box.height = static_cast<int>(std::min<unsigned>(slot->bitmap.rows, INT32_MAX / 4));
     } else {
-        return failed();
+        return failed(cannot_draw);
     }
     box.advance = static_cast<int>(
         std::clamp<FT_Pos>((slot->advance.x + 32) >> 6, -GEM_WIDEST_STRIKE, GEM_WIDEST_STRIKE + 1));
@@ -497,19 +506,16 @@ GlyphResult render_freetype(FontSource& source, int code) {
         return result;
     }
     if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
-        if (FT_Load_Glyph(face, index, flags) != 0) return failed();
+        if (FT_Load_Glyph(face, index, flags) != 0) return failed(cannot_draw);
     } else if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
-        return failed();
+        return failed(cannot_draw);
     }
     Glyph glyph;
     glyph.advance = box.advance;
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;
-    const std::string error = copy_bitmap(slot->bitmap, glyph);
-    if (!error.empty()) {
-        result.error = source.file_name + ": " + error;
-        return result;
-    }
+    if (std::optional<std::string> unreadable = copy_bitmap(slot->bitmap, glyph))
+        return failed(std::move(*unreadable));
     result.glyph = trimmed(std::move(glyph));
     result.blank = designed_ink && !result.glyph.inked();
     return result;
@@ -556,22 +562,17 @@ bool parse_hinting(const std::string& word, Hinting& hinting) {
     return false;
 }
 
-SourceResult open_font_source(const std::string& path, int face_index) {
+Result<FontSource> open_font_source(const std::string& path, int face_index) {
+    Result<std::vector<uint8_t>> bytes = read_input(path);
+    if (!bytes) return std::move(bytes).problem();
     FontSource source;
     source.face_count = 0;
     source.file_name = std::filesystem::path(path).filename();
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
-    const std::string error = read_input(path, *bytes);
-    if (!error.empty()) {
-        SourceResult result;
-        result.error = error;
-        return result;
-    }
-    source.bytes = std::move(bytes);
+    source.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes).value());
     return open_bytes(std::move(source), face_index);
 }
 
-SourceResult open_other_face(const FontSource& source, int face_index) {
+Result<FontSource> open_other_face(const FontSource& source, int face_index) {
     FontSource other;
     other.file_name = source.file_name;
     other.bytes = source.bytes;
@@ -625,15 +626,19 @@ int strike_distance(const FontSource& source, int pixels) {
     return distance_to_strike(source, heights, nearest_strike(source, heights, pixels), pixels);
 }
 
-std::string set_source_size(FontSource& source, int pixels, bool asked, Hinting hinting) {
+Result<void> set_source_size(FontSource& source, int pixels, bool asked, Hinting hinting) {
+    const auto refused = [&source](std::string why) {
+        return Problem{CANNOT_MAKE_FONT, source.file_name, std::move(why)};
+    };
     const int smallest = source.kind == SourceKind::outline ? SMALLEST_SIZE : 1;
     if (pixels < smallest || pixels > LARGEST_SIZE)
-        return "no such size: --size " + std::to_string(pixels) + " (sizes run from " +
-               std::to_string(smallest) + " to " + std::to_string(LARGEST_SIZE) + " pixels)";
+        return refused("no such size: --size " + std::to_string(pixels) + " (sizes run from " +
+                       std::to_string(smallest) + " to " + std::to_string(LARGEST_SIZE) +
+                       " pixels)");
     if (source.kind == SourceKind::outline) {
         if (FT_Set_Pixel_Sizes(source.freetype->face, 0, static_cast<FT_UInt>(pixels)) != 0)
-            return "no such size: " + source.file_name + " cannot be drawn at " +
-                   std::to_string(pixels) + " pixels";
+            return refused("no such size: it cannot be drawn at " + std::to_string(pixels) +
+                           " pixels");
         source.pixels = pixels;
         source.hinting = hinting == Hinting::by_size
                              ? hinting_for_size(pixels, FT_IS_FIXED_WIDTH(source.freetype->face))
@@ -649,8 +654,8 @@ std::string set_source_size(FontSource& source, int pixels, bool asked, Hinting 
     if (asked && distance_to_strike(source, heights, best, pixels) > STRIKE_TOLERANCE) {
         std::string list;
         for (int h : heights) list += (list.empty() ? "" : ", ") + std::to_string(h);
-        return "no such size: " + source.file_name + " has no glyphs near " +
-               std::to_string(pixels) + " pixels (its sizes: " + list + ")";
+        return refused("no such size: it has no glyphs near " + std::to_string(pixels) +
+                       " pixels (its sizes: " + list + ")");
     }
     source.pixels = heights[best];
     if (source.kind == SourceKind::console) {
@@ -660,16 +665,16 @@ std::string set_source_size(FontSource& source, int pixels, bool asked, Hinting 
     }
     FT_Face face = source.freetype->face;
     if (FT_Select_Size(face, static_cast<FT_Int>(best)) != 0)
-        return "no such size: " + source.file_name + " cannot select its " +
-               std::to_string(heights[best]) + "-pixel glyphs";
+        return refused("no such size: it cannot select its " + std::to_string(heights[best]) +
+                       "-pixel glyphs");
     // A bitmap face's line metrics are its designed cell, in whole pixels.
     source.cell_ascent = static_cast<int>(face->size->metrics.ascender >> 6);
     source.cell_descent = static_cast<int>(-(face->size->metrics.descender >> 6));
     return {};
 }
 
-GlyphResult render_glyph(FontSource& source, int code) {
-    GlyphResult result;
+Result<SourceGlyph> render_glyph(FontSource& source, int code) {
+    SourceGlyph result;
     if (code < 0 || code >= LATIN1_CODES) return result;
     code = drawn_code(source, code);
     if (source.kind != SourceKind::console) return render_freetype(source, code);
@@ -683,9 +688,9 @@ GlyphResult render_glyph(FontSource& source, int code) {
 ReferenceHeights reference_heights(FontSource& source) {
     // Glyphs come trimmed to their ink.
     auto measure = [&](char letter, bool below) {
-        const GlyphResult r = render_glyph(source, letter);
-        if (!r.present || !r.error.empty() || !r.glyph.inked()) return 0;
-        return below ? std::max(0, r.glyph.height - r.glyph.top) : r.glyph.top;
+        const Result<SourceGlyph> r = render_glyph(source, letter);
+        if (!r || !r->present || !r->glyph.inked()) return 0;
+        return below ? std::max(0, r->glyph.height - r->glyph.top) : r->glyph.top;
     };
     return {measure('H', false), measure('x', false), measure('p', true)};
 }

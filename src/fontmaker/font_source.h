@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "device/problem.h"
 #include "fontmaker/font_sizes.h"
 #include "fontmaker/gem_font.h"
 #include "fontmaker/psf.h"
@@ -80,17 +81,19 @@ struct FontSource {
     int cell_ascent = 0, cell_descent = 0;   // a bitmap face's designed cell
 };
 
-struct SourceResult {
-    FontSource source;
-    std::string error;   // empty when the font was opened
-};
+// The `what` of a font file's Problems: one that cannot be opened as a font
+// (beside the file module's own "cannot open" and "cannot read"), and one
+// that no font can be made from at the size, range and options asked for.
+constexpr const char* CANNOT_OPEN_FONT = "cannot open";
+constexpr const char* CANNOT_MAKE_FONT = "cannot make a font from";
 
 // Opens face `face_index` of a font file, unpacking the file when it is
-// gzip'd. A face index past the file's faces is an error that says how many
-// it has.
-SourceResult open_font_source(const std::string& path, int face_index = 0);
+// gzip'd. Problems: the file module's, or CANNOT_OPEN_FONT with the file's
+// name and why it is no font (damaged, gzip data that unpacks to too much,
+// a face index past the file's faces, which says how many it has).
+Result<FontSource> open_font_source(const std::string& path, int face_index = 0);
 // Another face of the file a source was opened from, without reading it again.
-SourceResult open_other_face(const FontSource& source, int face_index);
+Result<FontSource> open_other_face(const FontSource& source, int face_index);
 
 // The sizes a bitmap face or console font has (pixel heights); empty for
 // outline faces.
@@ -102,24 +105,25 @@ int strike_distance(const FontSource& source, int pixels);
 // Sets the size glyphs are made at and the hinting (by_size resolved).
 // Outline faces: `pixels` per em. Bitmap faces and console fonts: the
 // nearest strike, which must lie within STRIKE_TOLERANCE when `asked` (the
-// user named the size). Returns an error message, empty on success.
-std::string set_source_size(FontSource& source, int pixels, bool asked,
-                            Hinting hinting = Hinting::by_size);
+// user named the size). Problem: CANNOT_MAKE_FONT, the file's name, and why
+// there is no such size.
+Result<void> set_source_size(FontSource& source, int pixels, bool asked,
+                             Hinting hinting = Hinting::by_size);
 
 // The glyph of a Latin-1 code at the size set, its ink trimmed to the
-// pixels that are set; `present` false when the font has none. `error` is
-// set when the font has one but cannot draw it; `too_large` when its box
-// alone would make a font larger than the editor loads (it is then neither
-// rendered nor copied); `blank` when it came out without a pixel although
-// the face draws ink for it.
-struct GlyphResult {
+// pixels that are set; `present` false when the font has none; `too_large`
+// when its box alone would make a font larger than the editor loads (it is
+// then neither rendered nor copied); `blank` when it came out without a
+// pixel although the face draws ink for it.
+struct SourceGlyph {
     bool present = false;
     bool too_large = false;
     bool blank = false;
     Glyph glyph;
-    std::string error;
 };
-GlyphResult render_glyph(FontSource& source, int code);
+// Problem (CANNOT_MAKE_FONT, the file's name) when the font has the glyph
+// but cannot draw it.
+Result<SourceGlyph> render_glyph(FontSource& source, int code);
 
 // The heights of 'H', 'x' and 'p' at the size set, measured on their ink.
 ReferenceHeights reference_heights(FontSource& source);

@@ -2,10 +2,8 @@
 // fonts a machine has, and draws pictures of GEM fonts.
 #include <getopt.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -237,14 +235,14 @@ int make_font(CommandLine& line) {
     const bool to_stream = output == STANDARD_OUTPUT;
     if (options.name.empty()) options.name = to_stream ? STREAM_FONT_NAME : gem_name_from(output);
 
-    const ConvertResult result = convert_font(options);
-    if (!result.error.empty()) return failure(result.error);
-    for (const std::string& warning : result.warnings)
+    const Result<MadeFont> made = convert_font(options);
+    if (!made) return failure(made.problem().message());
+    for (const std::string& warning : made->warnings)
         std::fprintf(stderr, "caption-font: warning: %s\n", warning.c_str());
-    const Result<void> written = write_font(output, result.font);
+    const Result<void> written = write_font(output, made->font);
     if (!written) return failure(written.problem().message());
     // The summary keeps out of the font's way.
-    std::fprintf(to_stream ? stderr : stdout, "%s: %s\n", output.c_str(), result.summary.c_str());
+    std::fprintf(to_stream ? stderr : stdout, "%s: %s\n", output.c_str(), made->summary.c_str());
     return 0;
 }
 
@@ -264,9 +262,9 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::list: {
         if (line.operands.size() != 1)
             return usage_error(line.operands.empty() ? "" : "too many operands");
-        const FaceList list = list_faces(line.operands[0]);
-        if (!list.error.empty()) return failure(list.error);
-        for (const std::string& text : list.lines) std::printf("%s\n", text.c_str());
+        const Result<std::vector<std::string>> lines = list_faces(line.operands[0]);
+        if (!lines) return failure(lines.problem().message());
+        for (const std::string& text : *lines) std::printf("%s\n", text.c_str());
         return 0;
     }
     case CommandLine::Mode::preview: {

@@ -84,16 +84,11 @@ std::string read_psf2_table(std::span<const uint8_t> table, PsfFont& font) {
     return {};
 }
 
-PsfResult fail(std::string message) {
-    PsfResult result;
-    result.error = std::move(message);
-    return result;
-}
+Problem fail(std::string why) { return Problem{"", "", std::move(why)}; }
 
-PsfResult read_psf1(std::span<const uint8_t> bytes) {
+Result<PsfFont> read_psf1(std::span<const uint8_t> bytes) {
     if (bytes.size() < PSF1_HEADER_SIZE) return fail("its PSF1 header is cut short");
-    PsfResult result;
-    PsfFont& font = result.font;
+    PsfFont font;
     font.version = 1;
     const int mode = bytes[2];
     font.width = 8;
@@ -114,10 +109,10 @@ PsfResult read_psf1(std::span<const uint8_t> bytes) {
     } else {
         map_codes_to_glyphs(font);
     }
-    return result;
+    return font;
 }
 
-PsfResult read_psf2(std::span<const uint8_t> bytes) {
+Result<PsfFont> read_psf2(std::span<const uint8_t> bytes) {
     if (bytes.size() < PSF2_HEADER_SIZE) return fail("its PSF2 header is cut short");
     const uint32_t version = read_le32(bytes.data() + 4), header_size = read_le32(bytes.data() + 8),
                    flags = read_le32(bytes.data() + 12), count = read_le32(bytes.data() + 16),
@@ -139,8 +134,7 @@ PsfResult read_psf2(std::span<const uint8_t> bytes) {
     const size_t glyph_bytes = static_cast<size_t>(count) * glyph_size;
     if (bytes.size() - header_size < glyph_bytes) return fail("its glyphs are cut short");
 
-    PsfResult result;
-    PsfFont& font = result.font;
+    PsfFont font;
     font.version = 2;
     font.width = static_cast<int>(width);
     font.height = static_cast<int>(height);
@@ -156,7 +150,7 @@ PsfResult read_psf2(std::span<const uint8_t> bytes) {
     } else {
         map_codes_to_glyphs(font);
     }
-    return result;
+    return font;
 }
 
 template <size_t N>
@@ -180,7 +174,7 @@ bool is_psf(std::span<const uint8_t> bytes) {
     return starts_with(bytes, PSF1_MAGIC) || starts_with(bytes, PSF2_MAGIC);
 }
 
-PsfResult read_psf(std::span<const uint8_t> bytes) {
+Result<PsfFont> read_psf(std::span<const uint8_t> bytes) {
     if (starts_with(bytes, PSF2_MAGIC)) return read_psf2(bytes);
     if (starts_with(bytes, PSF1_MAGIC)) return read_psf1(bytes);
     return fail("it is not a PSF font");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "device/problem.h"
+
 // Larger glyphs than any console draws; a header above these is damaged.
 constexpr int PSF_LARGEST_SIDE = 256;
 // Codes the font maker asks for: Latin-1, which is Unicode's first 256.
@@ -28,15 +30,10 @@ struct PsfFont {
     bool ink(int g, int x, int y) const;
 };
 
-struct PsfResult {
-    PsfFont font;
-    std::string error;   // empty when the font was read
-    bool ok() const { return error.empty(); }
-};
-
 // True when the bytes start with the magic number of PSF1 or PSF2.
 bool is_psf(std::span<const uint8_t> bytes);
 
 // Reads a whole PSF file. Nothing outside the span is read; a damaged file
-// gives an error that says what is wrong with it.
-PsfResult read_psf(std::span<const uint8_t> bytes);
+// gives a Problem whose reason says what is wrong with it (no file: the
+// caller names it).
+Result<PsfFont> read_psf(std::span<const uint8_t> bytes);

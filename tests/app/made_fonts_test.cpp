@@ -94,7 +94,7 @@ TEST_F(MadeFontsTest, AFontThatCannotBeMadeSaysWhyAndChangesNothing) {
     } cases[] = {
         {DEJAVU_SANS, 200, "too large at 200 pixels: 43 fits"},
         {"to-a.bdf", 12, "it has no glyph for code 65 (A)"},
-        {"noise.ttf", 16, "noise.ttf"},
+        {"noise.ttf", 16, "not a font (neither FreeType nor the PSF reader knows it)"},
         {"two.fon", 30, "no such size"},
         {"tall.fon", 80, "too large at 80 pixels: 13 fits"},
     };

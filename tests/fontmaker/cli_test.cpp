@@ -99,32 +99,41 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
         const char* message;
     };
     const std::string long_name(32, 'n');
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{"missing.ttf", "out.fnt"}, 1, "cannot open missing.ttf: No such file or directory"},
-        {{"notes.txt", "out.fnt"}, 1, "notes.txt is not a font"},
+        {{"notes.txt", "out.fnt"},
+         1,
+         "cannot open notes.txt: not a font (neither FreeType nor the PSF reader knows it)"},
         {{"folder.ttf", "out.fnt"}, 1, "cannot open folder.ttf: not a regular file"},
         {{"fifo.ttf", "out.fnt"}, 1, "cannot open fifo.ttf: not a regular file"},
         {{"--preview", "fifo.fnt", "out.png"}, 1, "cannot open fifo.fnt: not a regular file"},
-        {{"cut.psf", "out.fnt"}, 1, "cut.psf is a damaged PSF font: its glyphs are cut short"},
-        {{"cut.psf.gz", "out.fnt"}, 1, "cut.psf.gz is damaged: its gzip data ends early"},
-        {{"damaged.psf.gz", "out.fnt"}, 1, "caption-font: damaged.psf.gz is damaged: invalid"},
+        {{"cut.psf", "out.fnt"},
+         1,
+         "cannot open cut.psf: a damaged PSF font: its glyphs are cut short"},
+        {{"cut.psf.gz", "out.fnt"}, 1, "cannot open cut.psf.gz: its gzip data ends early"},
+        {{"damaged.psf.gz", "out.fnt"},
+         1,
+         "caption-font: cannot open damaged.psf.gz: its gzip data is damaged: invalid"},
         {{"bomb.ttf.gz", "out.fnt"},
          1,
-         "bomb.ttf.gz is not a font: its gzip data unpacks to more than 4194304 bytes"},
+         "cannot open bomb.ttf.gz: not a font: its gzip data unpacks to more than 4194304 bytes"},
         {{"koi8.bdf", "out.fnt"},
          1,
-         "koi8.bdf is not a Latin-1 font: its characters are in FontSpecific-0, which the font "
+         "cannot make a font from koi8.bdf: not a Latin-1 font: its characters are in "
+         "FontSpecific-0, which the font "
          "maker "
          "cannot map to Latin-1"},
         {{"--size", "0", "fixture.bdf", "out.fnt"},
          1,
-         "no such size: --size 0 (sizes run from 1 to 255 pixels)"},
+         "cannot make a font from fixture.bdf: no such size: --size 0 (sizes run from 1 to 255 "
+         "pixels)"},
         {{"--size", "3", "fixture.bdf", "out.fnt"},
          1,
-         "no such size: fixture.bdf has no glyphs near 3 pixels (its sizes: 13)"},
+         "cannot make a font from fixture.bdf: no such size: it has no glyphs near 3 pixels (its "
+         "sizes: 13)"},
         {{"--face", "1", "fixture.bdf", "out.fnt"},
          1,
-         "no such face: fixture.bdf has 1 face (--face 0)"},
+         "cannot open fixture.bdf: no such face: it has 1 face (--face 0)"},
         {{"--face", "-1", "fixture.bdf", "out.fnt"}, 2, "--face takes a face number, not '-1'"},
         {{"--spacing", "-65", "fixture.bdf", "out.fnt"}, 2, "--spacing takes -64 to 64 pixels"},
         {{"--spacing", "wide", "fixture.bdf", "out.fnt"},
@@ -146,11 +155,12 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
          "cannot draw the text: it holds U+0100 (\xC4\x80), which is not in Latin-1"},
         {{"--size", "20", "fixture.bdf", "out.fnt"},
          1,
-         "no such size: fixture.bdf has no glyphs near 20 pixels (its sizes: 13)"},
+         "fixture.bdf: no such size: it has no glyphs near 20 pixels (its sizes: 13)"},
         // A missing no-break space is drawn as a space.
         {{"--last", "200", "fixture.bdf", "out.fnt"},
          1,
-         "fixture.bdf has no glyph for code 161 (\xC2\xA1); it has 32 to 160: try --last 160"},
+         "cannot make a font from fixture.bdf: it has no glyph for code 161 (\xC2\xA1); it has 32 "
+         "to 160: try --last 160"},
         {{"--first", "65", "--last", "0xC9", "fixture.bdf", "out.fnt"}, 1, "it has 65 to 160"},
         {{"--first", "300", "fixture.bdf", "out.fnt"},
          2,
@@ -176,6 +186,12 @@ TEST_F(CaptionFont, BadInputsSayWhyAndWriteNothing) {
          1,
          "cannot load the font notes.txt: not a GEM font"},
     };
+    // The superuser reads it all the same.
+    fixtures::write(dir / "locked.ttf", std::string("no font\n"));
+    ASSERT_EQ(chmod((dir / "locked.ttf").c_str(), 0), 0);
+    if (geteuid() != 0)
+        cases.push_back(
+            {{"locked.ttf", "out.fnt"}, 1, "cannot open locked.ttf: Permission denied"});
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& a : c.args) shown += a + " ";

@@ -35,9 +35,9 @@ TEST(PsfReader, ReadsBothVersionsWithAndWithoutTables) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes bytes = c.psf.bytes();
-        const PsfResult result = read_psf(bytes);
-        ASSERT_TRUE(result.ok()) << result.error;
-        const PsfFont& font = result.font;
+        const Result<PsfFont> result = read_psf(bytes);
+        ASSERT_TRUE(result) << result.problem().why;
+        const PsfFont& font = *result;
         EXPECT_EQ(font.version, c.psf.version);
         EXPECT_EQ(font.width, c.psf.width);
         EXPECT_EQ(font.height, c.psf.height);
@@ -56,10 +56,10 @@ TEST(PsfReader, SequencesClaimNoCodeAndTheFirstGlyphKeepsACode) {
     // Glyph 0 lists the sequence "A" + combining acute after its own code;
     // the sequence's "A" must not take code 65 from glyph 65 - shift.
     Psf psf{2, 8, 16, 256, 11, true, 3};
-    const PsfResult result = read_psf(psf.bytes());
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(result.font.glyph_of_code['A'], 'A' - 3);
-    EXPECT_EQ(result.font.glyph_of_code[3], 0);
+    const Result<PsfFont> result = read_psf(psf.bytes());
+    ASSERT_TRUE(result) << result.problem().why;
+    EXPECT_EQ(result->glyph_of_code['A'], 'A' - 3);
+    EXPECT_EQ(result->glyph_of_code[3], 0);
 
     // Two glyphs naming the same character: the first keeps it.
     Psf psf1{1, 8, 8, 256, 6, true, 0};
@@ -67,10 +67,10 @@ TEST(PsfReader, SequencesClaimNoCodeAndTheFirstGlyphKeepsACode) {
     // Glyph 0's entry (the first of the table) becomes 'B', which glyph 66 also names.
     const size_t table = 4 + 256 * 8;
     bytes[table] = 'B';
-    const PsfResult twice = read_psf(bytes);
-    ASSERT_TRUE(twice.ok()) << twice.error;
-    EXPECT_EQ(twice.font.glyph_of_code['B'], 0);
-    EXPECT_EQ(twice.font.glyph_of_code[0], -1);
+    const Result<PsfFont> twice = read_psf(bytes);
+    ASSERT_TRUE(twice) << twice.problem().why;
+    EXPECT_EQ(twice->glyph_of_code['B'], 0);
+    EXPECT_EQ(twice->glyph_of_code[0], -1);
 }
 
 TEST(PsfReader, DamagedFilesAreRefusedWithTheirFault) {
@@ -135,9 +135,9 @@ TEST(PsfReader, DamagedFilesAreRefusedWithTheirFault) {
         // A copy of exactly the file's size, so a read past it is a read
         // past the allocation that the sanitizer build reports.
         const Bytes exact(c.bytes);
-        const PsfResult result = read_psf(exact);
-        EXPECT_FALSE(result.ok());
-        EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
+        const Result<PsfFont> result = read_psf(exact);
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.problem().why.find(c.message), std::string::npos) << result.problem().why;
     }
 }
 

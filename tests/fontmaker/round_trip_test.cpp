@@ -183,9 +183,10 @@ protected:
     // Makes the font, writes it and lists it as the editor's Load Font
     // does; the font list's own file loader takes it too.
     int16_t make_and_load(const ConvertOptions& options, const char* name) {
-        const ConvertResult made = convert_font(options);
-        EXPECT_EQ(made.error, "");
-        fixtures::write(name, made.font);
+        const Result<MadeFont> made = convert_font(options);
+        EXPECT_TRUE(made) << made.problem().message();
+        if (!made) return -1;
+        fixtures::write(name, made->font);
         Result<std::vector<uint8_t>> image = read_font_image(name);
         EXPECT_TRUE(image) << image.problem().message();
         if (!image) return -1;

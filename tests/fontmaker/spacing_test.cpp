@@ -38,10 +38,10 @@ protected:
     // Makes and lists a font; -1 when it cannot be made.
     int16_t made(ConvertOptions options) {
         options.name = "spacing";
-        const ConvertResult result = convert_font(options);
-        EXPECT_EQ(result.error, "");
-        if (!result.error.empty()) return -1;
-        Result<std::vector<uint8_t>> image = font_image_of(result.font, "spacing");
+        const Result<MadeFont> result = convert_font(options);
+        EXPECT_TRUE(result) << result.problem().message();
+        if (!result) return -1;
+        Result<std::vector<uint8_t>> image = font_image_of(result->font, "spacing");
         EXPECT_TRUE(image);
         if (!image) return -1;
         images.push_back(std::move(image).value());
@@ -231,14 +231,14 @@ TEST_F(SpacingTest, BlankGlyphsAreReported) {
     options.size = 13;
     options.size_given = true;
     options.last = 255;
-    const ConvertResult result = convert_font(options);
-    ASSERT_EQ(result.error, "");
-    EXPECT_FALSE(result.font.empty());
-    ASSERT_FALSE(result.warnings.empty());
-    EXPECT_EQ(result.warnings[0],
+    const Result<MadeFont> result = convert_font(options);
+    ASSERT_TRUE(result) << result.problem().message();
+    EXPECT_FALSE(result->font.empty());
+    ASSERT_FALSE(result->warnings.empty());
+    EXPECT_EQ(result->warnings[0],
               "DejaVuSans-ExtraLight.ttf draws code 46 (.) blank at 13 pixels with --hinting font");
     // Glyphs that are blank by design (the space) are not reported.
-    for (const std::string& warning : result.warnings)
+    for (const std::string& warning : result->warnings)
         EXPECT_EQ(warning.find("code 32"), std::string::npos);
 }
 

@@ -118,17 +118,25 @@ struct Faults {
     int total() const { return broken + uneven + blank; }
 };
 
-// Glyph of a code through the font maker at a size and hinting.
+// Glyph of a code through the font maker at the size set; none where it
+// cannot be drawn.
+Glyph drawn(FontSource& source, int code) {
+    const Result<SourceGlyph> glyph = render_glyph(source, code);
+    return glyph ? glyph->glyph : Glyph{};
+}
+
+// Glyph of a code through the font maker at a size and hinting; none where
+// the face has no such size.
 Glyph made(FontSource& source, int size, Hinting hinting, int code) {
-    set_source_size(source, size, true, hinting);
-    return render_glyph(source, code).glyph;
+    if (!set_source_size(source, size, true, hinting)) return {};
+    return drawn(source, code);
 }
 
 Faults hinting_faults(const std::string& path, int size, Hinting hinting) {
     Faults faults;
-    SourceResult opened = open_font_source(path);
-    if (!opened.error.empty()) return faults;
-    FontSource& source = opened.source;
+    Result<FontSource> opened = open_font_source(path);
+    if (!opened) return faults;
+    FontSource& source = *opened;
     std::vector<Glyph> small(256), large(256);
     std::string codes;
     for (int c = '0'; c <= '9'; ++c) codes += static_cast<char>(c);
@@ -243,27 +251,27 @@ int report_widths(const std::string& dir) {
     double worst = 0;
     for (const char* face_name : faces) {
         const std::string path = dir + "/" + face_name;
-        SourceResult opened = open_font_source(path);
-        if (!opened.error.empty()) continue;
+        Result<FontSource> opened = open_font_source(path);
+        if (!opened) continue;
         FT_Face face = nullptr;
         FT_New_Face(library, path.c_str(), 0, &face);
         for (const Line& line : lines)
             for (int size : line.sizes) {
-                set_source_size(opened.source, size, true);
+                if (!set_source_size(*opened, size, true)) continue;
                 FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
                 int cells = 0;
                 long advances = 0;
                 for (const char* p = line.text; *p; ++p) {
                     const auto code = static_cast<unsigned char>(*p);
-                    cells += glyph_slot(render_glyph(opened.source, code).glyph, 0).width;
-                    FT_Load_Char(face, code, freetype_load_flags(opened.source.hinting));
+                    cells += glyph_slot(drawn(*opened, code), 0).width;
+                    FT_Load_Char(face, code, freetype_load_flags(opened->hinting));
                     advances += (face->glyph->advance.x + 32) >> 6;
                 }
                 const double off =
                     100.0 * static_cast<double>(cells - advances) / static_cast<double>(advances);
                 worst = std::max(worst, std::fabs(off));
                 std::printf("%-24s %4d %-8s %8d %8ld %+6.1f%%  %s\n", face_name, size,
-                            hinting_name(opened.source.hinting), cells, advances, off, line.text);
+                            hinting_name(opened->hinting), cells, advances, off, line.text);
             }
         FT_Done_Face(face);
     }
@@ -271,23 +279,23 @@ int report_widths(const std::string& dir) {
 
     // Monospaced: every printable Latin-1 cell of DejaVu Sans Mono alike.
     const std::string mono = dir + "/DejaVuSansMono.ttf";
-    SourceResult opened = open_font_source(mono);
-    if (opened.error.empty()) {
+    Result<FontSource> opened = open_font_source(mono);
+    if (opened) {
         std::printf("DejaVu Sans Mono, codes 32-126 and 160-255: cell widths at each size\n");
         int monospaced = 0, sizes = 0;
         for (int size = 8; size <= 48; ++size) {
-            set_source_size(opened.source, size, true);
+            if (!set_source_size(*opened, size, true)) continue;
             int least = 1 << 20, most = 0;
             for (int code = 32; code < 256; ++code) {
                 if (is_control_code(code)) continue;
-                const int width = glyph_slot(render_glyph(opened.source, code).glyph, 0).width;
+                const int width = glyph_slot(drawn(*opened, code), 0).width;
                 least = std::min(least, width);
                 most = std::max(most, width);
             }
             ++sizes;
             if (least == most) ++monospaced;
             std::printf(
-                "  %2d px (%s): %d%s\n", size, hinting_name(opened.source.hinting), least,
+                "  %2d px (%s): %d%s\n", size, hinting_name(opened->hinting), least,
                 least == most ? "" : (" to " + std::to_string(most) + ": NOT monospaced").c_str());
         }
         std::printf("monospaced at %d of %d sizes\n", monospaced, sizes);
@@ -314,8 +322,8 @@ int report_cost(int count, char** files) {
             options.size_given = true;
             options.first = 0;
             options.last = 255;
-            const ConvertResult result = convert_font(options);
-            const std::string line = result.error.empty() ? "made" : result.error;
+            const Result<MadeFont> result = convert_font(options);
+            const std::string line = result ? "made" : result.problem().message();
             if (write(pipe_ends[1], line.data(), std::min<size_t>(line.size(), 200)) < 0) _exit(1);
             _exit(0);
         }

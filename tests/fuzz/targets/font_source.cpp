@@ -28,6 +28,8 @@ constexpr int OPTION_BYTES = 5;
 
 void draw_made_font(const std::vector<uint8_t>& bytes) {
     FUZZ_CHECK(bytes.size() <= LARGEST_FONT_FILE);
+    // Load Font's reader takes every font the font maker makes.
+    FUZZ_CHECK(font_image_of(bytes, "made").ok());
     std::unique_ptr<uint8_t[]> image(new uint8_t[bytes.size()]);
     std::memcpy(image.get(), bytes.data(), bytes.size());
     const int16_t n = add_font(gfx->current_handle, image.get(), bytes.size());
@@ -63,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_begin();
     MemoryFile file(input.rest());
     options.input = file.path();
-    const FaceList list = list_faces(options.input);
-    FUZZ_CHECK(list.error.empty() != list.lines.empty());
-    const ConvertResult made = convert_font(options);
-    FUZZ_CHECK(made.font.empty() != made.error.empty());
-    if (!made.font.empty()) draw_made_font(made.font);
+    const Result<std::vector<std::string>> lines = list_faces(options.input);
+    FUZZ_CHECK(!lines || !lines->empty());
+    const Result<MadeFont> made = convert_font(options);
+    FUZZ_CHECK(!made || !made->font.empty());
+    if (made) draw_made_font(made->font);
     return 0;
 }

@@ -50,17 +50,16 @@ void draw_made_font(const std::vector<uint8_t>& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
-    const PsfResult result = read_psf(bytes);
-    if (!result.ok()) return 0;
+    const Result<PsfFont> result = read_psf(bytes);
+    if (!result) return 0;
     FUZZ_CHECK(is_psf(bytes));
-    check_font(result.font);
+    check_font(*result);
 
     fuzz_begin();
     MemoryFile file(bytes);
     ConvertOptions options;
     options.input = file.path();
-    const ConvertResult made = convert_font(options);
-    FUZZ_CHECK(made.font.empty() != made.error.empty());
-    if (!made.font.empty()) draw_made_font(made.font);
+    const Result<MadeFont> made = convert_font(options);
+    if (made) draw_made_font(made->font);
     return 0;
 }
