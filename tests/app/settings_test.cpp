@@ -134,6 +134,20 @@ TEST(SettingsTest, FileThatIsNotARegularFileIsNotRead) {
     EXPECT_EQ(paths_of(read_remembered_fonts(scratch.path())), Fonts{});
 }
 
+// A settings folder that cannot be made is named as what failed, not the
+// lock file inside it that could then not be made either.
+TEST(SettingsTest, ASettingsFolderThatCannotBeMadeIsNamed) {
+    ScratchDirectory scratch("settings");
+    const std::string blocker = scratch / "file";
+    std::ofstream(blocker) << "a file where the folder would go";
+    const std::string folder = blocker + "/caption";
+    const Result<void> added = add_remembered_font(folder + "/settings", {"/b.ttf", 16});
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.problem().what, "cannot make");
+    EXPECT_EQ(added.problem().file, folder);
+    EXPECT_EQ(added.problem().code, std::errc::not_a_directory);
+}
+
 TEST(SettingsTest, WhatCannotBeReadWholeIsNotWrittenOver) {
     ScratchDirectory scratch("settings");
     const std::string own = "# mine\nfont=/f/old.fnt\n";

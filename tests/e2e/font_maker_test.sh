@@ -115,3 +115,22 @@ e2e_move 400 300
 e2e_wait_shot restarted both_samples_shown 20
 e2e_click $QUIT_X $QUIT_Y
 e2e_wait_exit 20
+
+# A remembered font that has gone is said at the next start, once, and
+# forgotten: the start after that says nothing.
+rm "$work/serif.ttf"
+e2e_start_program "$work" lake.pcx
+e2e_wait_window 20
+e2e_wait_shot forgotten_font e2e_alert_shown 20
+e2e_key Return
+e2e_move 400 300
+e2e_wait_shot forgotten_font_answered e2e_editor_shown 20
+grep -qF "serif.ttf" "$settings" && e2e_fail "the settings still remember the gone serif.ttf"
+e2e_click $QUIT_X $QUIT_Y
+e2e_wait_exit 20
+e2e_start_program "$work" lake.pcx
+e2e_wait_window 20
+e2e_move 400 300
+e2e_wait_shot no_second_telling e2e_editor_shown 20
+e2e_click $QUIT_X $QUIT_Y
+e2e_wait_exit 20

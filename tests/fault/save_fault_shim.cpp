@@ -5,8 +5,10 @@
 // folder (opening the target's folder), create (the temporary file), owner
 // (fchown), mode (fchmod), write (the n-th write(2) stdio makes on the
 // temporary file), flush (fflush), sync (fsync of the file), close (fclose),
-// rename (renameat), foldersync (fsync of the folder). Every other call goes
-// through untouched.
+// rename (renameat), foldersync (fsync of the folder); and acl, setting the
+// access list on the temporary file (fsetxattr). Every other call goes
+// through untouched. The mode the temporary file was made with is kept for
+// the test to ask.
 //
 // stdio writes through internal calls that a preload cannot replace, so the
 // temporary file's stream is made with fopencookie over its descriptor: the
@@ -45,6 +47,7 @@ bool armed() { return !configured().step.empty(); }
 
 int temp_fd = -1;            // the writer's temporary file
 FILE* temp_file = nullptr;   // its stream
+int created_mode = -1;       // the temporary file's mode when it was made
 int calls = 0;               // calls of the configured step since the last reset
 int injected = 0;            // faults injected since the process began
 
@@ -101,6 +104,7 @@ int open_at(const char* name, int dir, const char* path, int flags, mode_t mode)
     if (temporary) {
         temp_fd = fd;
         temp_file = nullptr;
+        created_mode = static_cast<int>(mode);
     }
     return fd;
 }
@@ -111,9 +115,12 @@ extern "C" {
 
 // Faults injected so far; the test looks it up to know the shim is loaded.
 int caption_faults_injected() { return injected; }
+// The mode the last temporary file was made with (-1 before one was).
+int caption_fault_created_mode() { return created_mode; }
 // Counts the configured step's calls from 1 again, for the next write.
 void caption_fault_reset() {
     calls = 0;
+    created_mode = -1;
     temp_fd = -1;
     temp_file = nullptr;
 }
@@ -155,6 +162,12 @@ int fchown(int fd, uid_t owner, gid_t group) {
 int fchmod(int fd, mode_t mode) {
     if (fd == temp_fd && fails("mode")) return -1;
     return next<int (*)(int, mode_t)>("fchmod")(fd, mode);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+    if (fd == temp_fd && strcmp(name, "system.posix_acl_access") == 0 && fails("acl")) return -1;
+    return next<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr")(fd, name, value,
+                                                                                  size, flags);
 }
 
 FILE* fdopen(int fd, const char* mode) {

@@ -30,6 +30,7 @@
 #include "app/pcx.h"
 #include "app/settings.h"
 #include "app/user_files.h"
+#include "device/file_io.h"
 #include "dialog/alert.h"
 #include "fontmaker/fixtures.h"
 #include "resource/resource.h"
@@ -54,6 +55,12 @@ int faults_injected() {
 void reset_fault_counts() {
     using Reset = void (*)();
     if (auto reset = reinterpret_cast<Reset>(dlsym(RTLD_DEFAULT, "caption_fault_reset"))) reset();
+}
+
+int created_mode() {
+    using Mode = int (*)();
+    auto mode = reinterpret_cast<Mode>(dlsym(RTLD_DEFAULT, "caption_fault_created_mode"));
+    return mode ? mode() : -1;
 }
 
 std::string fault(const std::string& step, int nth, int error) {
@@ -306,6 +313,66 @@ TEST_F(WriteFaultTest, FontMakerPreview) {
         return run_caption_font(fault, "--preview font.fnt old.png 'Another line'");
     };
     expect_every_fault_handled(user);
+}
+
+// The writer itself, where what it promises is seen only from inside a
+// write: what the temporary file is made with, and a list that fails to
+// be set on it.
+class WriterFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GE(faults_injected(), 0) << "run with save_fault_shim preloaded";
+        reset_fault_counts();
+    }
+    void TearDown() override { unsetenv("CAPTION_SAVE_FAULT"); }
+
+    Result<void> write_new(const std::string& path) {
+        return write_file(path, [](std::FILE* file) {
+            std::fputs("new", file);
+            return Result<void>{};
+        });
+    }
+    ScratchDirectory scratch{"writer_fault"};
+};
+
+// Made private when it replaces a file, so that no one opens it before it
+// takes the old file's mode; a new file is made as any program makes one.
+TEST_F(WriterFaultTest, AReplacementIsPrivateUntilItTakesTheOldFilesMode) {
+    // A fault that never comes arms the shim, which then watches the write.
+    setenv("CAPTION_SAVE_FAULT", fault("rename", 99, EIO).c_str(), 1);
+    const std::string path = scratch / "picture.pcx";
+    ASSERT_TRUE(write_new(path));
+    EXPECT_EQ(created_mode(), 0666);
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    reset_fault_counts();
+    ASSERT_TRUE(write_new(path));
+    EXPECT_EQ(created_mode(), S_IRUSR | S_IWUSR);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0644u) << "the replacement takes the old file's mode";
+}
+
+// Without its access list the replacement would give the group the list's
+// widest rights through the mode: the write fails and the old file stays.
+TEST_F(WriterFaultTest, AnAccessListThatCannotBeKeptFailsTheWrite) {
+    const std::string path = scratch / "listed";
+    std::ofstream(path) << "old";
+    if (std::system(("setfacl -m u:65534:rw- '" + path + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "the scratch folder's file system takes no access lists (setfacl: acl)";
+    for (int error : {EOPNOTSUPP, EPERM, EIO}) {
+        SCOPED_TRACE(std::strerror(error));
+        reset_fault_counts();
+        setenv("CAPTION_SAVE_FAULT", fault("acl", 1, error).c_str(), 1);
+        const Result<void> written = write_new(path);
+        ASSERT_EQ(faults_injected() > 0, true);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.problem().code, std::error_code(error, std::generic_category()));
+        EXPECT_EQ(slurp(path), "old");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+            names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"listed"}) << "a temporary file was left";
+    }
 }
 
 }   // namespace
