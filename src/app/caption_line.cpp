@@ -178,7 +178,10 @@ bool redo_stamp(Editor& editor) {
 
 void undo_after_save(CaptionLine& line) { line.history.mark_saved(); }
 
-void forget_undo(CaptionLine& line) { line.history.forget(); }
+void forget_undo(CaptionLine& line) {
+    line.history.forget();
+    line.last_stamp.reset();
+}
 
 Recipe recipe_of(const Editor& editor) {
     const CaptionLine& line = editor.caption;

@@ -71,7 +71,8 @@ bool redo_stamp(Editor& editor);
 // After a save the picture is its file's, and taking the last stamp back
 // would change it.
 void undo_after_save(CaptionLine& line);
-// Empties the undo history (a picture load does this).
+// Empties the undo history and forgets where the last stamp went, which was
+// on another picture (a picture load does this).
 void forget_undo(CaptionLine& line);
 
 // The caption as a recipe (render/recipe.h): text, font file and size,

@@ -116,14 +116,19 @@ TEST_F(PictureFileTest, LoadFillsPictureHeaderPaletteAndScreen) {
     EXPECT_EQ(count_colour(0, 224, 319, 403, 1), count_colour(6, 226, 13, 233, 1));
 }
 
+// Neither the stamps of the picture before nor where the last of them went
+// (which Ctrl+R's recipe names) carry over to the picture loaded.
 TEST_F(PictureFileTest, LoadForgetsTheLastStamp) {
     write_file("a.pcx", PictureFile().bytes());
     name("a.pcx");
-    // A step as a stamp leaves it.
-    ASSERT_TRUE(
-        editor.caption.history.record(editor.picture, editor.caption.last_stamp, std::malloc));
+    type("Hi");
+    editor.caption.preview_x = 40;
+    editor.caption.preview_y = 30;
+    stamp_caption(editor);
+    ASSERT_TRUE(recipe_of(editor).at);
     ASSERT_TRUE(load_picture(editor));
     EXPECT_EQ(editor.caption.history.undo_steps(), 0u);
+    EXPECT_FALSE(recipe_of(editor).at);
     editor.picture.pixels[5 * 320 + 5] = 77;
     undo_stamp(editor);
     EXPECT_EQ(editor.picture.pixels[5 * 320 + 5], 77);
