@@ -147,18 +147,20 @@ void hide_preview(Editor& editor) {
 
 void stamp_caption(Editor& editor) {
     CaptionLine& line = editor.caption;
+    const CanvasArea covered = caption_area(line.image, line.preview_x, line.preview_y);
+    std::vector<uint8_t> stamped(editor.picture.pixels.begin(), editor.picture.pixels.end());
+    put_caption(stamped, line.image, line.preview_x, line.preview_y);
+    // A stamp that changes no pixel (an empty caption, spaces, the same
+    // caption again where it stands) is no step to undo and no change to save.
+    if (std::equal(stamped.begin(), stamped.end(), editor.picture.pixels.begin())) return;
     // Without memory for the step the stamp still goes ahead, with nothing to undo.
     line.history.record(editor.picture, line.last_stamp, line.allocate);
-    const CanvasArea covered = caption_area(line.image, line.preview_x, line.preview_y);
+    std::copy(stamped.begin(), stamped.end(), editor.picture.pixels.begin());
     const Corners area{static_cast<int16_t>(covered.x1), static_cast<int16_t>(covered.y1),
                        static_cast<int16_t>(covered.x2), static_cast<int16_t>(covered.y2)};
-    if (area.x2 >= area.x1 && area.y2 >= area.y1) {
-        put_caption(editor.picture.pixels, line.image, line.preview_x, line.preview_y);
-        const CopyCorners shown{area, area};
-        copy_raster(gfx->current_handle, COPY_REPLACE, shown, editor.picture.form,
-                    gfx->screen_form);
-        line.last_stamp = StampPlace{line.preview_x, line.preview_y};
-    }
+    const CopyCorners shown{area, area};
+    copy_raster(gfx->current_handle, COPY_REPLACE, shown, editor.picture.form, gfx->screen_form);
+    line.last_stamp = StampPlace{line.preview_x, line.preview_y};
     editor.picture.changed = true;
 }
 

@@ -61,6 +61,8 @@ void draw_caption(Editor& editor);
 void caption_key(Editor& editor, int code);
 void move_preview(Editor& editor);
 void hide_preview(Editor& editor);
+// Puts the caption into the picture where the preview stands, as a step to
+// undo; a stamp that would change no pixel does nothing.
 void stamp_caption(Editor& editor);
 // Takes the last stamp back, again and again to the picture as loaded;
 // redo_stamp puts the last one undone back. The picture counts as changed

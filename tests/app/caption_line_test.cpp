@@ -307,17 +307,45 @@ TEST_F(PreviewTest, AStampAtTheCornerIsTakenBackWhole) {
     EXPECT_TRUE(picture_is(original));
 }
 
-TEST_F(PreviewTest, AStampWithAnEmptyCaptionReplacesTheUndoRecordWithAnUnchangedArea) {
-    move_to(40, 30);
-    stamp_caption(editor);
-    auto stamped = editor.picture.pixels;
-    move_to(150, 120);
-    hide_preview(editor);
-    caption_key(editor, KC_ESCAPE);
-    stamp_caption(editor);
-    EXPECT_TRUE(picture_is(stamped));
-    undo_stamp(editor);
-    EXPECT_TRUE(picture_is(stamped));
+// A press that changes no pixel is no step to undo and no change to save:
+// Undo Text then takes back the stamp before it, and the picture saved after
+// that stamp stays unchanged.
+TEST_F(PreviewTest, AStampThatChangesNoPixelIsNoStepAndNoChange) {
+    struct Case {
+        const char* name;
+        const char* text;   // the caption pressed with, in font
+        int16_t font;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"an empty caption", "", 3, 150, 120},
+        {"the same caption where it stands", "xx", 3, 40, 30},
+        {"a caption of spaces", "   ", 1, 150, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forget_undo(editor.caption);
+        caption_key(editor, KC_ESCAPE);
+        choose_font(editor, 3);
+        type("xx");
+        move_to(40, 30);
+        stamp_caption(editor);
+        undo_after_save(editor.caption);
+        editor.picture.changed = false;
+        const Pixels stamped = editor.picture.pixels;
+        caption_key(editor, KC_ESCAPE);
+        choose_font(editor, c.font);
+        type(c.text);
+        move_to(c.x, c.y);
+        hide_preview(editor);
+        stamp_caption(editor);
+        EXPECT_TRUE(picture_is(stamped));
+        EXPECT_FALSE(editor.picture.changed);
+        EXPECT_EQ(editor.caption.history.undo_steps(), 1u);
+        EXPECT_EQ(recipe_of(editor).at, (std::array<int, 2>{40, 30}));
+        undo_stamp(editor);
+        EXPECT_TRUE(picture_is(original));
+    }
 }
 
 TEST_F(PreviewTest, UndoBeforeAnyStampOrAfterTheRecordIsForgottenDoesNothing) {
@@ -405,6 +433,13 @@ TEST_F(PreviewTest, TheChangedFlagFollowsThePicturesThroughUndoAndRedo) {
         stamp_caption(e);
         return true;
     };
+    // Where the first stamp stands another would change nothing.
+    const auto stamp_elsewhere = [](Editor& e) {
+        e.caption.preview_x = 150;
+        e.caption.preview_y = 120;
+        stamp_caption(e);
+        return true;
+    };
     const auto save = [](Editor& e) {
         undo_after_save(e.caption);
         e.picture.changed = false;
@@ -415,7 +450,7 @@ TEST_F(PreviewTest, TheChangedFlagFollowsThePicturesThroughUndoAndRedo) {
         {"undone to the file's picture", undo_stamp, false},
         {"redone", redo_stamp, true},
         {"saved", save, false},
-        {"a stamp after the save", stamp, true},
+        {"a stamp after the save", stamp_elsewhere, true},
         {"undone to the saved picture", undo_stamp, false},
         {"undone past the save", undo_stamp, true},
         {"redone to the saved picture", redo_stamp, false},

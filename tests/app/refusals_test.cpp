@@ -705,6 +705,9 @@ TEST_F(RefusalTest, TheChangedFlagFollowsThePixelsThroughUndo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case stamps the picture as loaded: a stamp over the same
+        // stamp would change nothing.
+        editor.picture.pixels = original;
         editor.picture.changed = false;
         forget_undo(editor.caption);
         alerts.clear();
