@@ -17,6 +17,10 @@ constexpr int PICTURE_HEIGHT = 200;
 constexpr int16_t FIRST_PICTURE_COLOUR = SYSTEM_COLOUR_COUNT;
 constexpr int16_t PICTURE_COLOUR_COUNT = PALETTE_SIZE - SYSTEM_COLOUR_COUNT;
 
+// The interface's own text, on colour 0: the labels, the swatch marks, the
+// samples and the status line.
+constexpr int16_t INTERFACE_TEXT_COLOUR = 1;
+
 // The status line under the picture: its text's origin, and the area cleared
 // before each write (up to the palette's first row).
 constexpr int16_t STATUS_X = 30, STATUS_BASELINE = 208;

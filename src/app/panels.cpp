@@ -249,7 +249,10 @@ void choose_font(Editor& editor, int16_t n) {
 }
 
 void draw_font_label(const CaptionLine& line) {
+    const int16_t caption_colour = gfx->text_colour;
+    set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
     draw_text(gfx->current_handle, LABEL_X, line.baseline, FONT_LABEL);
+    set_text_colour(gfx->current_handle, caption_colour);
 }
 
 int16_t font_at(const Panels& panels, int16_t y) {
@@ -298,10 +301,7 @@ void pick_colour(Editor& editor, int16_t colour, bool left) {
     draw_edge_mark(editor);
     select_font(gfx->current_handle, editor.panels.current_font);
     set_text_colour(gfx->current_handle, first_colour);
-    if (editor.caption.text[0])
-        draw_caption(editor);
-    else
-        draw_font_label(editor.caption);
+    if (editor.caption.text[0]) draw_caption(editor);
     set_cursor(CURSOR_SHOW);
 }
 

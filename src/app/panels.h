@@ -85,8 +85,8 @@ Result<int16_t> add_font_file(Editor& editor, const char* name, int size = 0,
                               std::chrono::milliseconds limit = FONT_MAKING_LIMIT);
 int16_t text_width(const Panels& panels, const char* text);
 void choose_font(Editor& editor, int16_t n);
-// "Selected Font" after the caption line, in the caption font and the run's
-// first colour.
+// "Selected Font" after the caption line, in the caption font and the
+// interface's text colour.
 void draw_font_label(const CaptionLine& line);
 int16_t font_at(const Panels& panels, int16_t y);
 void draw_swatch(int16_t colour);

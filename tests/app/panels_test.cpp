@@ -148,7 +148,7 @@ TEST_F(PanelsTest, TheCaptionLineKeepsEveryRowOfTheCaptionFont) {
         EXPECT_EQ(editor.caption.box.y2, c.baseline - c.top + c.rows - 1);
         for (int y = c.baseline - c.top; y < c.baseline - c.top + c.rows; ++y) {
             EXPECT_EQ(pixel(0, y), editor.panels.first_colour) << "caption row " << y;
-            EXPECT_EQ(pixel(LABEL_X, y), editor.panels.first_colour) << "label row " << y;
+            EXPECT_EQ(pixel(LABEL_X, y), INTERFACE_TEXT_COLOUR) << "label row " << y;
         }
     }
 }
@@ -313,6 +313,38 @@ TEST_F(PanelsTest, LoadFontAsksForAFileStartingWhereTheProgramStarted) {
     EXPECT_GT(count_colour(320, 45, 639, 64, 1), 0);
 }
 
+// "Selected Font" is the interface's label, as the buttons' are: drawn in
+// its text colour whatever the run, so that a run beginning with the
+// background's colour does not hide it, and the caption's colour is current
+// again afterwards.
+TEST_F(PanelsTest, TheFontLabelIsInTheInterfacesTextColourWhateverTheRun) {
+    struct Case {
+        const char* name;
+        const char* caption;
+        void (*act)(Editor&);
+    };
+    const Case cases[] = {
+        {"a font chosen", "", [](Editor& e) { choose_font(e, 1); }},
+        {"a font chosen with a caption", "Hi", [](Editor& e) { choose_font(e, 1); }},
+        {"a first colour picked", "", [](Editor& e) { pick_colour(e, 60, true); }},
+        {"a first colour picked with a caption", "Hi", [](Editor& e) { pick_colour(e, 60, true); }},
+        {"a key typed", "H", [](Editor& e) { caption_key(e, 'i'); }},
+    };
+    // The label's cells in the 8x16 font.
+    const int x1 = LABEL_X, y1 = 455, x2 = LABEL_X + 103, y2 = 470;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.panels.first_colour = editor.panels.last_colour = 40;
+        std::strcpy(editor.caption.text, c.caption);
+        choose_font(editor, 1);
+        c.act(editor);
+        const int ink = count_colour(x1, y1, x2, y2, INTERFACE_TEXT_COLOUR);
+        EXPECT_GT(ink, 0);
+        EXPECT_EQ(ink + count_colour(x1, y1, x2, y2, 0), (x2 - x1 + 1) * (y2 - y1 + 1));
+        EXPECT_EQ(gfx->text_colour, editor.panels.first_colour);
+    }
+}
+
 TEST_F(PanelsTest, ChoosingAFontMovesTheCaptionLine) {
     editor.panels.first_colour = 40;
     choose_font(editor, 1);
@@ -321,18 +353,19 @@ TEST_F(PanelsTest, ChoosingAFontMovesTheCaptionLine) {
     EXPECT_EQ(editor.caption.height, 16);
     EXPECT_EQ(editor.caption.box.y1, 455);
     EXPECT_EQ(editor.caption.box.y2, 470);
-    // "Selected Font" at (320, 468) in the run's first colour.
-    EXPECT_GT(count_colour(320, 455, 423, 470, 40), 0);
-    EXPECT_EQ(count_colour(424, 455, 639, 470, 40), 0);
+    // "Selected Font" at (320, 468).
+    const int16_t ink = INTERFACE_TEXT_COLOUR;
+    EXPECT_GT(count_colour(320, 455, 423, 470, ink), 0);
+    EXPECT_EQ(count_colour(424, 455, 639, 470, ink), 0);
 
     choose_font(editor, 2);
     EXPECT_EQ(editor.caption.height, 6);
     EXPECT_EQ(editor.caption.box.y1, 464);
     EXPECT_EQ(editor.caption.box.y2, 469);
     // The old label is gone, the new one is 78 pixels wide.
-    EXPECT_EQ(count_colour(320, 455, 639, 463, 40), 0);
-    EXPECT_GT(count_colour(320, 464, 397, 469, 40), 0);
-    EXPECT_EQ(count_colour(398, 455, 639, 470, 40), 0);
+    EXPECT_EQ(count_colour(320, 455, 639, 463, ink), 0);
+    EXPECT_GT(count_colour(320, 464, 397, 469, ink), 0);
+    EXPECT_EQ(count_colour(398, 455, 639, 470, ink), 0);
 
     ASSERT_EQ(load(), 3);
     choose_font(editor, 3);
@@ -471,12 +504,12 @@ TEST_F(PalettePanelTest, ClicksMoveTheRunAndItsMarks) {
     }
 }
 
-TEST_F(PalettePanelTest, EveryClickRedrawsTheLabelAndCaption) {
+TEST_F(PalettePanelTest, EveryClickRedrawsTheCaptionAndKeepsTheLabel) {
     std::strcpy(editor.caption.text, "Hi");
     editor.caption.width = text_width(editor.panels, editor.caption.text);
     pick_colour(editor, 60, true);
-    pick_colour(editor, 60, true);   // nothing to change, the label is still redrawn
-    EXPECT_GT(count_colour(320, 455, 423, 470, 60), 0);
+    pick_colour(editor, 60, true);   // nothing to change, the caption is still redrawn
+    EXPECT_GT(count_colour(320, 455, 423, 470, INTERFACE_TEXT_COLOUR), 0);
     EXPECT_GT(count_colour(0, 455, 15, 470, 60), 0);
     EXPECT_EQ(gfx->current_font_index, 1);
     EXPECT_EQ(gfx->text_colour, 60);

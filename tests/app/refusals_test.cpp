@@ -568,15 +568,14 @@ TEST_F(RefusalTest, AMeasureWiderThanSixteenBitsHoldIsTheWidestThereIs) {
 TEST_F(RefusalTest, ACaptionWiderThanThePictureIsCutAtItsEdgeAndTheLabelStays) {
     type("abcdefghijklmnopqrstuvwxyz0123456789");   // 8x16: 288 pixels
     use_block_font(12, 16, 12);                     // now 432 pixels wide
-    const int label_colour = editor.panels.first_colour;
-    const int label_pixels = count_colour(320, 440, 639, 479, label_colour);
+    const int label_pixels = count_colour(320, 440, 639, 479, INTERFACE_TEXT_COLOUR);
     EXPECT_GT(label_pixels, 0);
     // The block font fills its cells: the caption's ink stops at x 319.
     EXPECT_EQ(count_colour(0, 460, 319, 463, 0), 0);
     // Emptied, the caption line is cleared up to the picture's edge only.
     caption_key(editor, KC_ESCAPE);
     EXPECT_EQ(count_colour(0, 440, 319, 479, 0), 320 * 40);
-    EXPECT_EQ(count_colour(320, 440, 639, 479, label_colour), label_pixels);
+    EXPECT_EQ(count_colour(320, 440, 639, 479, INTERFACE_TEXT_COLOUR), label_pixels);
 }
 
 // ---- the status line ----

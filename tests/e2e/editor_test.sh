@@ -49,6 +49,12 @@ last_marked() { (($(e2e_count_colour "$1" 244 272 8 12 255 255 255) > 10)); }
 # The run 52 to 92 is wider than the caption: every column its own colour.
 caption_striped() { (($(e2e_count_colours "$1" 0 455 40 16) > 10)); }
 caption_in_run() { caption_shown "$1" && last_marked "$1" && caption_striped "$1"; }
+# "Selected Font" right of the caption in black on white, as the other
+# labels, whatever the run.
+label_in_black() {
+    (($(e2e_count_colour "$1" 320 455 104 16 0 0 0) > 40)) &&
+        (($(e2e_count_colours "$1" 320 455 104 16) == 2))
+}
 # The loaded font's sample line below the three built-in ones.
 font_sample_shown() { (($(e2e_count_colour "$1" 320 42 200 16 0 0 0) > 20)); }
 # The loaded font chosen: "Selected Font" and the caption wider than in font 1.
@@ -114,6 +120,7 @@ e2e_click 90 254
 e2e_wait_screen first_marked 10
 e2e_click 250 278 3
 e2e_wait_shot caption caption_in_run 10
+label_in_black "$E2E_SHOT" || e2e_fail "the font label is not in black after the run was picked"
 
 # Over the picture the caption follows the pointer, with the status line.
 e2e_move 150 40
