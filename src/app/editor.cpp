@@ -199,11 +199,7 @@ void switch_mode(Editor& editor) {
 // None, then an outline, then a shadow.
 void switch_edge(Editor& editor) {
     CaptionLine& line = editor.caption;
-    set_cursor(CURSOR_HIDE);
-    erase_edge_mark(editor);
     line.edge = static_cast<CaptionEdge>((static_cast<int>(line.edge) + 1) % 3);
-    draw_edge_mark(editor);
-    set_cursor(CURSOR_SHOW);
     show_switched(editor, EDGE_LABEL, edge_label(editor));
 }
 

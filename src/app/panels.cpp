@@ -306,7 +306,6 @@ void pick_colour(Editor& editor, int16_t colour, bool left) {
 }
 
 void draw_edge_mark(const Editor& editor) {
-    if (editor.caption.edge == CaptionEdge::none) return;
     const int16_t colour = editor.caption.edge_colour;
     select_font(gfx->current_handle, SMALL_FONT);
     set_text_colour(gfx->current_handle, 1);

@@ -91,8 +91,8 @@ void draw_font_label(const CaptionLine& line);
 int16_t font_at(const Panels& panels, int16_t y);
 void draw_swatch(int16_t colour);
 void pick_colour(Editor& editor, int16_t colour, bool left);
-// The outline or shadow's colour, marked "O" on its swatch while the
-// caption has an edge.
+// The outline or shadow's colour, marked "O" on its swatch whether the
+// caption has an edge or not, as it is picked before the edge is on.
 void pick_edge_colour(Editor& editor, int16_t colour);
 void draw_edge_mark(const Editor& editor);
 void erase_edge_mark(const Editor& editor);

@@ -403,11 +403,14 @@ struct Click {
     bool left;
 };
 // A swatch's 20x12 cell, its top left corner written out, with the marks
-// it should carry in order (none: the plain colour).
+// it should carry in order (none: the plain colour); the edge colour's "O"
+// stands further in.
 struct Mark {
     const char* text;
     int ink;
+    int dx = swatch::mark_dx;
 };
+const Mark EDGE_MARK{"O", 1, swatch::edge_mark_dx};
 struct SwatchLook {
     int16_t colour;
     int x, y;
@@ -425,18 +428,18 @@ const PaletteCase palette_cases[] = {
      {{100, false}, {120, true}},
      120,
      120,
-     {{120, 160, 296, {{"B", 1}}}, {100, 80, 284, {}}, {16, 0, 224, {}}}},
+     {{120, 160, 296, {{"B", 1}}}, {100, 80, 284, {}}, {16, 0, 224, {EDGE_MARK}}}},
     {"left inside the run shrinks it from below",
      {{100, false}, {50, true}},
      50,
      100,
-     {{50, 40, 248, {{"B", 1}}}, {100, 80, 284, {{"E", 1}}}, {16, 0, 224, {}}}},
+     {{50, 40, 248, {{"B", 1}}}, {100, 80, 284, {{"E", 1}}}, {16, 0, 224, {EDGE_MARK}}}},
     // The load's "B" goes with the repaint of swatch 16.
     {"left on a single colour run moves it",
      {{50, true}},
      50,
      50,
-     {{50, 40, 248, {{"B", 1}}}, {16, 0, 224, {}}}},
+     {{50, 40, 248, {{"B", 1}}}, {16, 0, 224, {EDGE_MARK}}}},
     {"left below a single colour run moves it",
      {{50, true}, {30, true}},
      30,
@@ -475,7 +478,7 @@ protected:
         return pixels;
     }
     // The cell as it should look: filled with its colour, each mark in the
-    // 8x8 font 4 pixels in with its baseline 9 rows down. Painted over the
+    // 8x8 font its dx in with its baseline 9 rows down. Painted over the
     // cell after reading what is there.
     static void expect_swatch(const SwatchLook& look) {
         const std::vector<int> seen = cell(look.x, look.y);
@@ -487,7 +490,7 @@ protected:
         select_font(gfx->current_handle, 0);
         for (const Mark& mark : look.marks) {
             set_text_colour(gfx->current_handle, mark.ink);
-            draw_text(gfx->current_handle, look.x + 4, look.y + 9, mark.text);
+            draw_text(gfx->current_handle, look.x + mark.dx, look.y + 9, mark.text);
         }
         EXPECT_EQ(seen, cell(look.x, look.y)) << "swatch " << look.colour;
     }
@@ -501,6 +504,29 @@ TEST_F(PalettePanelTest, ClicksMoveTheRunAndItsMarks) {
         EXPECT_EQ(editor.panels.first_colour, c.first);
         EXPECT_EQ(editor.panels.last_colour, c.last);
         for (const SwatchLook& look : c.swatches) expect_swatch(look);
+    }
+}
+
+// The edge's colour is marked "O" from the moment it is picked, whether the
+// caption has an edge yet or not (it is picked before the edge is switched
+// on), and the mark moves with the next pick.
+TEST_F(PalettePanelTest, TheEdgeColourIsMarkedWhateverTheEdge) {
+    // Ink of the interface's text in the right part of a swatch, where the "O" stands.
+    const auto marked = [](int16_t colour) {
+        const int x = (colour % swatch::columns) * swatch::width + swatch::edge_mark_dx;
+        const int y = swatch::top + (colour / swatch::columns) * swatch::height;
+        return count_colour(x, y, x + swatch::width - swatch::edge_mark_dx - 1,
+                            y + swatch::height - 1, INTERFACE_TEXT_COLOUR) > 0;
+    };
+    for (const CaptionEdge edge : {CaptionEdge::none, CaptionEdge::outline, CaptionEdge::shadow}) {
+        SCOPED_TRACE(static_cast<int>(edge));
+        fresh_panel();
+        editor.caption.edge = edge;
+        pick_edge_colour(editor, 56);
+        EXPECT_TRUE(marked(56));
+        pick_edge_colour(editor, 70);
+        EXPECT_FALSE(marked(56));
+        EXPECT_TRUE(marked(70));
     }
 }
 

@@ -109,11 +109,13 @@ TEST_F(PictureFileTest, LoadFillsPictureHeaderPaletteAndScreen) {
     EXPECT_EQ(editor.panels.last_colour, 16);
     EXPECT_EQ(editor.panels.current_font, 1);
     EXPECT_STREQ(editor.caption.text, "Hi");
-    // Every swatch repainted; the one marker is the "B" at (6, 232).
+    // Every swatch repainted; the marks are the "B" at (6, 232) and the edge
+    // colour's "O" right of it, both on colour 16's swatch.
     EXPECT_EQ(pixel(30, 230), 17);
     EXPECT_EQ(pixel(319, 403), 255);
-    EXPECT_GT(count_colour(6, 226, 13, 233, 1), 0);
-    EXPECT_EQ(count_colour(0, 224, 319, 403, 1), count_colour(6, 226, 13, 233, 1));
+    EXPECT_GT(count_colour(6, 226, 11, 233, 1), 0);
+    EXPECT_GT(count_colour(12, 224, 19, 235, 1), 0);
+    EXPECT_EQ(count_colour(0, 224, 319, 403, 1), count_colour(0, 224, 19, 235, 1));
 }
 
 // Neither the stamps of the picture before nor where the last of them went

@@ -1,6 +1,7 @@
 # An outlined caption, as the user makes it: on the sample picture, letters
-# in one light colour, the edge button turned to Outline and the edge's
-# colour picked with Shift and a left press on its swatch. Over the picture
+# in one light colour, the edge's colour picked with Shift and a left press
+# on its swatch (its "O" shows at once), then the edge button turned to
+# Outline. Over the picture
 # the preview shows every letter pixel ringed in that colour; the stamp
 # leaves the picture as the preview showed it; saved as PCX and as PNG, the
 # file holds exactly what the headless stamp makes of the same caption at
@@ -91,15 +92,17 @@ letters_rgb=$(e2e_pixel "$E2E_SHOT" "$(swatch_x $LETTERS)" "$(swatch_y $LETTERS)
 edge_rgb=$(e2e_pixel "$E2E_SHOT" "$(swatch_x $EDGE)" "$(swatch_y $EDGE)")
 
 # The caption in one colour (a left and a right press on its swatch), then
-# Outline and the edge's colour (its mark shows while there is an edge).
+# the edge's colour, marked before there is an edge, then Outline.
 e2e_type "$CAPTION"
 e2e_click "$(swatch_x $LETTERS)" "$(swatch_y $LETTERS)"
 e2e_click "$(swatch_x $LETTERS)" "$(swatch_y $LETTERS)" 3
-e2e_click $E2E_EDGE
 shift_press "$(swatch_x $EDGE)" "$(swatch_y $EDGE)"
 e2e_move 400 300
 e2e_wait_shot edge_picked edge_marked 10
+e2e_click $E2E_EDGE
+e2e_move 400 300
 e2e_wait_shot outline_on outlined_line 10
+edge_marked "$E2E_SHOT" || e2e_fail "the edge colour's mark went when the edge was switched on"
 
 # The preview over the picture, then the stamp where it stood.
 e2e_move $((AT_X + 10)) $((AT_Y + 10))
