@@ -19,6 +19,7 @@
 #include "gfx/workstation.h"
 #include "device/device.h"
 #include "dialog/events.h"
+#include "dialog/frame.h"
 #include "input/input.h"
 
 namespace {
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "editor";
     const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
     const Workstation workstation;
+    const Dialogs dialogs;
     if (const char* failure = device::start(tick_routine)) {
         std::fprintf(stderr, "input_probe: %s\n", failure);
         return 1;

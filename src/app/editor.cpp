@@ -349,7 +349,8 @@ namespace {
 // drawing on the screen (not buffered) within a clip inside it, and a
 // listed font current. A pass that breaks one is a programmer's error.
 void check_between_passes([[maybe_unused]] const Editor& editor) {
-    assert(save_stack.depth == -1 && save_stack.overflow == 0 && "a pass left a dialog's save");
+    assert(dialog_state->save_stack.depth == -1 && dialog_state->save_stack.overflow == 0 &&
+           "a pass left a dialog's save");
     assert(gfx->cursor_hide_count == (editor.preview_hides_pointer ? 1 : 0) &&
            "a pass left the pointer hidden");
     assert(gfx->current_handle <= 3 && "a pass left buffered drawing on");

@@ -6,14 +6,12 @@
 #include <array>
 #include <cstring>
 
+#include "dialog/dialog_state.h"
 #include "tree/tree.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/raster.h"
 #include "gfx/text.h"
-
-std::array<int16_t, 4> edit_cursor_line{};
-int16_t edit_cursor_pos = 0;
 
 namespace {
 
@@ -132,7 +130,8 @@ void draw_edit_field(const ObjectNode& o, int16_t x, int16_t y) {
     int start = 0;
     if (o.type == type_scroll_edit && length >= placeholders) {
         start = std::min(length, length - placeholders + 1);
-        if (o.flags & flag_selected) start = std::clamp<int>(edit_cursor_pos, 0, start);
+        if (o.flags & flag_selected)
+            start = std::clamp<int>(dialog_state->edit_cursor_pos, 0, start);
     }
     if (o.flags & flag_framed) {
         x = static_cast<int16_t>(x + floor_half(o.w - fm.cw * tl));
@@ -147,10 +146,10 @@ void draw_edit_field(const ObjectNode& o, int16_t x, int16_t y) {
     if (o.flags & flag_selected) {
         // The cursor stands before the text character it indexes, one cell
         // per character past the shown ones.
-        int rel = std::max(0, edit_cursor_pos - start);
+        int rel = std::max(0, dialog_state->edit_cursor_pos - start);
         int col = rel < m.placed ? m.column[rel] : m.length + (rel - m.placed);
         int16_t xc = static_cast<int16_t>(x + fm.cw * col);
-        edit_cursor_line = {xc, y, xc, static_cast<int16_t>(y + o.h - 1)};
+        dialog_state->edit_cursor_line = {xc, y, xc, static_cast<int16_t>(y + o.h - 1)};
         edit_cursor(1);
     }
 }
@@ -240,7 +239,7 @@ void draw_box_text(int16_t x, int16_t y, int16_t w, int16_t h, int flags, const 
 void edit_cursor(int show) {
     int16_t remembered = gfx->line_colour;
     if (!show) set_line_colour(gfx->current_handle, 0);
-    draw_polyline(gfx->current_handle, 2, edit_cursor_line.data());
+    draw_polyline(gfx->current_handle, 2, dialog_state->edit_cursor_line.data());
     set_line_colour(gfx->current_handle, remembered);
 }
 

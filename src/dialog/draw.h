@@ -10,11 +10,6 @@ struct ObjectNode;
 // wide, the width of the 8x8 and 8x16 fonts they are drawn in.
 constexpr int LAYOUT_CHAR_WIDTH = 8;
 
-// End points x1, y1, x2, y2 of the edit cursor as last drawn.
-extern std::array<int16_t, 4> edit_cursor_line;
-// Cursor index within the text of the field being edited.
-extern int16_t edit_cursor_pos;
-
 void draw_box_text(int16_t x, int16_t y, int16_t w, int16_t h, int flags, const char* str);
 void edit_cursor(int show);
 void draw_object(ObjectNode* tree, int16_t index, int16_t depth, int16_t x, int16_t y);

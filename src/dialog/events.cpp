@@ -1,5 +1,5 @@
 // The general wait and the menu bar. The installed bar and the screen rows
-// under it are module state; the open drop-down and the screen under it
+// under it are the Dialogs' state; the open drop-down and the screen under it
 // belong to one wait call and are closed before the call returns.
 #include "dialog/events.h"
 
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "device/files.h"
+#include "dialog/dialog_state.h"
 #include "dialog/draw.h"
 #include "tree/tree.h"
 #include "gfx/display.h"
@@ -16,16 +17,9 @@
 
 namespace {
 
-using PixelBuffer = std::unique_ptr<uint8_t[], FreeMemory>;
-
 constexpr int BAR_ROWS = 11;
 // More steps than a tree can have objects: a longer walk has met a cycle.
 constexpr int MAX_WALK = 32768;
-
-ObjectNode* menu_tree = nullptr;
-PixelBuffer bar_save;
-RasterForm bar_form;
-int16_t first_drop_down = 0;
 
 // The menu state of one wait call.
 struct MenuTracking {
@@ -64,23 +58,24 @@ void buffer_to_screen(const CopyCorners& area, const RasterForm& buffer) {
 }
 
 void remove_bar() {
-    if (bar_save)
-        buffer_to_screen(
-            same_area({0, 0, int16_t(bar_form.width - 1), int16_t(bar_form.height - 1)}), bar_form);
-    bar_save.reset();
-    bar_form = RasterForm{};
-    menu_tree = nullptr;
-    first_drop_down = 0;
+    if (dialog_state->bar_save)
+        buffer_to_screen(same_area({0, 0, int16_t(dialog_state->bar_form.width - 1),
+                                    int16_t(dialog_state->bar_form.height - 1)}),
+                         dialog_state->bar_form);
+    dialog_state->bar_save.reset();
+    dialog_state->bar_form = RasterForm{};
+    dialog_state->menu_tree = nullptr;
+    dialog_state->first_drop_down = 0;
 }
 
 // The drop-down that belongs to a title: titles and drop-downs are walked in
 // step. 0 when the tree has none for it. A link past the tree's last object
 // ends the walk.
 int16_t drop_down_of(int16_t title) {
-    const ObjectNode* tree = menu_tree;
+    const ObjectNode* tree = dialog_state->menu_tree;
     const int16_t size = tree_size(tree);
     int16_t holder = tree[0].last_child;
-    int16_t t = tree[2].first_child, d = first_drop_down;
+    int16_t t = tree[2].first_child, d = dialog_state->first_drop_down;
     for (int steps = 0; steps < MAX_WALK && t > 2 && t < size && d > 0 && d < size && d != holder;
          ++steps) {
         if (t == title) return d;
@@ -93,16 +88,16 @@ int16_t drop_down_of(int16_t title) {
 void close_drop_down(MenuTracking& m) {
     if (m.open_box == 0) return;
     if (!m.area_empty) buffer_to_screen(m.saved_area, m.save_form);
-    menu_highlight(menu_tree, m.open_title, 1);
-    if (m.lit_item != 0) set_flag(menu_tree[m.lit_item], flag_selected, false);
+    menu_highlight(dialog_state->menu_tree, m.open_title, 1);
+    if (m.lit_item != 0) set_flag(dialog_state->menu_tree[m.lit_item], flag_selected, false);
     m.open_title = m.open_box = m.lit_item = 0;
 }
 
 void open_drop_down(MenuTracking& m, int16_t title) {
     int16_t box = drop_down_of(title);
     int16_t bx = 0, by = 0;
-    if (box == 0 || !object_offset(menu_tree, box, &bx, &by)) return;
-    const ObjectNode& o = menu_tree[box];
+    if (box == 0 || !object_offset(dialog_state->menu_tree, box, &bx, &by)) return;
+    const ObjectNode& o = dialog_state->menu_tree[box];
     // The box and the frame one pixel around it, cut to the screen (the
     // save buffer has the screen's size).
     int x1 = std::max(bx - 1, 0), y1 = std::max(by - 1, 0);
@@ -115,8 +110,8 @@ void open_drop_down(MenuTracking& m, int16_t title) {
     }
     m.open_box = box;
     m.open_title = title;
-    menu_highlight(menu_tree, title, 0);
-    redraw_object(menu_tree, box, 2, 0, 0, 0, 0);
+    menu_highlight(dialog_state->menu_tree, title, 0);
+    redraw_object(dialog_state->menu_tree, box, 2, 0, 0, 0, 0);
 }
 
 // One pass of tracking after the pointer moved. events is the wait's working
@@ -124,7 +119,7 @@ void open_drop_down(MenuTracking& m, int16_t title) {
 // caller has no time-out.
 void track_menu(MenuTracking& m, int* events) {
     int16_t px = input_state->pointer_x, py = input_state->pointer_y;
-    int16_t t = find_object(menu_tree, 2, 8, px, py);
+    int16_t t = find_object(dialog_state->menu_tree, 2, 8, px, py);
     if (t > 2) {
         if (events) *events &= ~EV_TIMER;
         if (!m.save) {
@@ -138,13 +133,13 @@ void track_menu(MenuTracking& m, int* events) {
         return;
     }
     if (m.open_box == 0) return;
-    int16_t u = find_object(menu_tree, m.open_box, 2, px, py);
+    int16_t u = find_object(dialog_state->menu_tree, m.open_box, 2, px, py);
     if (u < m.open_box) {
         close_drop_down(m);
     } else if (u > m.open_box && u != m.lit_item) {
-        if (m.lit_item != 0) menu_highlight(menu_tree, m.lit_item, 1);
+        if (m.lit_item != 0) menu_highlight(dialog_state->menu_tree, m.lit_item, 1);
         m.lit_item = u;
-        menu_highlight(menu_tree, u, 0);
+        menu_highlight(dialog_state->menu_tree, u, 0);
     }
 }
 
@@ -189,7 +184,7 @@ int wait_events(int events, int clicks, int mask, int state, int leave1, int x1,
         write_if(shift, input_state->shift_state);
         write_if(key, input_state->key_code);
 
-        if ((polled & POLL_MOVED) && menu_tree) track_menu(menu, &working);
+        if ((polled & POLL_MOVED) && dialog_state->menu_tree) track_menu(menu, &working);
         if ((working & EV_TIMER) && target <= input_state->ticks) result |= EV_TIMER;
         if ((working & EV_RECT1) && (leave1 != 0) != pointer_in_rect(x1, y1, w1, h1))
             result |= EV_RECT1;
@@ -221,7 +216,8 @@ int wait_menu(MessageBuffer& message) {
     message[0] = 0;
     while (message[0] == 0) {
         poll_leaving_keys();
-        if ((input_state->events & POLL_MOVED) && menu_tree) track_menu(menu, nullptr);
+        if ((input_state->events & POLL_MOVED) && dialog_state->menu_tree)
+            track_menu(menu, nullptr);
         if ((input_state->events & POLL_LEFT_DOWN) && menu.lit_item != 0)
             choose_item(menu, message);
     }
@@ -229,25 +225,25 @@ int wait_menu(MessageBuffer& message) {
 }
 
 int menu_show(ObjectNode* tree, int show) {
-    if (menu_tree && tree == menu_tree && show == 0) remove_bar();
+    if (dialog_state->menu_tree && tree == dialog_state->menu_tree && show == 0) remove_bar();
     if (show == 0 || !tree) return 1;
     // A bar installed over another one takes the other's place cleanly: its
     // rows come back and its save buffer is freed first.
-    if (menu_tree) remove_bar();
+    if (dialog_state->menu_tree) remove_bar();
 
     int rows = std::min<int>(BAR_ROWS, gfx->screen_height);
-    bar_save = allocate_pixels(gfx->screen_width, rows);
-    if (!bar_save) return 1;
-    bar_form = {bar_save.get(), gfx->screen_width, int16_t(rows)};
+    dialog_state->bar_save = allocate_pixels(gfx->screen_width, rows);
+    if (!dialog_state->bar_save) return 1;
+    dialog_state->bar_form = {dialog_state->bar_save.get(), gfx->screen_width, int16_t(rows)};
     screen_to_buffer(same_area({0, 0, int16_t(gfx->screen_width - 1), int16_t(rows - 1)}),
-                     bar_form);
+                     dialog_state->bar_form);
 
-    menu_tree = tree;
+    dialog_state->menu_tree = tree;
     // Links past the tree's last object are not followed.
     const int16_t size = tree_size(tree);
     int16_t holder = tree[0].last_child;
     bool has_holder = holder > 0 && holder < size;
-    first_drop_down = has_holder ? tree[holder].first_child : int16_t(-1);
+    dialog_state->first_drop_down = has_holder ? tree[holder].first_child : int16_t(-1);
     if (has_holder) tree[holder].w = gfx->screen_width;
     if (size > 1) tree[1].w = gfx->screen_width;
     tree[0].w = gfx->screen_width;
@@ -273,11 +269,4 @@ int menu_enable(ObjectNode* tree, int16_t index, int on) {
     if (!tree || index < 0) return 1;
     set_flag(tree[index], flag_disabled, !on);
     return 1;
-}
-
-void menu_to_start() {
-    bar_save.reset();
-    bar_form = RasterForm{};
-    menu_tree = nullptr;
-    first_drop_down = 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "dialog/dialog_state.h"
 #include "dialog/draw.h"
 #include "dialog/frame.h"
 #include "tree/tree.h"
@@ -12,12 +13,6 @@
 #include "input/input.h"
 
 namespace {
-
-// The routine of the innermost FormWheel, if any.
-void (*wheel_routine)(int notches) = nullptr;
-// The innermost FormClose's tree and object, if any.
-ObjectNode* close_tree = nullptr;
-int16_t close_object = -1;
 
 // An edit field needs its text record, text buffer and template to be edited.
 bool editable(const ObjectNode& o) {
@@ -71,7 +66,7 @@ bool types_a_character(int key) {
 
 void store_char(Form& f, char ch, int length) {
     char* t = f.text;
-    int c = edit_cursor_pos;
+    int c = dialog_state->edit_cursor_pos;
     int m = f.max_length;
     if (c < m) {
         if (c == length) {
@@ -84,7 +79,7 @@ void store_char(Form& f, char ch, int length) {
             std::memmove(t + c + 1, t + c, length - c + 1);
             t[c] = ch;
         }
-        ++edit_cursor_pos;
+        ++dialog_state->edit_cursor_pos;
     } else if (c > 0) {
         // A full field with the cursor at its end keeps taking the last character.
         t[c - 1] = ch;
@@ -110,33 +105,34 @@ void edit_key(Form& f, int key) {
     TextFieldInfo& field = *f.tree[f.active].spec.field;
     int length = text_length(field);
     // The cursor is shared with drawing; keep it within the text.
-    edit_cursor_pos = static_cast<int16_t>(std::clamp<int>(edit_cursor_pos, 0, length));
+    dialog_state->edit_cursor_pos =
+        static_cast<int16_t>(std::clamp<int>(dialog_state->edit_cursor_pos, 0, length));
     // The dialog's fill gives way to the first character typed; any other
     // key means the user edits the fill itself.
     if (std::exchange(f.filled, false) && types_a_character(key)) {
         t[0] = '\0';
         length = 0;
-        edit_cursor_pos = 0;
+        dialog_state->edit_cursor_pos = 0;
     }
-    int c = edit_cursor_pos;
+    int c = dialog_state->edit_cursor_pos;
     switch (key) {
     case KC_BACKSPACE:
     case KC_DELETE:
         if (c > 0) {
             std::memmove(t + c - 1, t + c, length - c + 1);
-            --edit_cursor_pos;
+            --dialog_state->edit_cursor_pos;
         }
         break;
     case KC_TAB: next_field(f); break;
     case KC_LEFT:
-        if (c > 0) --edit_cursor_pos;
+        if (c > 0) --dialog_state->edit_cursor_pos;
         break;
     case KC_RIGHT:
-        if (c < length) ++edit_cursor_pos;
+        if (c < length) ++dialog_state->edit_cursor_pos;
         break;
     case KC_ESCAPE:
         t[0] = '\0';
-        edit_cursor_pos = 0;
+        dialog_state->edit_cursor_pos = 0;
         break;
     case SELECT_ALL_KEY:
         // The whole text, as selected, gives way to the next character typed.
@@ -153,9 +149,9 @@ void edit_key(Form& f, int key) {
 void track_pointer(Form& f) {
     // The open dialog is where the top saved area is; without one, where its root is.
     int16_t sx = f.tree[0].x, sy = f.tree[0].y;
-    if (save_stack.depth >= 0) {
-        sx = save_stack.entries[save_stack.depth].x;
-        sy = save_stack.entries[save_stack.depth].y;
+    if (dialog_state->save_stack.depth >= 0) {
+        sx = dialog_state->save_stack.entries[dialog_state->save_stack.depth].x;
+        sy = dialog_state->save_stack.entries[dialog_state->save_stack.depth].y;
     }
     int16_t found = 0;
     hit_test(f.tree, &found, static_cast<int16_t>(input_state->pointer_x - sx),
@@ -211,23 +207,25 @@ char* begin_edit(ObjectNode* field, int16_t* out_max) {
     // Never more than the buffer holds.
     if (info.length > 0) m = std::min(m, info.length - 1);
     *out_max = static_cast<int16_t>(std::clamp(m, 0, most));
-    edit_cursor_pos = static_cast<int16_t>(text_length(info));
+    dialog_state->edit_cursor_pos = static_cast<int16_t>(text_length(info));
     return info.text;
 }
 
-FormWheel::FormWheel(void (*scroll)(int)) : outer(wheel_routine) { wheel_routine = scroll; }
+FormWheel::FormWheel(void (*scroll)(int)) : outer(dialog_state->wheel_routine) {
+    dialog_state->wheel_routine = scroll;
+}
 
-FormWheel::~FormWheel() { wheel_routine = outer; }
+FormWheel::~FormWheel() { dialog_state->wheel_routine = outer; }
 
 FormClose::FormClose(ObjectNode* tree, int16_t object)
-    : outer_tree(close_tree), outer_object(close_object) {
-    close_tree = tree;
-    close_object = object;
+    : outer_tree(dialog_state->close_tree), outer_object(dialog_state->close_object) {
+    dialog_state->close_tree = tree;
+    dialog_state->close_object = object;
 }
 
 FormClose::~FormClose() {
-    close_tree = outer_tree;
-    close_object = outer_object;
+    dialog_state->close_tree = outer_tree;
+    dialog_state->close_object = outer_object;
 }
 
 int16_t do_form(ObjectNode* tree, int16_t start) { return do_form(tree, start, FormFill{}); }
@@ -264,11 +262,13 @@ int16_t do_form(ObjectNode* tree, int16_t start, const FormFill& fill) {
                 redraw_object(tree, f.active, 1, 0, 0, 0, 0);
             }
         }
-        if ((events & POLL_WHEEL) && wheel_routine) wheel_routine(input_state->wheel);
+        if ((events & POLL_WHEEL) && dialog_state->wheel_routine)
+            dialog_state->wheel_routine(input_state->wheel);
         if (events & POLL_MOVED) track_pointer(f);
         if (events & (POLL_LEFT_DOWN | POLL_RIGHT_DOWN)) press(f);
-        if (tree == close_tree && close_object >= 0 && close_object < f.size && close_requested())
-            f.result = close_object;
+        if (tree == dialog_state->close_tree && dialog_state->close_object >= 0 &&
+            dialog_state->close_object < f.size && close_requested())
+            f.result = dialog_state->close_object;
     }
 
     if (f.active >= 0) set_flag(tree[f.active], flag_selected, false);

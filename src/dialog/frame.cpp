@@ -1,6 +1,7 @@
 #include "dialog/frame.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "dialog/draw.h"
@@ -10,20 +11,16 @@
 #include "gfx/display.h"
 #include "gfx/raster.h"
 
-// The menu bar's share of Dialogs (events.cpp): no bar installed, its save
-// buffer freed.
-void menu_to_start();
-
-SaveStack save_stack;
+DialogState* dialog_state = nullptr;
 
 namespace {
 
 void save_area(int x, int y, int w, int h) {
-    if (save_stack.depth + 1 >= SAVE_STACK_SIZE) {
-        ++save_stack.overflow;
+    if (dialog_state->save_stack.depth + 1 >= SAVE_STACK_SIZE) {
+        ++dialog_state->save_stack.overflow;
         return;
     }
-    SavedArea& top = save_stack.entries[++save_stack.depth];
+    SavedArea& top = dialog_state->save_stack.entries[++dialog_state->save_stack.depth];
     top = SavedArea{nullptr, static_cast<int16_t>(x), static_cast<int16_t>(y),
                     static_cast<int16_t>(w), static_cast<int16_t>(h)};
     if (w <= 0 || h <= 0) return;
@@ -37,12 +34,12 @@ void save_area(int x, int y, int w, int h) {
 }
 
 void restore_area(int x, int y, int w, int h) {
-    if (save_stack.overflow > 0) {
-        --save_stack.overflow;
+    if (dialog_state->save_stack.overflow > 0) {
+        --dialog_state->save_stack.overflow;
         return;
     }
-    if (save_stack.depth < 0) return;
-    SavedArea& top = save_stack.entries[save_stack.depth--];
+    if (dialog_state->save_stack.depth < 0) return;
+    SavedArea& top = dialog_state->save_stack.entries[dialog_state->save_stack.depth--];
     if (top.pixels) {
         // The buffer holds the area of the save; a restore given a larger box
         // copies no more than was saved.
@@ -108,16 +105,12 @@ int16_t run_dialog(ObjectNode* tree, int16_t start, const FormFill& fill) {
     return r;
 }
 
-namespace {
-
-void dialogs_to_start() {
-    menu_to_start();
-    for (SavedArea& entry : save_stack.entries) std::free(entry.pixels);
-    save_stack = SaveStack{};
+Dialogs::Dialogs() {
+    assert(dialog_state == nullptr && "a second Dialogs while one lives");
+    dialog_state = &state_;
 }
 
-}   // namespace
-
-Dialogs::Dialogs() { dialogs_to_start(); }
-
-Dialogs::~Dialogs() { dialogs_to_start(); }
+Dialogs::~Dialogs() {
+    for (SavedArea& entry : state_.save_stack.entries) std::free(entry.pixels);
+    dialog_state = nullptr;
+}

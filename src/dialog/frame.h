@@ -1,25 +1,12 @@
 // Dialog placement, the stack of saved screen areas behind open dialogs, and
 // the open, run and close sequence every modal dialog goes through.
 #pragma once
-#include <array>
 #include <cstdint>
 
+#include "dialog/dialog_state.h"
 #include "dialog/form.h"
 
 struct ObjectNode;
-
-struct SavedArea {
-    uint8_t* pixels = nullptr;   // w x h bytes, stride w
-    int16_t x = 0, y = 0, w = 0, h = 0;
-};
-
-constexpr int SAVE_STACK_SIZE = 32;
-struct SaveStack {
-    std::array<SavedArea, SAVE_STACK_SIZE> entries{};
-    int depth = -1;     // index of the top entry, -1 when empty
-    int overflow = 0;   // saves made while all entries were in use
-};
-extern SaveStack save_stack;
 
 int centre_form(ObjectNode* tree, int16_t* out_x, int16_t* out_y, int16_t* out_w, int16_t* out_h);
 // Frame modes: up to 1 saves the area behind the box, above 1 restores it.
@@ -64,15 +51,20 @@ private:
 // that ended the form, deselected.
 int16_t run_dialog(ObjectNode* tree, int16_t start, const FormFill& fill = {});
 
-// The owner of the dialog layer's state (the save stack behind open
-// dialogs, the installed menu bar and the screen saved under it): made, the
-// stack is empty and no bar is installed; gone, every saved buffer is freed
-// and that start state is back. The program keeps one from start-up to
-// shut-down; each test makes a fresh one.
+// The owner of the dialog layer's state (DialogState: the save stack behind
+// open dialogs, the edit cursor, the form's wheel routine and close target,
+// the installed menu bar and the screen saved under it), which it points
+// dialog_state at while it lives: made, the stack is empty and no bar is
+// installed; gone, every saved buffer is freed. The program keeps one from
+// start-up to shut-down; each test makes a fresh one. Making a second while
+// one lives is a programmer's error, stopped at once.
 class Dialogs {
 public:
     Dialogs();
     ~Dialogs();
     Dialogs(const Dialogs&) = delete;
     Dialogs& operator=(const Dialogs&) = delete;
+
+private:
+    DialogState state_;
 };

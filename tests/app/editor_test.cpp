@@ -332,7 +332,7 @@ TEST_F(EditorTest, KeysStandForTheButtonsAndTypeNothing) {
     };
     bool helped = false;
     std::vector<std::string> pages;
-    auto help_open = check([&helped] { helped = save_stack.depth == 0; });
+    auto help_open = check([&helped] { helped = dialog_state->save_stack.depth == 0; });
     run_editor_on(
         keys("Hi") + click(100, 80) + settle() +
         Steps{check([this, &caption_before] { caption_before = editor.caption.text; })} +

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/dialog_state.h"
 #include "dialog/draw.h"
 #include "dialog/started_dialogs.h"
 
@@ -48,7 +49,7 @@ protected:
         Seen seen;
         std::vector<Step> steps{[&seen] {
             fake_device::set_buttons(0);
-            seen.depth = save_stack.depth;
+            seen.depth = dialog_state->save_stack.depth;
             for (size_t i = 0; i < seen.nodes.size(); ++i) {
                 seen.nodes[i] = alert_tree[i];
                 if (alert_tree[i].type == type_string) seen.texts[i] = alert_tree[i].spec.string;
@@ -138,7 +139,7 @@ TEST_F(AlertTest, EachSpecGetsItsLayout) {
             EXPECT_EQ(button.x, l.button_x[k]);
             EXPECT_EQ(button.y, 12 * static_cast<int>(n) + 28);
         }
-        EXPECT_EQ(save_stack.depth, -1);
+        EXPECT_EQ(dialog_state->save_stack.depth, -1);
         EXPECT_EQ(alert_tree[7].flags & flag_selected, 0);
     }
 }

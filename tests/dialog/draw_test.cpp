@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dialog/dialog_state.h"
+#include "dialog/frame.h"
 #include "tree/tree.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -36,14 +39,18 @@ class DrawTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
+        dialogs.emplace();
         list_builtin_fonts();
         fill_screen(BACKGROUND);
-        edit_cursor_pos = 0;
     }
     void TearDown() override {
         clear_font_list();
+        dialogs.reset();
         HeadlessTest::TearDown();
     }
+
+    // Fresh for every test: the edit cursor at the start of its text.
+    std::optional<Dialogs> dialogs;
 
     // Draws a one-object tree at its own position.
     static void draw_alone(ObjectNode o) {
@@ -151,13 +158,13 @@ TEST_F(DrawTest, SelectedObjectExchangesColoursButEditFieldKeepsThem) {
     TextFieldInfo info{field_text, templ, 'X', 8};
     ObjectNode field = object(type_edit, flag_selected, 0x11, 0, 100, 200, 40, 10);
     field.spec.field = &info;
-    edit_cursor_pos = 1;
+    dialog_state->edit_cursor_pos = 1;
     set_line_colour(gfx->current_handle, 3);
     draw_alone(field);
     EXPECT_TRUE(text_is_at(100, 206, "ab__", 1, 0, 0, 0, 108));
     EXPECT_EQ(column_count(108, 200, 209, 3), 10);
     EXPECT_EQ(pixel(135, 208), 0);
-    EXPECT_EQ(edit_cursor_line, (std::array<int16_t, 4>{108, 200, 108, 209}));
+    EXPECT_EQ(dialog_state->edit_cursor_line, (std::array<int16_t, 4>{108, 200, 108, 209}));
 }
 
 TEST_F(DrawTest, FramesByBorderAndDefault) {
@@ -315,9 +322,9 @@ TEST_F(DrawTest, AScrollingFieldBeingEditedShowsTheTextAroundItsCursor) {
         TextFieldInfo info{text.data(), templ.data(), 'X', static_cast<int16_t>(text.size() + 1)};
         ObjectNode o = object(type_scroll_edit, c.flags, 0x01, 0, 100, 100, 200, 10);
         o.spec.field = &info;
-        edit_cursor_pos = c.pos;
+        dialog_state->edit_cursor_pos = c.pos;
         draw_alone(o);
-        const int cursor_x = (c.flags & flag_selected) ? edit_cursor_line[0] : -1;
+        const int cursor_x = (c.flags & flag_selected) ? dialog_state->edit_cursor_line[0] : -1;
         EXPECT_TRUE(text_is_at(100, 106, c.shown, 1, 0, 0, 0, cursor_x)) << c.pos;
     }
 }
@@ -347,12 +354,13 @@ TEST_F(DrawTest, EditCursorStandsOnTheCellOfItsIndex) {
         TextFieldInfo info{text.data(), templ.data(), 'X', 0};
         ObjectNode o = object(c.type, flag_selected, 0x01, 0, 100, 100, 200, 12);
         o.spec.field = &info;
-        edit_cursor_pos = c.pos;
+        dialog_state->edit_cursor_pos = c.pos;
         set_line_colour(gfx->current_handle, 3);
         draw_alone(o);
         int x = 100 + 8 * c.column;
-        EXPECT_EQ(edit_cursor_line, (std::array<int16_t, 4>{static_cast<int16_t>(x), 100,
-                                                            static_cast<int16_t>(x), 111}))
+        EXPECT_EQ(
+            dialog_state->edit_cursor_line,
+            (std::array<int16_t, 4>{static_cast<int16_t>(x), 100, static_cast<int16_t>(x), 111}))
             << c.templ << " / " << c.text << " at " << c.pos;
         EXPECT_EQ(column_count(x, 100, 111, 3), 12);
     }
@@ -365,12 +373,12 @@ TEST_F(DrawTest, FramedEditFieldCentresItsTemplate) {
     ObjectNode o = object(type_edit, flag_framed | flag_selected, 0x01, 0, 100, 100, 100, 21);
     o.border = 1;
     o.spec.field = &info;
-    edit_cursor_pos = 2;
+    dialog_state->edit_cursor_pos = 2;
     set_line_colour(gfx->current_handle, 3);
     draw_alone(o);
     // x + (100 - 32) / 2, y + 1 + (21 - 8) / 2; the cursor runs from there h rows.
     EXPECT_TRUE(text_is_at(134, 113, "ab__", 1, 0, 0, 0, 150));
-    EXPECT_EQ(edit_cursor_line, (std::array<int16_t, 4>{150, 107, 150, 127}));
+    EXPECT_EQ(dialog_state->edit_cursor_line, (std::array<int16_t, 4>{150, 107, 150, 127}));
 }
 
 TEST_F(DrawTest, LongTextsAndTemplatesStayInTheirBuffers) {
@@ -389,13 +397,13 @@ TEST_F(DrawTest, LongTextsAndTemplatesStayInTheirBuffers) {
                    Case{type_scroll_edit, 1, 0, 8 * 254}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
         fill_screen(BACKGROUND);
-        edit_cursor_line = {-1, -1, -1, -1};
+        dialog_state->edit_cursor_line = {-1, -1, -1, -1};
         ObjectNode o = object(c.type, flag_selected, 0x01, 0, 0, 100, 640, 10);
         o.spec.field = &info;
-        edit_cursor_pos = 400;
+        dialog_state->edit_cursor_pos = 400;
         draw_alone(o);
         EXPECT_TRUE(text_is_at(0, 106, std::string(80, 'q').c_str(), c.ink, c.paper));
-        EXPECT_EQ(edit_cursor_line[0], c.cursor_x);
+        EXPECT_EQ(dialog_state->edit_cursor_line[0], c.cursor_x);
     }
     // A text buffer full to its last byte, without terminator.
     char full[4] = {'a', 'b', 'c', 'd'};
@@ -409,7 +417,7 @@ TEST_F(DrawTest, LongTextsAndTemplatesStayInTheirBuffers) {
 }
 
 TEST_F(DrawTest, EditCursorDrawsInLineColourAndErasesInColourZero) {
-    edit_cursor_line = {300, 100, 300, 120};
+    dialog_state->edit_cursor_line = {300, 100, 300, 120};
     set_line_colour(gfx->current_handle, 6);
     edit_cursor(1);
     EXPECT_EQ(column_count(300, 100, 120, 6), 21);

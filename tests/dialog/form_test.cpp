@@ -365,7 +365,7 @@ TEST_F(FormTest, EveryKeyRedrawsTheFieldWithItsCursor) {
 
     // The same field drawn afresh, being edited with the cursor after 'x'.
     d.tree[1].flags |= flag_selected;
-    edit_cursor_pos = 1;
+    dialog_state->edit_cursor_pos = 1;
     redraw_object(d.tree.data(), 1, 1, 0, 0, 0, 0);
     int differing = 0;
     for (int y = 0; y < 480; ++y)

@@ -60,8 +60,8 @@ TEST_F(FrameTest, CentringFloorsAndStoresIntoTheRoot) {
 
 TEST_F(FrameTest, SaveTakesTheBoxAndOnePixelAround) {
     EXPECT_EQ(form_frame(FRAME_SAVE, 0, 0, 0, 0, 270, 215, 100, 50), 1);
-    ASSERT_EQ(save_stack.depth, 0);
-    const SavedArea& top = save_stack.entries[0];
+    ASSERT_EQ(dialog_state->save_stack.depth, 0);
+    const SavedArea& top = dialog_state->save_stack.entries[0];
     EXPECT_EQ(top.x, 269);
     EXPECT_EQ(top.y, 214);
     EXPECT_EQ(top.w, 102);
@@ -74,7 +74,7 @@ TEST_F(FrameTest, SaveTakesTheBoxAndOnePixelAround) {
 
 TEST_F(FrameTest, AtTheScreenEdgeTheAreaIsNotMoved) {
     form_frame(FRAME_SAVE, 0, 0, 0, 0, 0, 0, 100, 50);
-    const SavedArea& top = save_stack.entries[0];
+    const SavedArea& top = dialog_state->save_stack.entries[0];
     EXPECT_EQ(top.x, 0);
     EXPECT_EQ(top.y, 0);
     EXPECT_EQ(top.w, 102);
@@ -88,33 +88,33 @@ TEST_F(FrameTest, NestedSavesAndRestoresGiveBackTheScreen) {
     form_frame(FRAME_SAVE, 0, 0, 0, 0, 200, 100, 200, 150);
     rectfill(screen, 199, 99, 400, 250, 3);
     form_frame(FRAME_SAVE, 0, 0, 0, 0, 300, 200, 100, 100);
-    EXPECT_EQ(save_stack.depth, 1);
+    EXPECT_EQ(dialog_state->save_stack.depth, 1);
     rectfill(screen, 299, 199, 400, 300, 4);
     form_frame(FRAME_RESTORE, 0, 0, 0, 0, 300, 200, 100, 100);
     EXPECT_EQ(pixel(350, 240), 3);   // the first dialog is back
     EXPECT_EQ(pixel(400, 300), (400 * 3 + 300 * 7) & 0xFF);
     form_frame(FRAME_RESTORE, 0, 0, 0, 0, 200, 100, 200, 150);
-    EXPECT_EQ(save_stack.depth, -1);
+    EXPECT_EQ(dialog_state->save_stack.depth, -1);
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(FrameTest, ModesUpToOneSaveAndAboveOneRestore) {
     const std::vector<int> before = snapshot();
     form_frame(1, 0, 0, 0, 0, 10, 10, 20, 20);
-    EXPECT_EQ(save_stack.depth, 0);
+    EXPECT_EQ(dialog_state->save_stack.depth, 0);
     rectfill(screen, 9, 9, 30, 30, 2);
     form_frame(2, 0, 0, 0, 0, 10, 10, 20, 20);
-    EXPECT_EQ(save_stack.depth, -1);
+    EXPECT_EQ(dialog_state->save_stack.depth, -1);
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(FrameTest, RestoreOnAnEmptyStackDoesNothing) {
     const std::vector<int> before = snapshot();
     EXPECT_EQ(form_frame(FRAME_RESTORE, 0, 0, 0, 0, 10, 10, 20, 20), 1);
-    EXPECT_EQ(save_stack.depth, -1);
+    EXPECT_EQ(dialog_state->save_stack.depth, -1);
     EXPECT_EQ(snapshot(), before);
     form_frame(FRAME_SAVE, 0, 0, 0, 0, 10, 10, 20, 20);
-    EXPECT_EQ(save_stack.depth, 0);
+    EXPECT_EQ(dialog_state->save_stack.depth, 0);
 }
 
 TEST_F(FrameTest, SavesBeyondThirtyTwoArePairedWithTheirRestores) {
@@ -124,17 +124,17 @@ TEST_F(FrameTest, SavesBeyondThirtyTwoArePairedWithTheirRestores) {
         // The dialogs past the last entry draw nothing: no restore could undo it.
         if (i < SAVE_STACK_SIZE) rectfill(screen, 10 + i, 10 + i, 29 + i, 29 + i, 100 + i);
     }
-    EXPECT_EQ(save_stack.depth, SAVE_STACK_SIZE - 1);
-    EXPECT_EQ(save_stack.overflow, 2);
-    EXPECT_EQ(save_stack.entries[SAVE_STACK_SIZE - 1].x, 10 + SAVE_STACK_SIZE - 2);
+    EXPECT_EQ(dialog_state->save_stack.depth, SAVE_STACK_SIZE - 1);
+    EXPECT_EQ(dialog_state->save_stack.overflow, 2);
+    EXPECT_EQ(dialog_state->save_stack.entries[SAVE_STACK_SIZE - 1].x, 10 + SAVE_STACK_SIZE - 2);
     // The two extra restores pop nothing that belongs to the kept entries.
     form_frame(FRAME_RESTORE, 0, 0, 0, 0, 10 + 33, 10 + 33, 20, 20);
     form_frame(FRAME_RESTORE, 0, 0, 0, 0, 10 + 32, 10 + 32, 20, 20);
-    EXPECT_EQ(save_stack.depth, SAVE_STACK_SIZE - 1);
-    EXPECT_EQ(save_stack.overflow, 0);
+    EXPECT_EQ(dialog_state->save_stack.depth, SAVE_STACK_SIZE - 1);
+    EXPECT_EQ(dialog_state->save_stack.overflow, 0);
     for (int i = SAVE_STACK_SIZE - 1; i >= 0; --i)
         form_frame(FRAME_RESTORE, 0, 0, 0, 0, 10 + i, 10 + i, 20, 20);
-    EXPECT_EQ(save_stack.depth, -1);
+    EXPECT_EQ(dialog_state->save_stack.depth, -1);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -143,14 +143,14 @@ TEST_F(FrameTest, SaveWithoutPixelsStillPushesAnEntryForItsRestore) {
     const std::vector<int> before = snapshot();
     // An empty box gives an area with no pixels to keep.
     form_frame(FRAME_SAVE, 0, 0, 0, 0, 50, 60, -5, 4);
-    ASSERT_EQ(save_stack.depth, 1);
-    EXPECT_EQ(save_stack.entries[1].pixels, nullptr);
-    EXPECT_EQ(save_stack.entries[1].x, 49);
-    EXPECT_EQ(save_stack.entries[1].y, 59);
+    ASSERT_EQ(dialog_state->save_stack.depth, 1);
+    EXPECT_EQ(dialog_state->save_stack.entries[1].pixels, nullptr);
+    EXPECT_EQ(dialog_state->save_stack.entries[1].x, 49);
+    EXPECT_EQ(dialog_state->save_stack.entries[1].y, 59);
     form_frame(FRAME_RESTORE, 0, 0, 0, 0, 50, 60, -5, 4);
-    EXPECT_EQ(save_stack.depth, 0);
+    EXPECT_EQ(dialog_state->save_stack.depth, 0);
     EXPECT_EQ(snapshot(), before);
-    EXPECT_NE(save_stack.entries[0].pixels, nullptr);
+    EXPECT_NE(dialog_state->save_stack.entries[0].pixels, nullptr);
 }
 
 TEST_F(FrameTest, RestoreGivenALargerBoxCopiesOnlyWhatWasSaved) {
@@ -160,7 +160,7 @@ TEST_F(FrameTest, RestoreGivenALargerBoxCopiesOnlyWhatWasSaved) {
     EXPECT_EQ(pixel(99, 99), (99 * 3 + 99 * 7) & 0xFF);
     EXPECT_EQ(pixel(110, 110), (110 * 3 + 110 * 7) & 0xFF);
     EXPECT_EQ(pixel(111, 111), 7);
-    EXPECT_EQ(save_stack.depth, -1);
+    EXPECT_EQ(dialog_state->save_stack.depth, -1);
 }
 
 }   // namespace

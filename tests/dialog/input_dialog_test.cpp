@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/device.h"
+#include "dialog/dialog_state.h"
 #include "dialog/draw.h"
 #include "dialog/started_dialogs.h"
 
@@ -92,7 +93,7 @@ TEST_F(InputDialogTest, TypedTextIsReturnedAndTheTreeIsLeftReady) {
     EXPECT_EQ(seen.text, "Jo");
     EXPECT_EQ(input_tree[1].spec.field->validation, 'X');
     EXPECT_EQ(input_tree[2].flags & flag_selected, 0);
-    EXPECT_EQ(save_stack.depth, -1);
+    EXPECT_EQ(dialog_state->save_stack.depth, -1);
 }
 
 TEST_F(InputDialogTest, PressingReturnEndsTheDialog) {

@@ -104,7 +104,7 @@ TEST_F(Dialog, OpensCentredWithTheListingAndCancelKeepsTheWorkingDirectory) {
     int16_t ok = run(std::vector<fd::Step>{look} + click(selector_node::cancel));
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(working_directory(), home);
-    EXPECT_EQ(save_stack.depth, -1);
+    EXPECT_EQ(dialog_state->save_stack.depth, -1);
     EXPECT_EQ(count_colour(0, 0, 639, 479, 9), 640 * 480);   // the screen is back
     EXPECT_STREQ(name, "*.pcx");
 }
@@ -113,7 +113,7 @@ TEST_F(Dialog, TheCloseButtonCancelsAndLeavesTheRequestForTheProgram) {
     EXPECT_EQ(run({fd::close_window()}), 0);
     EXPECT_TRUE(take_close_request());
     EXPECT_EQ(working_directory(), home);
-    EXPECT_EQ(save_stack.depth, -1);
+    EXPECT_EQ(dialog_state->save_stack.depth, -1);
     EXPECT_STREQ(name, "*.pcx");
 }
 
@@ -405,7 +405,7 @@ TEST_F(Dialog, DescentThatWouldPassTheSystemsLimitIsRefusedAndSaid) {
     ASSERT_EQ(chdir(home.c_str()), 0);
     std::snprintf(dir, sizeof dir, "%s/", deep.c_str());
     bool alerted = false;
-    auto alert_open = [&alerted] { alerted = save_stack.depth == 1; };
+    auto alert_open = [&alerted] { alerted = dialog_state->save_stack.depth == 1; };
     // The alert over the selector takes Enter for its OK.
     int16_t ok = run(click(row(0)) + alert_open + enter() + fd::nothing() + click(row(1)) +
                      click(selector_node::cancel));
@@ -437,7 +437,7 @@ TEST_F(Dialog, ARelativeFolderTypedOverALongPathIsListedAndUsedAlike) {
     };
     std::snprintf(dir, sizeof dir, "%s/", deep.c_str());
     bool alerted = false;
-    auto alert_open = [&alerted] { alerted = save_stack.depth == 1; };
+    auto alert_open = [&alerted] { alerted = dialog_state->save_stack.depth == 1; };
     auto deep_listed = [&] { EXPECT_EQ(std::string(dir), deep + "/"); };
     int16_t ok = run(typed_folder(far + "/") + alert_open + enter() + fd::nothing() + deep_listed +
                      typed_folder("../beside/" + here_again) + click(row(0)) + click(row(0), 2));
