@@ -13,7 +13,8 @@
 
 // The folders and names the editor's selectors and files work with.
 struct Folders {
-    // The working directory at start; the first font selector starts there.
+    // The working directory at start; the first font selector starts there
+    // when it holds a font (else among the machine's fonts, app/font_folders.h).
     PathBuffer start_dir{};
     PathBuffer picture_dir{};
     // The picture's file name in picture_dir, or what a selector left there.

@@ -14,6 +14,7 @@
 
 #include "app/caption_line.h"
 #include "app/editor.h"
+#include "app/font_folders.h"
 #include "app/layout.h"
 #include "app/made_fonts.h"
 #include "app/settings.h"
@@ -125,6 +126,7 @@ void load_font(Editor& editor) {
         return;
     }
     Folders& folders = editor.folders;
+    find_first_font_folder(folders);
     // Should the directory be gone, the selector starts from the current one.
     [[maybe_unused]] int moved = chdir(folders.font_dir[0] ? folders.font_dir : folders.start_dir);
     std::strcpy(folders.font_name, FONT_PATTERN);

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "dialog/alert.h"
@@ -354,6 +355,20 @@ SelectorLane::SelectorLane(std::string pattern) : pattern_(std::move(pattern)) {
 bool SelectorLane::takes(const char* text) const {
     const char* dot = std::strrchr(text, '.');
     return dot && fnmatch(kinds_.c_str(), dot + 1, FNM_EXTMATCH | FNM_CASEFOLD) == 0;
+}
+
+bool SelectorLane::finds_file_in(const std::string& folder) const {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (int seen = 0;
+         !error && entries != std::filesystem::directory_iterator() && seen < LISTING_LIMIT;
+         entries.increment(error), ++seen) {
+        const std::string name = entries->path().filename().string();
+        std::error_code kind_error;
+        if (name[0] != '.' && takes(name.c_str()) && entries->is_regular_file(kind_error))
+            return true;
+    }
+    return false;
 }
 
 int select_file_default(PathBuffer& dir, PathBuffer& name, int16_t* ok) {

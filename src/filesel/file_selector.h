@@ -112,6 +112,11 @@ public:
     const std::string& pattern() const { return pattern_; }
     // Whether the extension of text (after its last '.') is one of the kinds.
     bool takes(const char* text) const;
+    // Whether the folder lists a file of the kinds, as the selector would
+    // list it (hidden names left out, a link taken for what it leads to);
+    // false for a folder that cannot be read. Looks at as many entries as a
+    // listing holds.
+    bool finds_file_in(const std::string& folder) const;
     HistoryTexts history{};
 
 private:
