@@ -6,9 +6,12 @@
 // (fchown), mode (fchmod), write (the n-th write(2) stdio makes on the
 // temporary file), flush (fflush), sync (fsync of the file), close (fclose),
 // rename (renameat), foldersync (fsync of the folder); and acl, setting the
-// access list on the temporary file (fsetxattr). Every other call goes
+// access list on the temporary file (fsetxattr); and syncfs, syncing a
+// whole file system, which ends a batch of writes. Every other call goes
 // through untouched. The mode the temporary file was made with is kept for
-// the test to ask.
+// the test to ask. While CAPTION_FAULT_LOG names a file, every rename and
+// syncfs is noted there, a line each, from every process the shim is in:
+// the order in which a batch's files and their sync reached the disk.
 //
 // stdio writes through internal calls that a preload cannot replace, so the
 // temporary file's stream is made with fopencookie over its descriptor: the
@@ -86,6 +89,18 @@ int cookie_close(void* cookie) {
     const int fd = *static_cast<int*>(cookie);
     delete static_cast<int*>(cookie);
     return close(fd);
+}
+
+void note(const char* step) {
+    const char* log = getenv("CAPTION_FAULT_LOG");
+    if (!log) return;
+    const int fd = next<int (*)(const char*, int, ...)>("open")(
+        log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const std::string line = std::string(step) + "\n";
+    // One short append: whole, whichever process writes it.
+    [[maybe_unused]] const ssize_t written = write(fd, line.data(), line.size());
+    close(fd);
 }
 
 mode_t mode_argument(int flags, va_list args) {
@@ -200,8 +215,16 @@ int fclose(FILE* file) {
 
 int renameat(int from_dir, const char* from, int to_dir, const char* to) {
     if (armed() && fails("rename")) return -1;
-    return next<int (*)(int, const char*, int, const char*)>("renameat")(from_dir, from, to_dir,
-                                                                         to);
+    const int result =
+        next<int (*)(int, const char*, int, const char*)>("renameat")(from_dir, from, to_dir, to);
+    if (result == 0) note("rename");
+    return result;
+}
+
+int syncfs(int fd) {
+    note("syncfs");
+    if (armed() && fails("syncfs")) return -1;
+    return next<int (*)(int)>("syncfs")(fd);
 }
 
 }   // extern "C"

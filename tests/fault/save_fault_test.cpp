@@ -1,12 +1,11 @@
 // The file module's writer failing at any one of its steps, with any of the
 // errors a full, read-only, over-quota or failing disk gives, through each
 // of its users: the picture save, the settings file and caption-font's
-// outputs. Each time the user is told the system's reason and the file's
-// name, no temporary file is left, and the old file is there byte for byte
-// (but after the last step, syncing the folder, which comes after the new
-// file took the old one's place: then the new file is whole).
-// Run with save_fault_shim preloaded (see CMakeLists.txt), which injects
-// the faults.
+// outputs (and caption-stamp's one sync that ends its batch). Each time the user is told the
+// system's reason and the file's name, no temporary file is left, and the old file is there byte
+// for byte (but after the last step, syncing the folder, which comes after the new file took the
+// old one's place: then the new file is whole). Run with save_fault_shim preloaded (see
+// CMakeLists.txt), which injects the faults.
 #include <allegro.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -313,6 +312,56 @@ TEST_F(WriteFaultTest, FontMakerPreview) {
         return run_caption_font(fault, "--preview font.fnt old.png 'Another line'");
     };
     expect_every_fault_handled(user);
+}
+
+// caption-stamp writes its outputs unsynced and syncs their file system once,
+// after the last of them is in place. A sync that fails leaves no picture
+// counted as stamped: the exit status says none, the last line counts 0, and
+// the output folder and the reason are named.
+TEST_F(WriteFaultTest, StampSyncsItsOutputsOnceAtTheEndAndTellsAFailedSync) {
+    std::filesystem::create_directory(scratch / "in");
+    editor.picture.pixels.fill(FIRST_PICTURE_COLOUR);
+    for (const char* name : {"in/a.png", "in/b.png"}) {
+        std::strcpy(editor.folders.picture_name, name);
+        ASSERT_TRUE(save_picture(editor));
+    }
+    const std::string out = scratch / "out";
+    struct Run {
+        int status = -1;
+        std::string last_line, told;
+        std::vector<std::string> steps;   // the renames and syncs, in order
+    };
+    const auto stamp = [&](const std::string& fault) {
+        const std::string command = "cd '" + scratch.path() + "' && CAPTION_SAVE_FAULT='" + fault +
+                                    "' CAPTION_FAULT_LOG=steps.txt '" CAPTION_STAMP
+                                    "' --text Hi --force -j 2 --out '" +
+                                    out + "' in >stdout.txt 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        Run run;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(slurp(scratch / "stdout.txt"));
+        for (std::string line; std::getline(lines, line);) run.last_line = line;
+        run.told = slurp(scratch / "stderr.txt");
+        std::istringstream steps(slurp(scratch / "steps.txt"));
+        for (std::string step; std::getline(steps, step);) run.steps.push_back(step);
+        for (const char* file : {"stdout.txt", "stderr.txt", "steps.txt"})
+            std::filesystem::remove(scratch / file);
+        return run;
+    };
+
+    const Run synced = stamp("");
+    EXPECT_EQ(synced.status, 0) << synced.told;
+    EXPECT_EQ(synced.last_line, "stamped 2 of 2 pictures");
+    EXPECT_EQ(synced.steps, (std::vector<std::string>{"rename", "rename", "syncfs"}));
+
+    for (const int error : errors) {
+        SCOPED_TRACE(std::strerror(error));
+        const Run failed = stamp(fault("syncfs", 1, error));
+        EXPECT_EQ(failed.status, 2);
+        EXPECT_EQ(failed.last_line, "stamped 0 of 2 pictures");
+        EXPECT_NE(failed.told.find(out), std::string::npos) << failed.told;
+        EXPECT_NE(failed.told.find(std::strerror(error)), std::string::npos) << failed.told;
+    }
 }
 
 // The writer itself, where what it promises is seen only from inside a
