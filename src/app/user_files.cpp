@@ -47,49 +47,7 @@ bool folder_refuses_writing(const std::string& folder) {
 
 }   // namespace
 
-char* alert_line_for(const char* name, char* out, size_t size) {
-    // Room for "..." at least.
-    if (size < 4) {
-        if (size > 0) out[0] = '\0';
-        return out;
-    }
-    const size_t room = std::min(size - 1, ALERT_LINE);
-    std::string line = name ? name : "";
-    // A path's start and its end (the file's own name) tell most: the
-    // middle gives way.
-    if (line.size() > room) {
-        const size_t head = (room - 3) / 2, tail = room - 3 - head;
-        line = line.substr(0, head) + "..." + line.substr(line.size() - tail);
-    }
-    for (char& c : line)
-        if (c == '|' || c == ']' || c == '[') c = '?';
-    std::memcpy(out, line.c_str(), line.size() + 1);
-    return out;
-}
-
 namespace {
-
-void report_file_problem(const char* what, const char* name, const char* reason) {
-    char name_line[ALERT_LINE + 1];
-    std::string spec = std::string("[1][") + what;
-    // A failure on no file (a full font list) has no line for it.
-    if (name && *name) spec += std::string("|") + alert_line_for(name, name_line, sizeof name_line);
-    // The reason takes two lines where one is too short, broken at a space.
-    std::string rest = reason ? reason : "";
-    for (int line = 0; line < 2 && !rest.empty(); ++line) {
-        size_t cut = rest.size();
-        if (line == 0 && cut > ALERT_LINE) {
-            const size_t space = rest.rfind(' ', ALERT_LINE);
-            cut = space == std::string::npos ? ALERT_LINE : space;
-        }
-        char text[ALERT_LINE + 1];
-        spec += "|";
-        spec += alert_line_for(rest.substr(0, cut).c_str(), text, sizeof text);
-        rest.erase(0, std::min(rest.size(), cut + (cut < rest.size() && rest[cut] == ' ' ? 1 : 0)));
-    }
-    spec += "][OK]";
-    show_alert(1, spec.c_str(), "File problem");
-}
 
 void report_folder_problem(const char* what, const char* name, const char* folder,
                            const char* reason) {
@@ -117,7 +75,7 @@ void report_problem(const char* headline, const Problem& problem) {
             return;
         }
     }
-    report_file_problem(headline, problem.file.c_str(), problem.why.c_str());
+    show_problem(headline, problem);
 }
 
 bool ask_about_read_only(const char* name) {

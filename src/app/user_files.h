@@ -8,6 +8,7 @@
 #include <string>
 
 #include "device/file_io.h"
+#include "dialog/problem_alert.h"
 
 // Opens name (in the working directory) for reading, of any size (the
 // readers bound what they read themselves). Problems: open_for_reading's.
@@ -18,22 +19,15 @@ Result<File> open_user_file(const char* name);
 // a file marked read-only is asked about whoever saves over it.
 bool marked_writable(const struct stat& info);
 
-// The name as one alert line: shortened to the line's length with "..." in
-// the middle, and with the characters that end an alert part ('|', ']')
-// shown as '?'. Returns out.
-char* alert_line_for(const char* name, char* out, size_t size);
-
 // The headlines of the alerts about files.
 constexpr const char* CANNOT_OPEN_PICTURE = "Can't open picture!";
 constexpr const char* CANNOT_SAVE_PICTURE = "Can't save picture!";
 constexpr const char* CANNOT_LOAD_FONT = "Can't load font!";
 
 // The one alert that tells the user of a failure, from its Problem:
-// "[1][<headline>|<file>|<why>][OK]", the file cut to a line (no line for a
-// Problem without a file) and the reason given two where one is too short. A write refused for want
-// of permission where the file's folder is what refuses it (the user can do nothing about the file
-// itself) names the folder:
-// "[1][<headline>|<file>|cannot write in|<folder>:|<why>][OK]".
+// show_problem's. A write refused for want of permission where the file's
+// folder is what refuses it (the user can do nothing about the file itself)
+// names the folder: "[1][<headline>|<file>|cannot write in|<folder>:|<why>][OK]".
 void report_problem(const char* headline, const Problem& problem);
 // "<name> is read-only. Replace it?" with Replace and Cancel, Cancel the
 // default; true for Replace.

@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <utility>
 
-#include "dialog/alert.h"
 #include "dialog/draw.h"
 #include "dialog/form.h"
 #include "dialog/frame.h"
+#include "dialog/problem_alert.h"
 #include "tree/tree.h"
 #include "gfx/display.h"
 #include "input/input.h"
@@ -89,7 +89,8 @@ void descend(char* dir, const DirEntry& e) {
     // Refused whole, and said so, when the longer text would not fit the
     // caller's buffer: the system would refuse that path too.
     if (len + std::strlen(separator) + std::strlen(e.full_name) + 1 >= PATH_BUFFER_SIZE) {
-        show_alert(1, PATH_TOO_LONG_ALERT, "Path too long");
+        show_problem(CANNOT_OPEN_FOLDER,
+                     Problem{"", std::string(dir) + separator + e.full_name, PATH_TOO_LONG});
         return;
     }
     std::strcat(dir, separator);
@@ -192,7 +193,7 @@ Outcome press_select(Selection& s) {
     if (!dir_same) {
         // A text that leads nowhere the caller could go: the folder shown stays.
         if (!make_path_absolute()) {
-            show_alert(1, PATH_TOO_LONG_ALERT);
+            show_problem(CANNOT_OPEN_FOLDER, Problem{"", s.dir, PATH_TOO_LONG});
             copy_text(s.dir, s.dir_before);
         }
         scan_directory(1);

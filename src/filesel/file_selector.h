@@ -47,9 +47,10 @@ void scan_directory(int redraw);
 // leads to; false, with the text left as it is, when that folder is missing
 // or has no name the system takes (the caller could not use it).
 bool make_path_absolute();
-// Said when a folder's path would be longer than the system takes.
-constexpr const char* PATH_TOO_LONG_ALERT =
-    "[1][That folder's path would be|longer than the system takes.][ OK ]";
+// Said (show_problem) of a folder whose path would be longer than the
+// system takes.
+constexpr const char* CANNOT_OPEN_FOLDER = "Can't open folder!";
+constexpr const char* PATH_TOO_LONG = "its path would be longer than the system takes";
 void filter_entries();
 void fill_rows(int redraw);
 // Redraws an object of the open selector, to the given depth.

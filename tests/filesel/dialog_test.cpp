@@ -395,6 +395,26 @@ TEST_F(Dialog, FieldsTakePathsAsLongAsTheSystemTakesAndNoMore) {
     EXPECT_EQ(std::strlen(name), size_t(PATH_BUFFER_SIZE - 1));
 }
 
+// The lines of the alert on screen, taken when it opens over the selector.
+fd::Step alert_read(std::vector<std::string>& lines) {
+    return [&lines] {
+        if (dialog_state->save_stack.depth != 1) return;
+        for (int16_t i = 2; i <= 6; ++i) {
+            const ObjectNode& o = alert_tree[i];
+            if (!(o.flags & flag_hidden) && o.spec.string && o.spec.string[0])
+                lines.emplace_back(o.spec.string);
+        }
+    };
+}
+
+// A folder the selector cannot go to is named, with the reason.
+void expect_path_too_long(const std::vector<std::string>& lines, const std::string& ending) {
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], CANNOT_OPEN_FOLDER);
+    EXPECT_TRUE(lines[1].ends_with(ending)) << lines[1];
+    EXPECT_EQ(lines[2] + " " + lines[3], PATH_TOO_LONG);
+}
+
 TEST_F(Dialog, DescentThatWouldPassTheSystemsLimitIsRefusedAndSaid) {
     const std::string deep = make_deep_folder(tmp, PATH_BUFFER_SIZE - 40);
     ASSERT_FALSE(deep.empty());
@@ -404,12 +424,11 @@ TEST_F(Dialog, DescentThatWouldPassTheSystemsLimitIsRefusedAndSaid) {
     ASSERT_EQ(mkdir("ok", 0755), 0);
     ASSERT_EQ(chdir(home.c_str()), 0);
     std::snprintf(dir, sizeof dir, "%s/", deep.c_str());
-    bool alerted = false;
-    auto alert_open = [&alerted] { alerted = dialog_state->save_stack.depth == 1; };
+    std::vector<std::string> alert;
     // The alert over the selector takes Enter for its OK.
-    int16_t ok = run(click(row(0)) + alert_open + enter() + fd::nothing() + click(row(1)) +
+    int16_t ok = run(click(row(0)) + alert_read(alert) + enter() + fd::nothing() + click(row(1)) +
                      click(selector_node::cancel));
-    EXPECT_TRUE(alerted);
+    expect_path_too_long(alert, std::string(10, 'a'));
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(std::string(dir), deep + "/ok/");
 }
@@ -436,12 +455,13 @@ TEST_F(Dialog, ARelativeFolderTypedOverALongPathIsListedAndUsedAlike) {
         return click(selector_node::dir_field) + escape() + typed(text) + enter() + fd::nothing();
     };
     std::snprintf(dir, sizeof dir, "%s/", deep.c_str());
-    bool alerted = false;
-    auto alert_open = [&alerted] { alerted = dialog_state->save_stack.depth == 1; };
+    std::vector<std::string> alert;
     auto deep_listed = [&] { EXPECT_EQ(std::string(dir), deep + "/"); };
-    int16_t ok = run(typed_folder(far + "/") + alert_open + enter() + fd::nothing() + deep_listed +
-                     typed_folder("../beside/" + here_again) + click(row(0)) + click(row(0), 2));
-    EXPECT_TRUE(alerted) << "a folder the caller could not use is refused and said";
+    int16_t ok =
+        run(typed_folder(far + "/") + alert_read(alert) + enter() + fd::nothing() + deep_listed +
+            typed_folder("../beside/" + here_again) + click(row(0)) + click(row(0), 2));
+    // A folder the caller could not use is refused and said.
+    expect_path_too_long(alert, "ffff/");
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(std::string(dir), up + "/beside/");
     EXPECT_STREQ(name, "there.pcx");
