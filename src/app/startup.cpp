@@ -50,10 +50,10 @@ int start_up(int32_t mode) {
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-    use_builtin_resource(builtin_resource);
-    get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree);
-    get_resource_address(RES_TREE, TREE_ALERT, &alert_tree);
-    get_resource_address(RES_TREE, TREE_INPUT, &input_tree);
+    use_builtin_resource(resource_state->builtin_resource.data());
+    get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &resource_state->selector_tree);
+    get_resource_address(RES_TREE, TREE_ALERT, &resource_state->alert_tree);
+    get_resource_address(RES_TREE, TREE_INPUT, &resource_state->input_tree);
 
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         add_font(gfx->current_handle, builtin_font_image(n), builtin_font_size(n));

@@ -198,20 +198,22 @@ int show_alert(int default_button, const char* spec) {
 }
 
 int show_alert(int default_button, const char* spec, const char* title) {
-    if (!alert_tree) return 0;
+    if (!resource_state->alert_tree) return 0;
     AlertSpec a = parse_alert(spec ? spec : "");
     const std::string shown_title =
         title ? std::string(title).substr(0, ALERT_TITLE_LENGTH) : std::string();
-    ObjectNode* buttons = alert_tree + FIRST_BUTTON;
+    ObjectNode* buttons = resource_state->alert_tree + FIRST_BUTTON;
     const Lent<char*> label1(buttons[0].spec.string, a.labels[0].data());
     const Lent<char*> label2(buttons[1].spec.string, a.labels[1].data());
     const Lent<char*> label3(buttons[2].spec.string, a.labels[2].data());
-    const Lent<char*> lent_title(alert_tree[TITLE].spec.string, alert_tree[TITLE].spec.string);
-    fill_alert(alert_tree, a, default_button, title ? shown_title.c_str() : nullptr);
-    lay_out_alert(alert_tree, a);
+    const Lent<char*> lent_title(resource_state->alert_tree[TITLE].spec.string,
+                                 resource_state->alert_tree[TITLE].spec.string);
+    fill_alert(resource_state->alert_tree, a, default_button,
+               title ? shown_title.c_str() : nullptr);
+    lay_out_alert(resource_state->alert_tree, a);
     FormFill answers{};
     answers.escape = cancel_button(a);
-    return run_dialog(alert_tree, 0, answers) - (FIRST_BUTTON - 1);
+    return run_dialog(resource_state->alert_tree, 0, answers) - (FIRST_BUTTON - 1);
 }
 
 int show_error_code(int code) {

@@ -54,8 +54,8 @@ char* input_string(int max_len, const char* prompt, const char* initial, const c
 
 char* input_string(int max_len, const char* prompt, const char* initial, const char* title,
                    Initial how) {
-    if (!input_tree) return nullptr;
-    ObjectNode* t = input_tree;
+    if (!resource_state->input_tree) return nullptr;
+    ObjectNode* t = resource_state->input_tree;
 
     // The template "prompt: " followed by max_len - 1 placeholders stays
     // within MAX_TEXT_LENGTH characters: the prompt is cut first, then max_len.
@@ -96,11 +96,11 @@ int input_number(int max_len, const char* prompt, int value, const char* title) 
 }
 
 int input_number(int max_len, const char* prompt, int value, const char* title, Initial how) {
-    if (!input_tree) return 0;
+    if (!resource_state->input_tree) return 0;
     const int size = std::max(max_len, 1) + 1;
     std::vector<char> number(static_cast<size_t>(size));
     std::snprintf(number.data(), number.size(), "%d", value);
-    input_tree[FIELD].spec.field->validation = DIGITS;
+    resource_state->input_tree[FIELD].spec.field->validation = DIGITS;
     char* s = input_string(max_len, prompt, number.data(), title, how);
     if (!s) return 0;
     // The field lets in only digits and leading '-'s; values out of range

@@ -26,9 +26,11 @@
 
 namespace {
 
-char* node_text(int16_t node) { return selector_tree[node].spec.string; }
+char* node_text(int16_t node) { return resource_state->selector_tree[node].spec.string; }
 
-ObjectNode& extension_button(int i) { return selector_tree[selector_node::first_extension + i]; }
+ObjectNode& extension_button(int i) {
+    return resource_state->selector_tree[selector_node::first_extension + i];
+}
 
 void redraw_name_field() {
     edit_cursor(0);
@@ -117,7 +119,7 @@ struct Selection {
 void disable_unused_buttons(const Selection& s) {
     if (!s.lane) return;
     for (int16_t n = selector_node::first_extension; n <= selector_node::last_extension; ++n)
-        set_flag(selector_tree[n], flag_disabled, node_text(n)[0] == '\0');
+        set_flag(resource_state->selector_tree[n], flag_disabled, node_text(n)[0] == '\0');
 }
 
 // The pattern's extension into the history shown, where the lane takes its kind.
@@ -241,10 +243,10 @@ bool run_passes(Selection& s) {
         copy_text(s.dir_before, s.dir);
         copy_text(s.name_before, s.name);
         // Typing over a pattern starts a name.
-        int16_t r = do_form(selector_tree, selector_node::name_field,
+        int16_t r = do_form(resource_state->selector_tree, selector_node::name_field,
                             FormFill{selector_node::name_field, is_pattern});
         if (r < 0 || r > selector_node::page_forward) continue;
-        set_flag(selector_tree[r], flag_selected, false);
+        set_flag(resource_state->selector_tree[r], flag_selected, false);
         int16_t buttons, px, py;
         mouse_state(gfx->current_handle, &buttons, &px, &py);
         const Outcome outcome = press(s, r, buttons);
@@ -291,7 +293,7 @@ private:
 int run_selector(PathBuffer& dir, PathBuffer& name, int16_t* ok, const char* title,
                  const SelectorLane* lane) {
     FileSelectorState& s = *selector_state;
-    ObjectNode* tree = selector_tree;
+    ObjectNode* tree = resource_state->selector_tree;
     // The tree shows and edits the caller's texts only while the selector is open.
     const Lent<char*> lent_title(tree[selector_node::title].spec.string, const_cast<char*>(title));
     place_title(tree[selector_node::title]);
@@ -416,13 +418,13 @@ int set_file_extension(const char* ext) {
 FileSelector::FileSelector() {
     assert(selector_state == nullptr && "a second FileSelector while one lives");
     selector_state = &state_;
-    if (!selector_tree) return;
+    if (!resource_state || !resource_state->selector_tree) return;
     for (int i = 0; i < HISTORY_SIZE; ++i)
         own_texts_[i] = std::exchange(extension_button(i).spec.string, state_.history[i].data());
 }
 
 FileSelector::~FileSelector() {
-    if (selector_tree)
+    if (resource_state && resource_state->selector_tree)
         for (int i = 0; i < HISTORY_SIZE; ++i)
             if (extension_button(i).spec.string == state_.history[i].data())
                 extension_button(i).spec.string = own_texts_[i];

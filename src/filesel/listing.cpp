@@ -106,8 +106,8 @@ bool pattern_matches(const DirEntry& e) {
 
 void redraw_selector_node(int16_t node, int16_t depth) {
     FileSelectorState& s = *selector_state;
-    redraw_object(selector_tree, node, depth, s.dialog_rect[0], s.dialog_rect[1], s.dialog_rect[2],
-                  s.dialog_rect[3]);
+    redraw_object(resource_state->selector_tree, node, depth, s.dialog_rect[0], s.dialog_rect[1],
+                  s.dialog_rect[2], s.dialog_rect[3]);
 }
 
 int cut_last_component(char* path) {
@@ -174,12 +174,14 @@ void filter_entries() {
 
 void fill_rows(int redraw) {
     FileSelectorState& s = *selector_state;
-    set_flag(selector_tree[selector_node::page_back], flag_disabled, s.first_row == 0);
-    set_flag(selector_tree[selector_node::page_forward], flag_disabled,
+    set_flag(resource_state->selector_tree[selector_node::page_back], flag_disabled,
+             s.first_row == 0);
+    set_flag(resource_state->selector_tree[selector_node::page_forward], flag_disabled,
              !(s.first_row < s.visible_count - LIST_ROWS));
     int16_t i = s.first_row;
     for (int16_t r = 0; r < LIST_ROWS; ++r) {
-        std::memset(selector_tree[selector_node::first_row + r].spec.string, ' ', ROW_CHARS);
+        std::memset(resource_state->selector_tree[selector_node::first_row + r].spec.string, ' ',
+                    ROW_CHARS);
         if (i < s.visible_count) format_row(i++, r);
     }
     if (redraw) {
@@ -195,7 +197,7 @@ void format_row(int16_t i, int16_t row) {
     int16_t k = s.visible[i];
     if (k < 0 || k >= s.entry_count) return;
     const DirEntry& e = s.dir_entries[k];
-    ObjectNode& node = selector_tree[selector_node::first_row + row];
+    ObjectNode& node = resource_state->selector_tree[selector_node::first_row + row];
     node.colours = static_cast<uint8_t>(e.is_dir + 1);
     char* text = node.spec.string;
     const size_t length = strnlen(e.full_name, sizeof e.full_name);

@@ -255,14 +255,4 @@ constexpr std::array<uint8_t, BUILTIN_RESOURCE_SIZE> pristine_image = assemble_i
 
 }   // namespace
 
-uint8_t builtin_resource[BUILTIN_RESOURCE_SIZE];
-
-void restore_builtin_resource() {
-    std::copy(pristine_image.begin(), pristine_image.end(), builtin_resource);
-}
-
-namespace {
-// A C array cannot be initialised from a constexpr std::array, so the
-// writable copy is filled before main.
-[[maybe_unused]] const bool builtin_resource_filled = (restore_builtin_resource(), true);
-}   // namespace
+const BuiltinResourceImage& builtin_resource_as_compiled() { return pristine_image; }

@@ -5,6 +5,7 @@
 #include "resource/resource.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,31 +17,9 @@
 #include "device/file_io.h"
 #include "device/files.h"
 
-ObjectNode* selector_tree = nullptr;
-ObjectNode* alert_tree = nullptr;
-ObjectNode* input_tree = nullptr;
+ResourceState* resource_state = nullptr;
 
 namespace {
-
-// One installed resource. The vectors' element addresses are what trees and
-// node specs refer to, so a Resource may be moved but its vectors never grown.
-struct Resource {
-    ResourceHeader header;
-    uint8_t* body = nullptr;
-    int is_builtin = 0;
-    std::unique_ptr<uint8_t[]> owned_body;   // a body read from a file
-    std::vector<TextFieldInfo> text_infos;
-    std::vector<ObjectNode> nodes;
-    std::vector<ObjectNode*> trees;
-};
-
-// The current resource; no body means none is installed.
-Resource current_resource;
-// Resources (or record sets) replaced while callers may still hold trees
-// that point into them; released only when their owner goes.
-std::vector<Resource> retired_resources;
-
-ResourceOpenFailureHandler open_failure_handler = nullptr;
 
 int16_t read_s16(const uint8_t* p) { return static_cast<int16_t>(read_le16(p)); }
 
@@ -204,33 +183,34 @@ bool build_records(Resource& r) {
 // Makes candidate the current resource once its records are built; the one
 // it replaces is kept, as trees looked up from it may still be in use.
 int install(Resource candidate) {
-    std::swap(current_resource, candidate);
+    std::swap(resource_state->current_resource, candidate);
     if (!relocate_resource()) {
-        std::swap(current_resource, candidate);
+        std::swap(resource_state->current_resource, candidate);
         return 0;
     }
-    if (candidate.body) retired_resources.push_back(std::move(candidate));
+    if (candidate.body) resource_state->retired_resources.push_back(std::move(candidate));
     return 1;
 }
 
 }   // namespace
 
 int relocate_resource() {
-    if (!current_resource.body) return 0;
+    Resource& current = resource_state->current_resource;
+    if (!current.body) return 0;
     Resource rebuilt;
-    rebuilt.header = current_resource.header;
-    rebuilt.body = current_resource.body;
-    rebuilt.is_builtin = current_resource.is_builtin;
+    rebuilt.header = current.header;
+    rebuilt.body = current.body;
+    rebuilt.is_builtin = current.is_builtin;
     if (!build_records(rebuilt)) return 0;
-    if (!current_resource.nodes.empty() || !current_resource.text_infos.empty()) {
+    if (!current.nodes.empty() || !current.text_infos.empty()) {
         Resource old_records;
-        std::swap(old_records.text_infos, current_resource.text_infos);
-        std::swap(old_records.nodes, current_resource.nodes);
-        retired_resources.push_back(std::move(old_records));
+        std::swap(old_records.text_infos, current.text_infos);
+        std::swap(old_records.nodes, current.nodes);
+        resource_state->retired_resources.push_back(std::move(old_records));
     }
-    current_resource.text_infos = std::move(rebuilt.text_infos);
-    current_resource.nodes = std::move(rebuilt.nodes);
-    current_resource.trees = std::move(rebuilt.trees);
+    current.text_infos = std::move(rebuilt.text_infos);
+    current.nodes = std::move(rebuilt.nodes);
+    current.trees = std::move(rebuilt.trees);
     return 1;
 }
 
@@ -245,7 +225,7 @@ int use_builtin_resource(uint8_t* image) {
 int load_resource_file(const char* path) {
     Result<File> opened = open_for_reading(path, LARGEST_RESOURCE_FILE);
     if (!opened) {
-        if (open_failure_handler) open_failure_handler(path);
+        if (resource_state->open_failure_handler) resource_state->open_failure_handler(path);
         return 0;
     }
     File file = std::move(opened).value();
@@ -265,47 +245,39 @@ int load_resource_file(const char* path) {
 }
 
 int get_resource_address(int kind, int index, void* out) {
+    Resource& current = resource_state->current_resource;
     if (index < 0) return 0;
     const size_t i = static_cast<size_t>(index);
     switch (kind) {
     case RES_TREE:
-        if (i >= current_resource.trees.size()) return 0;
-        *static_cast<ObjectNode**>(out) = current_resource.trees[i];
+        if (i >= current.trees.size()) return 0;
+        *static_cast<ObjectNode**>(out) = current.trees[i];
         return 1;
     case RES_NODE:
-        if (i >= current_resource.nodes.size()) return 0;
-        *static_cast<ObjectNode*>(out) = current_resource.nodes[i];
+        if (i >= current.nodes.size()) return 0;
+        *static_cast<ObjectNode*>(out) = current.nodes[i];
         return 1;
     case RES_TEXT_INFO:
-        if (i >= current_resource.text_infos.size()) return 0;
-        *static_cast<TextFieldInfo*>(out) = current_resource.text_infos[i];
+        if (i >= current.text_infos.size()) return 0;
+        *static_cast<TextFieldInfo*>(out) = current.text_infos[i];
         return 1;
     default: return 0;
     }
 }
 
 void free_resource() {
-    if (!current_resource.body || current_resource.is_builtin) return;
-    current_resource = Resource{};
+    Resource& current = resource_state->current_resource;
+    if (!current.body || current.is_builtin) return;
+    current = Resource{};
 }
 
 void set_resource_open_failure_handler(ResourceOpenFailureHandler handler) {
-    open_failure_handler = handler;
+    resource_state->open_failure_handler = handler;
 }
 
-namespace {
-
-void resources_to_start() {
-    current_resource = Resource{};
-    retired_resources.clear();
-    restore_builtin_resource();
-    selector_tree = nullptr;
-    alert_tree = nullptr;
-    input_tree = nullptr;
+Resources::Resources() {
+    assert(resource_state == nullptr && "a second Resources while one lives");
+    resource_state = &state_;
 }
 
-}   // namespace
-
-Resources::Resources() { resources_to_start(); }
-
-Resources::~Resources() { resources_to_start(); }
+Resources::~Resources() { resource_state = nullptr; }

@@ -4,11 +4,13 @@
 // 64 bits wide, the stored ones 32); strings stay in the body, which remains
 // writable because dialogs use its placeholder strings as buffers.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-struct ObjectNode;
-struct TextFieldInfo;
+#include "tree/tree.h"
 
 // The 14-byte header of the stored form, little-endian.
 struct ResourceHeader {
@@ -19,6 +21,7 @@ struct ResourceHeader {
     int16_t text_info_count = 0;
     int16_t node_count = 0;
     int16_t tree_count = 0;
+    bool operator==(const ResourceHeader&) const = default;
 };
 constexpr int RESOURCE_HEADER_SIZE = 14;
 // A resource file holds the header and a body of at most 65535 bytes (its
@@ -45,18 +48,49 @@ constexpr int text = 0, templ = 4, validation = 8, length = 10;
 
 constexpr int RES_TREE = 0, RES_NODE = 1, RES_TEXT_INFO = 2;
 
-// The compiled-in resource: file selector, alert and input trees. Writable:
-// its placeholder strings are the dialogs' text buffers.
+// The compiled-in resource: file selector, alert and input trees. The
+// Resources hold a writable copy (builtin_resource): its placeholder strings
+// are the dialogs' text buffers.
 constexpr size_t BUILTIN_RESOURCE_SIZE = 2556;
-extern uint8_t builtin_resource[BUILTIN_RESOURCE_SIZE];
-// Puts the image back to its bytes as compiled.
-void restore_builtin_resource();
+using BuiltinResourceImage = std::array<uint8_t, BUILTIN_RESOURCE_SIZE>;
+// The image's bytes as compiled.
+const BuiltinResourceImage& builtin_resource_as_compiled();
 constexpr int TREE_FILE_SELECTOR = 0, TREE_ALERT = 1, TREE_INPUT = 2;
 
-// The three trees, looked up once by start-up.
-extern ObjectNode* selector_tree;
-extern ObjectNode* alert_tree;
-extern ObjectNode* input_tree;
+// Called with the path of a resource file that cannot be opened. Start-up
+// points it at an alert; none is called while it is null.
+using ResourceOpenFailureHandler = void (*)(const char* path);
+
+// One installed resource. The vectors' element addresses are what trees and
+// node specs refer to, so a Resource may be moved but its vectors never grown.
+struct Resource {
+    ResourceHeader header;
+    uint8_t* body = nullptr;   // none: no resource installed
+    int is_builtin = 0;
+    std::unique_ptr<uint8_t[]> owned_body;   // a body read from a file
+    std::vector<TextFieldInfo> text_infos;
+    std::vector<ObjectNode> nodes;
+    std::vector<ObjectNode*> trees;
+};
+
+// The resource layer's state, every member at its start value. A Resources
+// holds the one ResourceState and points resource_state at it while it
+// lives.
+struct ResourceState {
+    Resource current_resource;
+    // Resources (or record sets) replaced while callers may still hold
+    // trees that point into them; released only when their owner goes.
+    std::vector<Resource> retired_resources;
+    ResourceOpenFailureHandler open_failure_handler = nullptr;
+    // The built-in image, which use_builtin_resource is given at start-up.
+    BuiltinResourceImage builtin_resource = builtin_resource_as_compiled();
+    // The three trees, looked up once by start-up.
+    ObjectNode* selector_tree = nullptr;
+    ObjectNode* alert_tree = nullptr;
+    ObjectNode* input_tree = nullptr;
+};
+// The state of the living Resources; null while none lives.
+extern ResourceState* resource_state;
 
 // Installs an image (header, then body_size bytes of body) compiled into the
 // program. Returns 1, or 0 with nothing installed when its areas, offsets,
@@ -67,9 +101,6 @@ int use_builtin_resource(uint8_t* image);
 // that cannot be opened (or is not a regular file, or is larger than
 // LARGEST_RESOURCE_FILE) is handed to the open-failure handler first.
 int load_resource_file(const char* path);
-// Called with the path of a resource file that cannot be opened. Start-up
-// points it at an alert; none is called while it is null.
-using ResourceOpenFailureHandler = void (*)(const char* path);
 void set_resource_open_failure_handler(ResourceOpenFailureHandler handler);
 // kind RES_TREE: *(ObjectNode**)out = the tree's root; RES_NODE: copies the
 // node into *(ObjectNode*)out; RES_TEXT_INFO: copies into *(TextFieldInfo*)out.
@@ -83,16 +114,19 @@ void free_resource();
 // resource or its stored form reaches outside the body.
 int relocate_resource();
 
-// The owner of the resource layer's state (the current resource, the ones
-// it replaced while trees may still point into them, the three trees looked
-// up, the built-in image's bytes): made, there is no current resource and
+// The owner of the resource layer's state (ResourceState), which it points
+// resource_state at while it lives: made, there is no current resource and
 // the built-in image holds its bytes as compiled; gone, everything read is
-// released and that start state is back. The program keeps one from
-// start-up to shut-down; each test makes a fresh one.
+// released. The program keeps one from start-up to shut-down; each test
+// makes a fresh one. Making a second while one lives is a programmer's
+// error, stopped at once.
 class Resources {
 public:
     Resources();
     ~Resources();
     Resources(const Resources&) = delete;
     Resources& operator=(const Resources&) = delete;
+
+private:
+    ResourceState state_;
 };

@@ -72,13 +72,15 @@ protected:
 
     // Notes the title of the file selector that is open when this step runs.
     Step note_selector() {
-        return [this] { dialogs.emplace_back(selector_tree[selector_node::title].spec.string); };
+        return [this] {
+            dialogs.emplace_back(resource_state->selector_tree[selector_node::title].spec.string);
+        };
     }
     // Presses a button of the open file selector.
     Steps selector_button(int16_t node) {
         Step aim = [node] {
             int16_t x = 0, y = 0;
-            object_offset(selector_tree, node, &x, &y);
+            object_offset(resource_state->selector_tree, node, &x, &y);
             fake_device::set_pointer(x + 4, y + 4);
         };
         return {note_selector(), aim, fake_device::press(1), fake_device::release()};
@@ -345,7 +347,7 @@ TEST_F(EditorTest, KeysStandForTheButtonsAndTypeNothing) {
         Steps{control(KEY_S, 19)} + settle() + cancel_selector() + settle() +
         // F1 shows the help in pages: Enter turns to the next, Escape closes.
         Steps{fake_device::key(KEY_F1, 0)} + settle() + Steps{help_open, enter()} +
-        Steps{check([&pages] { pages.push_back(alert_tree[2].spec.string); }),
+        Steps{check([&pages] { pages.push_back(resource_state->alert_tree[2].spec.string); }),
               fake_device::key(KEY_ESC, 27)} +
         settle() +
         // Chords standing for nothing type nothing.

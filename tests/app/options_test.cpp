@@ -206,8 +206,9 @@ TEST_F(NamedPictureTest, APathLongerThanTheSystemTakesIsNamedAndNothingOpened) {
     std::vector<std::string> alert;
     fake_device::run_script({[&alert] {
                                  for (int16_t i = 2; i <= 6; ++i)
-                                     if (!(alert_tree[i].flags & flag_hidden))
-                                         alert.emplace_back(alert_tree[i].spec.string);
+                                     if (!(resource_state->alert_tree[i].flags & flag_hidden))
+                                         alert.emplace_back(
+                                             resource_state->alert_tree[i].spec.string);
                              },
                              fake_device::key(KEY_ENTER, 13)});
     EXPECT_FALSE(open_named_picture(editor, path.c_str()));

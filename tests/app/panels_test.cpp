@@ -275,8 +275,8 @@ TEST_F(PanelsTest, NoMoreThanEightFonts) {
     EXPECT_EQ(editor.panels.font_count, 8);
     // The button opens no selector then, only the alert that says so.
     std::string first_line;
-    fake_device::run_script(
-        {[&] { first_line = alert_tree[2].spec.string; }, fake_device::key(KEY_ENTER, 13)});
+    fake_device::run_script({[&] { first_line = resource_state->alert_tree[2].spec.string; },
+                             fake_device::key(KEY_ENTER, 13)});
     load_font(editor);
     EXPECT_TRUE(fake_device::script_done());
     EXPECT_EQ(first_line, "Can't load font!");

@@ -81,7 +81,7 @@ Bytes with_byte(Bytes header, int offset, uint8_t value) {
 std::vector<std::string> alert_lines() {
     std::vector<std::string> lines;
     for (int16_t i = 2; i <= 6; ++i) {
-        const ObjectNode& o = alert_tree[i];
+        const ObjectNode& o = resource_state->alert_tree[i];
         if (!(o.flags & flag_hidden) && o.spec.string && o.spec.string[0])
             lines.emplace_back(o.spec.string);
     }
@@ -120,10 +120,11 @@ protected:
         Step aim = [this, node] {
             fake_device::set_buttons(0);
             alerts.push_back(alert_lines());
-            titles.push_back(alert_tree[1].spec.string);
+            titles.push_back(resource_state->alert_tree[1].spec.string);
             int16_t x = 0, y = 0;
-            object_offset(alert_tree, node, &x, &y);
-            fake_device::set_pointer(x + alert_tree[node].w / 2, y + alert_tree[node].h / 2);
+            object_offset(resource_state->alert_tree, node, &x, &y);
+            fake_device::set_pointer(x + resource_state->alert_tree[node].w / 2,
+                                     y + resource_state->alert_tree[node].h / 2);
         };
         return {aim, fake_device::press(1)};
     }
@@ -649,7 +650,7 @@ TEST_F(RefusalTest, QuitWithStampsNotSavedOffersSaveAndEscapeCancels) {
     const Step aim_at_cancel = [] {
         fake_device::set_buttons(0);
         int16_t x = 0, y = 0;
-        object_offset(selector_tree, selector_node::cancel, &x, &y);
+        object_offset(resource_state->selector_tree, selector_node::cancel, &x, &y);
         fake_device::set_pointer(x + 4, y + 4);
     };
     Steps name_it{fake_device::release(), fake_device::key(KEY_ESC, 27)};
@@ -676,7 +677,7 @@ TEST_F(RefusalTest, TheChangedFlagFollowsThePixelsThroughUndo) {
     const Step aim_at_cancel = [] {
         fake_device::set_buttons(0);
         int16_t x = 0, y = 0;
-        object_offset(selector_tree, selector_node::cancel, &x, &y);
+        object_offset(resource_state->selector_tree, selector_node::cancel, &x, &y);
         fake_device::set_pointer(x + 4, y + 4);
     };
     const Steps cancel_selector = {aim_at_cancel, fake_device::press(1), fake_device::release()};
@@ -736,7 +737,7 @@ TEST_F(RefusalTest, TheCloseButtonIsQuitAndCancelsAnOpenSelectorFirst) {
     std::strcpy(editor.folders.picture_dir, (tmp + "/").c_str());
     std::string open_dialog;
     const Step note_selector = [&] {
-        open_dialog = selector_tree[selector_node::title].spec.string;
+        open_dialog = resource_state->selector_tree[selector_node::title].spec.string;
     };
     run_editor_on(Steps{fake_device::move(100, 100)} + settle() + click(100, 100) +
                   Steps{fake_device::close_window()} + settle() + answer_alert_with_enter() +
@@ -940,7 +941,7 @@ TEST_F(RefusalTest, TheSaveSelectorListsThePicturesASaveWritesInEitherCase) {
         for (int16_t i = 0; i < selector_state->visible_count; ++i)
             listed.push_back(selector_state->dir_entries[selector_state->visible[i]].full_name);
         int16_t x = 0, y = 0;
-        object_offset(selector_tree, selector_node::cancel, &x, &y);
+        object_offset(resource_state->selector_tree, selector_node::cancel, &x, &y);
         fake_device::set_pointer(x + 4, y + 4);
     };
     run_editor_on(click(560, 360) +

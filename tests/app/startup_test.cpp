@@ -41,7 +41,9 @@ TEST_F(StartUp, ListsTheBuiltInFontsLooksUpTheTreesAndLeavesThePointerHidden) {
     EXPECT_EQ(gfx->current_font_index, 0);
 
     const std::pair<int, ObjectNode*> trees[] = {
-        {TREE_FILE_SELECTOR, selector_tree}, {TREE_ALERT, alert_tree}, {TREE_INPUT, input_tree}};
+        {TREE_FILE_SELECTOR, resource_state->selector_tree},
+        {TREE_ALERT, resource_state->alert_tree},
+        {TREE_INPUT, resource_state->input_tree}};
     for (const auto& [index, tree] : trees) {
         ObjectNode* looked_up = nullptr;
         ASSERT_EQ(get_resource_address(RES_TREE, index, &looked_up), 1);
@@ -70,8 +72,8 @@ TEST_F(FailureHandlers, AnUnopenableResourceFileIsReportedAndTheLoaderReturns) {
     std::string shown, title;
     fake_device::run_script({fake_device::nothing(),
                              [&] {
-                                 shown = alert_tree[2].spec.string;
-                                 title = alert_tree[1].spec.string;
+                                 shown = resource_state->alert_tree[2].spec.string;
+                                 title = resource_state->alert_tree[1].spec.string;
                              },
                              fake_device::type_char('\r')});
     EXPECT_EQ(load_resource_file("/nonexistent/dir/none.rsc"), 0);

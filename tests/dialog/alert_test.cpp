@@ -33,8 +33,10 @@ struct AlertRun {
 Step point_at(int object) {
     return [object] {
         int16_t x = 0, y = 0;
-        ASSERT_EQ(object_offset(alert_tree, static_cast<int16_t>(object), &x, &y), 1);
-        fake_device::set_pointer(x + alert_tree[object].w / 2, y + alert_tree[object].h / 2);
+        ASSERT_EQ(object_offset(resource_state->alert_tree, static_cast<int16_t>(object), &x, &y),
+                  1);
+        fake_device::set_pointer(x + resource_state->alert_tree[object].w / 2,
+                                 y + resource_state->alert_tree[object].h / 2);
     };
 }
 
@@ -51,8 +53,9 @@ protected:
             fake_device::set_buttons(0);
             seen.depth = dialog_state->save_stack.depth;
             for (size_t i = 0; i < seen.nodes.size(); ++i) {
-                seen.nodes[i] = alert_tree[i];
-                if (alert_tree[i].type == type_string) seen.texts[i] = alert_tree[i].spec.string;
+                seen.nodes[i] = resource_state->alert_tree[i];
+                if (resource_state->alert_tree[i].type == type_string)
+                    seen.texts[i] = resource_state->alert_tree[i].spec.string;
             }
         }};
         steps.insert(steps.end(), then.begin(), then.end());
@@ -140,7 +143,7 @@ TEST_F(AlertTest, EachSpecGetsItsLayout) {
             EXPECT_EQ(button.y, 12 * static_cast<int>(n) + 28);
         }
         EXPECT_EQ(dialog_state->save_stack.depth, -1);
-        EXPECT_EQ(alert_tree[7].flags & flag_selected, 0);
+        EXPECT_EQ(resource_state->alert_tree[7].flags & flag_selected, 0);
     }
 }
 
@@ -232,22 +235,22 @@ TEST_F(AlertTest, ALaterBoxHidesWhatItDoesNotUse) {
 // (the sanitizer build watches).
 TEST_F(AlertTest, AfterTheBoxTheButtonsHoldTheResourcesTexts) {
     std::array<char*, 3> own{};
-    for (int k = 0; k < 3; ++k) own[k] = alert_tree[7 + k].spec.string;
+    for (int k = 0; k < 3; ++k) own[k] = resource_state->alert_tree[7 + k].spec.string;
     show(1, "[1][Three buttons][Yes|No|Maybe]", {enter_key()});
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(alert_tree[7 + k].spec.string, own[k]) << "button " << k + 1;
-        set_flag(alert_tree[7 + k], flag_hidden, false);
+        EXPECT_EQ(resource_state->alert_tree[7 + k].spec.string, own[k]) << "button " << k + 1;
+        set_flag(resource_state->alert_tree[7 + k], flag_hidden, false);
     }
-    EXPECT_STREQ(alert_tree[7].spec.string, "BUTTON");
-    redraw_object(alert_tree, 0, 8, 0, 0, 0, 0);
+    EXPECT_STREQ(resource_state->alert_tree[7].spec.string, "BUTTON");
+    redraw_object(resource_state->alert_tree, 0, 8, 0, 0, 0, 0);
 }
 
 TEST_F(AlertTest, MessageAndErrorBoxesHaveOneDefaultOkButton) {
     Seen message, error;
     fake_device::run_script({[&] {
-                                 message.texts[2] = alert_tree[2].spec.string;
-                                 message.texts[7] = alert_tree[7].spec.string;
-                                 message.texts[1] = alert_tree[1].spec.string;
+                                 message.texts[2] = resource_state->alert_tree[2].spec.string;
+                                 message.texts[7] = resource_state->alert_tree[7].spec.string;
+                                 message.texts[1] = resource_state->alert_tree[1].spec.string;
                              },
                              enter_key()});
     EXPECT_EQ(show_message("Uh Oh"), 1);
@@ -255,7 +258,8 @@ TEST_F(AlertTest, MessageAndErrorBoxesHaveOneDefaultOkButton) {
     EXPECT_EQ(message.texts[2], "Uh Oh");
     EXPECT_EQ(message.texts[7], "OK");
 
-    fake_device::run_script({[&] { error.texts[2] = alert_tree[2].spec.string; }, enter_key()});
+    fake_device::run_script(
+        {[&] { error.texts[2] = resource_state->alert_tree[2].spec.string; }, enter_key()});
     EXPECT_EQ(show_error_code(-2147483647 - 1), 1);
     EXPECT_EQ(error.texts[2], "Error -2147483648");
     EXPECT_TRUE(fake_device::script_done());

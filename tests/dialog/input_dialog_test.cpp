@@ -36,10 +36,11 @@ protected:
     // The first poll inside records the tree; then the keys, then Enter.
     std::vector<Step> script(const std::vector<Step>& keys) {
         std::vector<Step> steps{[this] {
-            for (size_t i = 0; i < seen.nodes.size(); ++i) seen.nodes[i] = input_tree[i];
-            seen.templ = input_tree[1].spec.field->templ;
-            seen.text = input_tree[1].spec.field->text;
-            seen.title = input_tree[3].spec.string;
+            for (size_t i = 0; i < seen.nodes.size(); ++i)
+                seen.nodes[i] = resource_state->input_tree[i];
+            seen.templ = resource_state->input_tree[1].spec.field->templ;
+            seen.text = resource_state->input_tree[1].spec.field->text;
+            seen.title = resource_state->input_tree[3].spec.string;
         }};
         steps.insert(steps.end(), keys.begin(), keys.end());
         steps.push_back(enter_key());
@@ -91,8 +92,8 @@ TEST_F(InputDialogTest, TheBoxIsLaidOutForPromptAndTitle) {
 TEST_F(InputDialogTest, TypedTextIsReturnedAndTheTreeIsLeftReady) {
     EXPECT_EQ(ask(9, "Name", "Jo", "Who?", typing("hn")), "John");
     EXPECT_EQ(seen.text, "Jo");
-    EXPECT_EQ(input_tree[1].spec.field->validation, 'X');
-    EXPECT_EQ(input_tree[2].flags & flag_selected, 0);
+    EXPECT_EQ(resource_state->input_tree[1].spec.field->validation, 'X');
+    EXPECT_EQ(resource_state->input_tree[2].flags & flag_selected, 0);
     EXPECT_EQ(dialog_state->save_stack.depth, -1);
 }
 
@@ -101,7 +102,7 @@ TEST_F(InputDialogTest, PressingReturnEndsTheDialog) {
     steps.pop_back();   // no Enter: the button instead
     steps.push_back([] {
         int16_t x = 0, y = 0;
-        ASSERT_EQ(object_offset(input_tree, 2, &x, &y), 1);
+        ASSERT_EQ(object_offset(resource_state->input_tree, 2, &x, &y), 1);
         fake_device::set_pointer(x + 30, y + 6);
     });
     steps.push_back(fake_device::press(1));
@@ -117,7 +118,7 @@ TEST_F(InputDialogTest, APressOutsideTheBoxActsOnNothing) {
     // Over the Return button, out of the box and a press: the dialog goes on.
     const Step over_button = [] {
         int16_t x = 0, y = 0;
-        ASSERT_EQ(object_offset(input_tree, 2, &x, &y), 1);
+        ASSERT_EQ(object_offset(resource_state->input_tree, 2, &x, &y), 1);
         fake_device::set_pointer(x + 30, y + 6);
     };
     EXPECT_EQ(ask(9, "Name", "", nullptr,
@@ -160,10 +161,10 @@ TEST_F(InputDialogTest, PlaceholdersInThePromptOverflowNothing) {
 // the tree holds the resource's own again, and a redraw of it reads nothing
 // that is gone (the sanitizer build watches).
 TEST_F(InputDialogTest, AfterTheDialogTheTreeHoldsTheResourcesTexts) {
-    TextFieldInfo& field = *input_tree[1].spec.field;
+    TextFieldInfo& field = *resource_state->input_tree[1].spec.field;
     char* const own_text = field.text;
     char* const own_templ = field.templ;
-    char* const own_title = input_tree[3].spec.string;
+    char* const own_title = resource_state->input_tree[3].spec.string;
     {
         const std::string title = "A title of the caller's";
         EXPECT_EQ(ask(10, "Name", "abc", title.c_str(), typing("de")), "abcde");
@@ -171,9 +172,9 @@ TEST_F(InputDialogTest, AfterTheDialogTheTreeHoldsTheResourcesTexts) {
     }
     EXPECT_EQ(field.text, own_text);
     EXPECT_EQ(field.templ, own_templ);
-    EXPECT_EQ(input_tree[3].spec.string, own_title);
+    EXPECT_EQ(resource_state->input_tree[3].spec.string, own_title);
     EXPECT_EQ(field.validation, 'X');
-    redraw_object(input_tree, 0, 8, 0, 0, 0, 0);
+    redraw_object(resource_state->input_tree, 0, 8, 0, 0, 0, 0);
 }
 
 // Drawing and editing work on texts of at most 255 characters.

@@ -69,9 +69,9 @@ std::string fault(const std::string& step, int nth, int error) {
 // The strings of the alert tree's objects, joined by newlines, while an alert is up.
 std::string alert_text() {
     std::string text;
-    const int16_t size = tree_size(alert_tree);
+    const int16_t size = tree_size(resource_state->alert_tree);
     for (int16_t i = 0; i < size; ++i) {
-        const ObjectNode& o = alert_tree[i];
+        const ObjectNode& o = resource_state->alert_tree[i];
         if ((o.type == type_string || o.type == type_string_alt) && o.spec.string)
             text += std::string(o.spec.string) + "\n";
     }

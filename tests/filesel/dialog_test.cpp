@@ -23,11 +23,12 @@ struct Point {
 // The middle of an object as do_form measures the pointer: against the top
 // save_stack entry, one pixel up and left of the root.
 Point centre_of(int16_t node) {
-    selector_tree[0].x = ROOT_X;
-    selector_tree[0].y = ROOT_Y;
+    resource_state->selector_tree[0].x = ROOT_X;
+    resource_state->selector_tree[0].y = ROOT_Y;
     int16_t x = 0, y = 0;
-    object_offset(selector_tree, node, &x, &y);
-    return {x - 1 + selector_tree[node].w / 2, y - 1 + selector_tree[node].h / 2};
+    object_offset(resource_state->selector_tree, node, &x, &y);
+    return {x - 1 + resource_state->selector_tree[node].w / 2,
+            y - 1 + resource_state->selector_tree[node].h / 2};
 }
 
 // Buttons up, pointer onto the object, buttons down (seen by do_form) and
@@ -58,7 +59,7 @@ std::vector<fd::Step> operator+(std::vector<fd::Step> a, fd::Step b) {
 std::vector<std::string> history() {
     std::vector<std::string> out;
     for (int16_t n = selector_node::first_extension; n <= selector_node::last_extension; ++n)
-        out.push_back(selector_tree[n].spec.string);
+        out.push_back(resource_state->selector_tree[n].spec.string);
     return out;
 }
 
@@ -119,17 +120,18 @@ TEST_F(Dialog, TheCloseButtonCancelsAndLeavesTheRequestForTheProgram) {
 
 TEST_F(Dialog, TitleIsCentredOverTheBox) {
     run(click(selector_node::cancel), "Ten chars!");
-    EXPECT_EQ(selector_tree[selector_node::title].w, 80);
-    EXPECT_EQ(selector_tree[selector_node::title].x, 120);
+    EXPECT_EQ(resource_state->selector_tree[selector_node::title].w, 80);
+    EXPECT_EQ(resource_state->selector_tree[selector_node::title].x, 120);
 }
 
 // The title and the callers' buffers are the tree's only while the selector
 // is open: afterwards it holds the resource's own texts and sizes again, and a
 // redraw of it reads nothing that is gone (the sanitizer build watches).
 TEST_F(Dialog, AfterwardsTheTreeHoldsTheResourcesTexts) {
-    ObjectNode& title = selector_tree[selector_node::title];
-    TextFieldInfo& dir_field = *selector_tree[selector_node::dir_field].spec.field;
-    TextFieldInfo& name_field = *selector_tree[selector_node::name_field].spec.field;
+    ObjectNode& title = resource_state->selector_tree[selector_node::title];
+    TextFieldInfo& dir_field = *resource_state->selector_tree[selector_node::dir_field].spec.field;
+    TextFieldInfo& name_field =
+        *resource_state->selector_tree[selector_node::name_field].spec.field;
     const TextFieldInfo own_dir = dir_field, own_name = name_field;
     char* const own_title = title.spec.string;
     {
@@ -141,7 +143,7 @@ TEST_F(Dialog, AfterwardsTheTreeHoldsTheResourcesTexts) {
     EXPECT_EQ(dir_field.length, own_dir.length);
     EXPECT_EQ(name_field.text, own_name.text);
     EXPECT_EQ(name_field.length, own_name.length);
-    redraw_object(selector_tree, 0, 8, 0, 0, 0, 0);
+    redraw_object(resource_state->selector_tree, 0, 8, 0, 0, 0, 0);
 }
 
 TEST_F(Dialog, EmptyDirectoryStartsInTheWorkingDirectory) {
@@ -239,7 +241,7 @@ TEST_F(Dialog, PagingBackAndForth) {
         click(selector_node::page_back) + at(0) + click(selector_node::page_forward) +
         click(selector_node::page_forward) + at(32) + click(selector_node::page_forward) + at(32) +
         click(selector_node::cancel));
-    EXPECT_TRUE(selector_tree[selector_node::page_forward].flags & flag_disabled);
+    EXPECT_TRUE(resource_state->selector_tree[selector_node::page_forward].flags & flag_disabled);
 }
 
 TEST_F(Dialog, PagingBackAfterTheWheelStopsAtTheFirstEntry) {
@@ -378,8 +380,10 @@ TEST_F(Dialog, TypedDirectoryWithoutSlashStillDescendsIntoIt) {
 
 TEST_F(Dialog, FieldsTakePathsAsLongAsTheSystemTakesAndNoMore) {
     auto limits = [] {
-        EXPECT_EQ(selector_tree[selector_node::dir_field].spec.field->length, PATH_BUFFER_SIZE);
-        EXPECT_EQ(selector_tree[selector_node::name_field].spec.field->length, PATH_BUFFER_SIZE);
+        EXPECT_EQ(resource_state->selector_tree[selector_node::dir_field].spec.field->length,
+                  PATH_BUFFER_SIZE);
+        EXPECT_EQ(resource_state->selector_tree[selector_node::name_field].spec.field->length,
+                  PATH_BUFFER_SIZE);
     };
     std::vector<fd::Step> steps{limits};
     // Typed past every old limit, and then past the buffer's end.
@@ -400,7 +404,7 @@ fd::Step alert_read(std::vector<std::string>& lines) {
     return [&lines] {
         if (dialog_state->save_stack.depth != 1) return;
         for (int16_t i = 2; i <= 6; ++i) {
-            const ObjectNode& o = alert_tree[i];
+            const ObjectNode& o = resource_state->alert_tree[i];
             if (!(o.flags & flag_hidden) && o.spec.string && o.spec.string[0])
                 lines.emplace_back(o.spec.string);
         }
@@ -540,7 +544,8 @@ TEST_F(Dialog, ExtensionHistory) {
     EXPECT_EQ(set_file_extension("gif"), 1);
     EXPECT_STREQ(selector_state->file_pattern, "*.gif");
     EXPECT_EQ(history()[0], "gif");
-    EXPECT_EQ(selector_tree[selector_node::all_files].spec.string, std::string("*"));
+    EXPECT_EQ(resource_state->selector_tree[selector_node::all_files].spec.string,
+              std::string("*"));
 }
 
 TEST_F(Dialog, ChosenFilesKeepTheirRealNames) {

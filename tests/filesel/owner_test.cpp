@@ -18,7 +18,8 @@ protected:
     static std::array<char*, HISTORY_SIZE> button_texts() {
         std::array<char*, HISTORY_SIZE> texts{};
         for (int i = 0; i < HISTORY_SIZE; ++i)
-            texts[i] = selector_tree[selector_node::first_extension + i].spec.string;
+            texts[i] =
+                resource_state->selector_tree[selector_node::first_extension + i].spec.string;
         return texts;
     }
     static std::vector<std::string> history() {

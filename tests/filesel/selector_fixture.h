@@ -60,10 +60,14 @@ protected:
     }
 
     static std::string row_text(int r) {
-        return selector_tree[selector_node::first_row + r].spec.string;
+        return resource_state->selector_tree[selector_node::first_row + r].spec.string;
     }
-    static int row_colour(int r) { return selector_tree[selector_node::first_row + r].colours; }
-    static bool disabled(int16_t node) { return selector_tree[node].flags & flag_disabled; }
+    static int row_colour(int r) {
+        return resource_state->selector_tree[selector_node::first_row + r].colours;
+    }
+    static bool disabled(int16_t node) {
+        return resource_state->selector_tree[node].flags & flag_disabled;
+    }
     // The shown names, in display order.
     static std::vector<std::string> shown() {
         std::vector<std::string> out;

@@ -51,10 +51,11 @@ void fuzz_begin() {
     dialogs.emplace();
     resources.reset();
     resources.emplace();
-    FUZZ_CHECK(use_builtin_resource(builtin_resource) == 1);
-    FUZZ_CHECK(get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree) == 1);
-    FUZZ_CHECK(get_resource_address(RES_TREE, TREE_ALERT, &alert_tree) == 1);
-    FUZZ_CHECK(get_resource_address(RES_TREE, TREE_INPUT, &input_tree) == 1);
+    FUZZ_CHECK(use_builtin_resource(resource_state->builtin_resource.data()) == 1);
+    FUZZ_CHECK(get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &resource_state->selector_tree) ==
+               1);
+    FUZZ_CHECK(get_resource_address(RES_TREE, TREE_ALERT, &resource_state->alert_tree) == 1);
+    FUZZ_CHECK(get_resource_address(RES_TREE, TREE_INPUT, &resource_state->input_tree) == 1);
     clear_font_list();
     for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
         FUZZ_CHECK(add_font(gfx->current_handle, builtin_font_image(n), builtin_font_size(n)) == n);

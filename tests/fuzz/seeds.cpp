@@ -130,7 +130,8 @@ std::string menu_resource() {
 }
 
 void resource_seeds() {
-    const std::string image(reinterpret_cast<const char*>(builtin_resource), BUILTIN_RESOURCE_SIZE);
+    const std::string image(reinterpret_cast<const char*>(builtin_resource_as_compiled().data()),
+                            BUILTIN_RESOURCE_SIZE);
     // Wait parameters: every event, two clicks, left press, a rectangle mid-screen, a short timer.
     const std::string wait{"\x3f\x02\x05\x40\x40\x40\x10", 7};
     write_seed(

@@ -42,7 +42,7 @@ ObjectNode* tree(int index) {
 }
 
 TEST_F(ResourceTest, BuiltinHeaderHoldsTheFixedFigures) {
-    const uint8_t* h = builtin_resource;
+    const uint8_t* h = resource_state->builtin_resource.data();
     EXPECT_EQ(u16_at(h + 0), 2542);
     EXPECT_EQ(u16_at(h + 2), 1006);
     EXPECT_EQ(u16_at(h + 4), 1042);
@@ -59,7 +59,7 @@ uint32_t u32_at(const uint8_t* p) {
 // The stored form read byte by byte, without the loader: offsets count from
 // the body, little-endian, and type 27 keeps its character inline.
 TEST_F(ResourceTest, BuiltinImageIsStoredLittleEndianWithBodyOffsets) {
-    const uint8_t* body = builtin_resource + RESOURCE_HEADER_SIZE;
+    const uint8_t* body = resource_state->builtin_resource.data() + RESOURCE_HEADER_SIZE;
     EXPECT_EQ(u32_at(body + 2530), 1042u);
     EXPECT_EQ(u32_at(body + 2534), 1042u + 48 * 24);
     EXPECT_EQ(u32_at(body + 2538), 1042u + 58 * 24);
@@ -188,14 +188,14 @@ void expect_tree(int index, const std::vector<Expected>& rows) {
 }
 
 TEST_F(ResourceTest, EveryBuiltinNodeMatchesItsTable) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     expect_tree(TREE_FILE_SELECTOR, expected_selector_tree());
     expect_tree(TREE_ALERT, expected_alert_tree());
     expect_tree(TREE_INPUT, expected_input_tree());
 }
 
 TEST_F(ResourceTest, TreesFollowOneAnotherInTheNodeArea) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     ObjectNode first;
     ASSERT_EQ(get_resource_address(RES_NODE, 48, &first), 1);
     EXPECT_EQ(first.w, tree(TREE_ALERT)->w);
@@ -204,7 +204,7 @@ TEST_F(ResourceTest, TreesFollowOneAnotherInTheNodeArea) {
 }
 
 TEST_F(ResourceTest, TextRecordsHoldTheirPlaceholdersAndTemplates) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     struct Row {
         int index;
         const char* text;
@@ -233,8 +233,9 @@ TEST_F(ResourceTest, TextRecordsHoldTheirPlaceholdersAndTemplates) {
 // Every string the records and nodes refer to is a buffer of its own, and
 // together they fill the string area exactly.
 TEST_F(ResourceTest, StringsTileTheStringArea) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
-    const char* body = reinterpret_cast<const char*>(builtin_resource + RESOURCE_HEADER_SIZE);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
+    const char* body = reinterpret_cast<const char*>(resource_state->builtin_resource.data() +
+                                                     RESOURCE_HEADER_SIZE);
     std::vector<int> owner(1006, 0);
     auto claim = [&](const char* s) {
         const long start = s - body;
@@ -258,7 +259,7 @@ TEST_F(ResourceTest, StringsTileTheStringArea) {
 }
 
 TEST_F(ResourceTest, LookupsRefuseBadKindsAndIndices) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     ObjectNode* untouched_tree = reinterpret_cast<ObjectNode*>(0x1234);
     ObjectNode* t = untouched_tree;
     EXPECT_EQ(get_resource_address(RES_TREE, 3, &t), 0);
@@ -281,7 +282,7 @@ TEST_F(ResourceTest, LookupsRefuseBadKindsAndIndices) {
 }
 
 TEST_F(ResourceTest, NodeLookupCountsOverAllTrees) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     ObjectNode title;
     ASSERT_EQ(get_resource_address(RES_NODE, 61, &title), 1);
     EXPECT_STREQ(title.spec.string, "Input");
@@ -296,7 +297,7 @@ TEST_F(ResourceTest, NodeLookupCountsOverAllTrees) {
 }
 
 TEST_F(ResourceTest, NodesAndTextRecordsAreCopiesButTreesAreShared) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     ObjectNode copy;
     ASSERT_EQ(get_resource_address(RES_NODE, 58, &copy), 1);
     copy.w = 5;
@@ -315,22 +316,23 @@ TEST_F(ResourceTest, NodesAndTextRecordsAreCopiesButTreesAreShared) {
 // Placeholder strings are buffers inside the writable image; a reset puts
 // the compiled bytes back, and installing again finds the same texts.
 TEST_F(ResourceTest, PlaceholdersAreWritableAndResetRestoresThem) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     char* line = tree(TREE_ALERT)[2].spec.string;
     std::strcpy(line, "changed");
-    EXPECT_TRUE(line >= reinterpret_cast<char*>(builtin_resource) &&
-                line < reinterpret_cast<char*>(builtin_resource) + BUILTIN_RESOURCE_SIZE);
+    EXPECT_TRUE(line >= reinterpret_cast<char*>(resource_state->builtin_resource.data()) &&
+                line < reinterpret_cast<char*>(resource_state->builtin_resource.data()) +
+                           BUILTIN_RESOURCE_SIZE);
     resources.emplace();
     ObjectNode* none = nullptr;
     EXPECT_EQ(get_resource_address(RES_TREE, 0, &none), 0);
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     EXPECT_STREQ(tree(TREE_ALERT)[2].spec.string, std::string(32, 'x').c_str());
 }
 
 TEST_F(ResourceTest, InstallingTwiceRelocatesFromTheStoredOffsetsAgain) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     ObjectNode* before = tree(TREE_FILE_SELECTOR);
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     EXPECT_STREQ(tree(TREE_FILE_SELECTOR)[1].spec.string, "Select a file");
     // Trees looked up earlier stay usable.
     EXPECT_STREQ(before[1].spec.string, "Select a file");
@@ -362,7 +364,8 @@ TEST_F(ResourceTest, CountsOfZeroOrLessHoldNothing) {
 std::string temp_path(const char* name) { return ::testing::TempDir() + name; }
 
 std::vector<uint8_t> builtin_bytes() {
-    return std::vector<uint8_t>(builtin_resource, builtin_resource + BUILTIN_RESOURCE_SIZE);
+    return std::vector<uint8_t>(resource_state->builtin_resource.data(),
+                                resource_state->builtin_resource.data() + BUILTIN_RESOURCE_SIZE);
 }
 
 void put16(std::vector<uint8_t>& b, size_t at, int v) {
@@ -378,7 +381,7 @@ size_t node(int index) { return body(1042 + 24 * static_cast<size_t>(index)); }
 size_t text_record(int index) { return body(1006 + 12 * static_cast<size_t>(index)); }
 
 TEST_F(ResourceTest, ASoundFileLoadsAndCanBeFreed) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     ObjectNode* builtin_alert = tree(TREE_ALERT);
     std::vector<uint8_t> bytes = builtin_bytes();
     bytes.push_back(0xEE);   // data past the body is not read
@@ -400,7 +403,7 @@ TEST_F(ResourceTest, ASoundFileLoadsAndCanBeFreed) {
 
 // A text buffer that reaches exactly to the end of the body is sound.
 TEST_F(ResourceTest, TextBuffersMayEndWithTheBody) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     std::vector<uint8_t> bytes = builtin_bytes();
     put32(bytes, text_record(0), 2542 - 256);   // length 256
     put32(bytes, text_record(2), 2538);         // three placeholders and the zero
@@ -411,7 +414,7 @@ TEST_F(ResourceTest, TextBuffersMayEndWithTheBody) {
 }
 
 TEST_F(ResourceTest, FreeingTheBuiltinResourceDoesNothing) {
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
     free_resource();
     EXPECT_STREQ(tree(TREE_INPUT)[3].spec.string, "Input");
 }
@@ -467,7 +470,7 @@ TEST_F(ResourceTest, MalformedFilesAreRefusedAndTheCurrentResourceStays) {
     for (const Malformed& m : malformed_files) {
         SCOPED_TRACE(m.name);
         resources.emplace();
-        ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
+        ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
         ObjectNode* before = tree(TREE_INPUT);
         std::vector<uint8_t> bytes = builtin_bytes();
         m.damage(bytes);

@@ -14,10 +14,11 @@ void StartedTest::SetUp() {
     HeadlessTest::SetUp();
     dialogs.emplace();
     resources.emplace();
-    ASSERT_EQ(use_builtin_resource(builtin_resource), 1);
-    ASSERT_EQ(get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &selector_tree), 1);
-    ASSERT_EQ(get_resource_address(RES_TREE, TREE_ALERT, &alert_tree), 1);
-    ASSERT_EQ(get_resource_address(RES_TREE, TREE_INPUT, &input_tree), 1);
+    ASSERT_EQ(use_builtin_resource(resource_state->builtin_resource.data()), 1);
+    ASSERT_EQ(get_resource_address(RES_TREE, TREE_FILE_SELECTOR, &resource_state->selector_tree),
+              1);
+    ASSERT_EQ(get_resource_address(RES_TREE, TREE_ALERT, &resource_state->alert_tree), 1);
+    ASSERT_EQ(get_resource_address(RES_TREE, TREE_INPUT, &resource_state->input_tree), 1);
     list_builtin_fonts();
 }
 

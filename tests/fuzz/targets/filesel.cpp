@@ -105,8 +105,8 @@ void check_listing() {
          selector_state->first_row += LIST_ROWS) {
         fill_rows(0);
         for (int16_t r = 0; r < LIST_ROWS; ++r)
-            FUZZ_CHECK(std::strlen(selector_tree[selector_node::first_row + r].spec.string) <=
-                       ROW_CHARS);
+            FUZZ_CHECK(std::strlen(resource_state->selector_tree[selector_node::first_row + r]
+                                       .spec.string) <= ROW_CHARS);
     }
 }
 

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scripted(script, [tree, &wait] { wait_with_menu(tree, wait); });
     }
     // The built-in trees are not touched by loading a file.
-    walk(alert_tree);
+    walk(resource_state->alert_tree);
     free_resource();
     return 0;
 }
