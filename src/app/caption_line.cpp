@@ -12,6 +12,7 @@
 #include "app/pcx.h"
 #include "app/user_files.h"
 #include "device/file_io.h"
+#include "device/utf8.h"
 #include "gfx/cursor.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -242,11 +243,11 @@ void write_recipe_file(Editor& editor) {
 void show_status(Editor& editor, const char* text) {
     clear_status(editor.caption);
     select_font(gfx->current_handle, SMALL_FONT);
-    set_text_colour(gfx->current_handle, 1);
+    set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
     // A long text is cut at the picture's edge.
     const Corners line{0, STATUS_TOP, PICTURE_WIDTH, STATUS_BOTTOM};
     set_clip(gfx->current_handle, 1, &line);
-    draw_text(gfx->current_handle, STATUS_X, STATUS_BASELINE, text);
+    draw_text(gfx->current_handle, STATUS_X, STATUS_BASELINE, latin1_for_screen(text).c_str());
     set_clip(gfx->current_handle, 0, nullptr);
     select_font(gfx->current_handle, editor.panels.current_font);
     set_text_colour(gfx->current_handle, editor.panels.first_colour);

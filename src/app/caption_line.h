@@ -86,6 +86,7 @@ Recipe recipe_of(const Editor& editor);
 // module's writer, and says so on the status line; a failure is an alert.
 void write_recipe_file(Editor& editor);
 
-// The status line under the picture: each text replaces the last whole.
+// The status line under the picture: each text (UTF-8, as file names are)
+// replaces the last whole.
 void show_status(Editor& editor, const char* text);
 void clear_status(CaptionLine& line);

@@ -41,3 +41,13 @@ void append_utf8(std::string& out, unsigned char latin1) {
     out += static_cast<char>(LEADS[1].mark | latin1 >> 6);
     out += static_cast<char>(CONTINUATION_MARK | (latin1 & CONTINUATION_BITS));
 }
+
+std::string latin1_for_screen(std::string_view utf8) {
+    std::string shown;
+    for (size_t at = 0; at < utf8.size();) {
+        const std::optional<char32_t> code = next_utf8(utf8, at);
+        if (!code) ++at;
+        shown += code && is_printable_latin1(*code) ? static_cast<char>(*code) : STAND_IN;
+    }
+    return shown;
+}

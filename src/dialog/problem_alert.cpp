@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "device/utf8.h"
 #include "dialog/alert.h"
 
 char* alert_line_for(const char* name, char* out, size_t size) {
@@ -13,7 +14,8 @@ char* alert_line_for(const char* name, char* out, size_t size) {
         return out;
     }
     const size_t room = std::min(size - 1, ALERT_LINE_LENGTH);
-    std::string line = name ? name : "";
+    // Shortened by the characters shown, not the bytes of a UTF-8 name.
+    std::string line = latin1_for_screen(name ? name : "");
     // A path's start and its end (the file's own name) tell most: the
     // middle gives way.
     if (line.size() > room) {
@@ -21,7 +23,7 @@ char* alert_line_for(const char* name, char* out, size_t size) {
         line = line.substr(0, head) + "..." + line.substr(line.size() - tail);
     }
     for (char& c : line)
-        if (c == '|' || c == ']' || c == '[') c = '?';
+        if (c == '|' || c == ']' || c == '[') c = STAND_IN;
     std::memcpy(out, line.c_str(), line.size() + 1);
     return out;
 }

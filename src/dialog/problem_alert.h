@@ -5,9 +5,10 @@
 
 #include "device/problem.h"
 
-// The name as one alert line: shortened to the line's length with "..." in
-// the middle, and with the characters that end an alert part ('|', ']')
-// shown as '?'. Returns out.
+// The name (UTF-8) as one alert line: in the screen's Latin-1
+// (latin1_for_screen), shortened by its characters to the line's length
+// with "..." in the middle, and with the characters that end an alert part
+// ('|', ']') shown as '?'. Returns out.
 char* alert_line_for(const char* name, char* out, size_t size);
 
 // "[1][<headline>|<file>|<why>][OK]" under the title "File problem", the

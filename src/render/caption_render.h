@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "device/utf8.h"
 #include "gfx/font.h"
 
 enum class Colouring { striped, spotted };
@@ -21,9 +22,7 @@ enum class CaptionEdge { none, outline, shadow };
 // The characters a caption holds: ASCII's printable ones and Latin-1's
 // letters and signs; the control codes between (127-159) would be invisible
 // yet stop the drawing.
-constexpr bool is_caption_character(char32_t code) {
-    return (code >= 32 && code <= 126) || (code >= 160 && code <= 255);
-}
+constexpr bool is_caption_character(char32_t code) { return is_printable_latin1(code); }
 
 // The shadow lies this many pixels down and right of the letters, every
 // step between filled.

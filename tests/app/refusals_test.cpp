@@ -334,6 +334,13 @@ TEST(FileNames, AnAlertLineIsShortenedInTheMiddleAndCannotEndItsPart) {
         {"a_name_that_is_longer_than_any_alert_line.pcx", "a_name_that_is..._alert_line.pcx"},
         // A path keeps its start and the file's own name.
         {"/home/user/pictures/holidays/2024/lake.pcx", "/home/user/pic...s/2024/lake.pcx"},
+        // A UTF-8 name in the screen's Latin-1, measured by what is shown.
+        {"caf\xC3\xA9.pcx", "caf\xE9.pcx"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.png", "??.png"},
+        {"\xC3\xA9t\xC3\xA9_au_bord_du_lac_de_l\xC3\xA0xy.pcx",
+         "\xE9t\xE9_au_bord_du_lac_de_l\xE0xy.pcx"},
+        {"\xC3\xA9t\xC3\xA9_au_bord_du_lac_de_l\xC3\xA0-bas_\xC3\xA0_midi.pcx",
+         "\xE9t\xE9_au_bord_du...-bas_\xE0_midi.pcx"},
     };
     for (const auto& c : cases) {
         char out[64];
@@ -580,6 +587,34 @@ TEST_F(RefusalTest, ACaptionWiderThanThePictureIsCutAtItsEdgeAndTheLabelStays) {
 }
 
 // ---- the status line ----
+
+// A UTF-8 name on the status line ("Saved NAME") shows in the screen's
+// Latin-1 a character each, a stand-in for what Latin-1 lacks.
+TEST_F(RefusalTest, TheStatusLineShowsAUtf8NameAsItsCharacters) {
+    const auto status_pixels = [] {
+        std::vector<int> pixels;
+        for (int y = STATUS_TOP; y <= STATUS_BOTTOM; ++y)
+            for (int x = 0; x < PICTURE_WIDTH; ++x) pixels.push_back(pixel(x, y));
+        return pixels;
+    };
+    const struct {
+        const char* utf8;
+        const char* latin1;
+    } cases[] = {
+        {"Saved caf\xC3\xA9.pcx", "Saved caf\xE9.pcx"},
+        {"Saved \xE6\x97\xA5\xE6\x9C\xAC.png", "Saved ??.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latin1);
+        show_status(editor, c.utf8);
+        const std::vector<int> shown = status_pixels();
+        clear_status(editor.caption);
+        select_font(gfx->current_handle, SMALL_FONT);
+        set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
+        draw_text(gfx->current_handle, STATUS_X, STATUS_BASELINE, c.latin1);
+        EXPECT_EQ(shown, status_pixels());
+    }
+}
 
 TEST_F(RefusalTest, TheStatusLineIsClearedBeforeEachTextAndWhenThePointerLeaves) {
     show_status(editor, "h 1");

@@ -53,4 +53,25 @@ TEST(Utf8, LatinOneCharactersGoThereAndBack) {
     EXPECT_EQ(at, text.size());
 }
 
+// A file name as the screen's Latin-1 fonts show it: a character each, a
+// stand-in for what they lack and for bytes that are not UTF-8.
+TEST(Utf8, NamesAreShownInLatinOneWithAStandInForTheRest) {
+    const struct {
+        const char* name;
+        std::string utf8, shown;
+    } cases[] = {
+        {"ASCII", "lake.pcx", "lake.pcx"},
+        {"Latin-1 letters", "caf\xC3\xA9 \xC3\x85s.pcx", "caf\xE9 \xC5s.pcx"},
+        {"beyond Latin-1", "\xE6\x97\xA5\xE6\x9C\xAC.png", "??.png"},
+        {"four bytes", "\xF0\x9F\x98\x80!", "?!"},
+        {"control codes", "a\tb\xC2\x85", "a?b?"},
+        {"a byte that is not UTF-8", "caf\xE9.pcx", "caf?.pcx"},
+        {"cut short at the end", "ab\xE2\x82", "ab??"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(latin1_for_screen(c.utf8), c.shown);
+    }
+}
+
 }   // namespace
