@@ -123,6 +123,11 @@ TEST(SettingsTest, AMadeFontsSizeIsKeptBesideItsPath) {
     EXPECT_EQ(read_remembered_fonts(path), (Listed{{"/f/b.ttf", 16}}));
     ASSERT_TRUE(add_remembered_font(path, {"/f/b.ttf", 16}));
     EXPECT_EQ(text_of(path), padded);
+    // And forgetting it takes that line away, the other size staying.
+    const std::string two = padded + "font=/f/b.ttf\t12\n";
+    write_file(path, std::vector<uint8_t>(two.begin(), two.end()));
+    ASSERT_TRUE(forget_remembered_font(path, {"/f/b.ttf", 16}));
+    EXPECT_EQ(text_of(path), "font=/f/b.ttf\t12\n");
 }
 
 TEST(SettingsTest, FileThatIsNotARegularFileIsNotRead) {
