@@ -45,9 +45,11 @@ void append_utf8(std::string& out, unsigned char latin1) {
 std::string latin1_for_screen(std::string_view utf8) {
     std::string shown;
     for (size_t at = 0; at < utf8.size();) {
-        const std::optional<char32_t> code = next_utf8(utf8, at);
-        if (!code) ++at;
-        shown += code && is_printable_latin1(*code) ? static_cast<char>(*code) : STAND_IN;
+        std::optional<char32_t> code = next_utf8(utf8, at);
+        // A byte that is not UTF-8 is taken as Latin-1, as names written
+        // by older systems are.
+        if (!code) code = static_cast<unsigned char>(utf8[at++]);
+        shown += is_printable_latin1(*code) ? static_cast<char>(*code) : STAND_IN;
     }
     return shown;
 }

@@ -23,7 +23,7 @@ constexpr bool is_printable_latin1(char32_t code) {
 constexpr char STAND_IN = '?';
 
 // UTF-8 text, such as a file name, as the screen shows it: one Latin-1 byte
-// a character, STAND_IN for each character that is not printable Latin-1
-// and for each byte that is not UTF-8. Measure what it returns, not the
-// bytes given.
+// a character, STAND_IN for each character that is not printable Latin-1; a
+// byte that is not UTF-8 is taken as a Latin-1 character of its own.
+// Measure what it returns, not the bytes given.
 std::string latin1_for_screen(std::string_view utf8);

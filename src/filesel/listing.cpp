@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "device/utf8.h"
 #include "dialog/draw.h"
 #include "tree/tree.h"
 #include "gfx/cursor.h"
@@ -200,18 +202,22 @@ void format_row(int16_t i, int16_t row) {
     ObjectNode& node = resource_state->selector_tree[selector_node::first_row + row];
     node.colours = static_cast<uint8_t>(e.is_dir + 1);
     char* text = node.spec.string;
-    const size_t length = strnlen(e.full_name, sizeof e.full_name);
+    // Measured and cut by the characters shown, not the bytes of a UTF-8
+    // name; choosing the row still takes the name itself.
+    const std::string shown =
+        latin1_for_screen({e.full_name, strnlen(e.full_name, sizeof e.full_name)});
+    const size_t length = shown.size();
     if (length <= ROW_CHARS) {
-        copy_cut(text, e.full_name, length);
+        copy_cut(text, shown.c_str(), length);
         return;
     }
     // Names that differ only in their middle are rare; ones that differ near
     // the end (a number, a size, the extension) are common, so the middle
     // gives way to a '~'.
     constexpr size_t tail = ROW_CHARS - 1 - ROW_HEAD_CHARS;
-    std::memcpy(text, e.full_name, ROW_HEAD_CHARS);
+    std::memcpy(text, shown.data(), ROW_HEAD_CHARS);
     text[ROW_HEAD_CHARS] = '~';
-    copy_cut(text + ROW_HEAD_CHARS + 1, e.full_name + length - tail, tail);
+    copy_cut(text + ROW_HEAD_CHARS + 1, shown.c_str() + length - tail, tail);
 }
 
 int compare_dir_first(const void* a, const void* b) {

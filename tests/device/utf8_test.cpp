@@ -54,7 +54,7 @@ TEST(Utf8, LatinOneCharactersGoThereAndBack) {
 }
 
 // A file name as the screen's Latin-1 fonts show it: a character each, a
-// stand-in for what they lack and for bytes that are not UTF-8.
+// stand-in for what they lack; a byte that is not UTF-8 as Latin-1.
 TEST(Utf8, NamesAreShownInLatinOneWithAStandInForTheRest) {
     const struct {
         const char* name;
@@ -65,8 +65,8 @@ TEST(Utf8, NamesAreShownInLatinOneWithAStandInForTheRest) {
         {"beyond Latin-1", "\xE6\x97\xA5\xE6\x9C\xAC.png", "??.png"},
         {"four bytes", "\xF0\x9F\x98\x80!", "?!"},
         {"control codes", "a\tb\xC2\x85", "a?b?"},
-        {"a byte that is not UTF-8", "caf\xE9.pcx", "caf?.pcx"},
-        {"cut short at the end", "ab\xE2\x82", "ab??"},
+        {"a name in Latin-1", "caf\xE9.pcx", "caf\xE9.pcx"},
+        {"cut short at the end", "ab\xE2\x82", "ab\xE2?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -133,6 +133,10 @@ TEST_F(Listing, RowTextsFitEighteenCharactersKeepingStartAndEnd) {
         {"x.abcdefghijklmnopqrstu", "x.abcdef~mnopqrstu"},
         {std::string(70, 'n') + ".pcx", "nnnnnnnn~nnnnn.pcx"},
         {"caf\xe9~menu.pcx", "caf\xe9~menu.pcx"},
+        // UTF-8 names count and show by their characters, in Latin-1.
+        {"caf\xc3\xa9_au_bord.pcx", "caf\xe9_au_bord.pcx"},
+        {"\xc3\xa9t\xc3\xa9_\xc3\xa0_la_mer_2024.pcx", "\xe9t\xe9_\xe0_la~_2024.pcx"},
+        {"\xe6\x97\xa5\xe6\x9c\xac\xe3\x81\xae\xe6\xb9\x96.png", "????.png"},
         {std::string(255, 'z'), "zzzzzzzz~zzzzzzzzz"},
     };
     for (const auto& c : cases) {
