@@ -4,8 +4,8 @@
 #include "gfx/text.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
+#include <vector>
 
 #include "gfx/display.h"
 #include "gfx/font.h"
@@ -16,10 +16,10 @@ namespace {
 // The scratch raster holds the part of the line that can reach the screen:
 // columns from max(x, 0) up to the right clip edge and rows from the top of
 // the cell down to the bottom of the screen, so the largest screen (800 x
-// 600) bounds it whatever the font's height and the text's position.
+// 600) bounds it whatever the font's height and the text's position. Each
+// call makes its own, of the size the line needs.
 constexpr int SCRATCH_WIDTH = 800;
 constexpr int SCRATCH_ROWS = 600;
-std::array<uint8_t, SCRATCH_WIDTH * SCRATCH_ROWS> scratch;
 
 }   // namespace
 
@@ -50,8 +50,8 @@ void draw_text(int32_t handle, int32_t x, int32_t y, const char* text) {
         std::min<int64_t>({height - skip, gfx->screen_height - top, SCRATCH_ROWS});
     if (window_right <= left || window_rows <= 0) return;
     const auto window_width = static_cast<size_t>(window_right - left);
-    std::fill_n(scratch.begin(), window_width * static_cast<size_t>(window_rows),
-                static_cast<uint8_t>(gfx->fill_colour));
+    std::vector<uint8_t> scratch(window_width * static_cast<size_t>(window_rows),
+                                 static_cast<uint8_t>(gfx->fill_colour));
     const auto ink_colour = static_cast<uint8_t>(gfx->text_colour);
     auto ink = [&](int64_t column, int row) {
         if (column >= left && column < window_right && row < window_rows)
