@@ -1,10 +1,12 @@
 // The three built-in fonts: GEM font images built at compile time from the
-// glyph art in glyph_data.h, kept as static writable data beside pristine
-// copies that tests put back.
+// glyph art in glyph_data.h; the Workstation holds writable copies of them
+// (GfxState::builtin_fonts), which clearing the font list puts back.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "gfx/font.h"
+#include "gfx/gfx_state.h"
 #include "gfx/glyph_data.h"
 #include "device/files.h"
 
@@ -91,32 +93,38 @@ static_assert(pristine_8x8.size() == 602 + 2048);
 static_assert(pristine_8x16.size() == 602 + 4096);
 static_assert(pristine_6x6.size() == 602 + 1152);
 
-auto image_8x8 = pristine_8x8;
-auto image_8x16 = pristine_8x16;
-auto image_6x6 = pristine_6x6;
-
 }   // namespace
 
-uint8_t* builtin_font_image(int n) {
+std::span<const uint8_t> builtin_font_as_compiled(int n) {
     switch (n) {
-    case 0: return image_8x8.data();
-    case 1: return image_8x16.data();
-    case 2: return image_6x6.data();
-    default: return nullptr;
+    case 0: return pristine_8x8;
+    case 1: return pristine_8x16;
+    case 2: return pristine_6x6;
+    default: return {};
     }
+}
+
+BuiltinFontImages builtin_fonts_as_compiled() {
+    BuiltinFontImages images;
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n) {
+        const std::span<const uint8_t> compiled = builtin_font_as_compiled(n);
+        images[n].assign(compiled.begin(), compiled.end());
+    }
+    return images;
+}
+
+uint8_t* builtin_font_image(int n) {
+    return n >= 0 && n < BUILTIN_FONT_COUNT ? gfx->builtin_fonts[n].data() : nullptr;
 }
 
 size_t builtin_font_size(int n) {
-    switch (n) {
-    case 0: return image_8x8.size();
-    case 1: return image_8x16.size();
-    case 2: return image_6x6.size();
-    default: return 0;
-    }
+    return n >= 0 && n < BUILTIN_FONT_COUNT ? gfx->builtin_fonts[n].size() : 0;
 }
 
+// In place: listed fonts may point into the images.
 void restore_builtin_fonts() {
-    image_8x8 = pristine_8x8;
-    image_8x16 = pristine_8x16;
-    image_6x6 = pristine_6x6;
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n) {
+        const std::span<const uint8_t> compiled = builtin_font_as_compiled(n);
+        std::copy(compiled.begin(), compiled.end(), gfx->builtin_fonts[n].begin());
+    }
 }

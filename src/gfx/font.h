@@ -6,6 +6,7 @@
 // The image's three reference fields (offsets 72, 76, 84) are 32 bits wide;
 // references here are 64 bits, so they are kept beside the image in Font.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -100,7 +101,12 @@ const Font& selected_font();
 int16_t font_list_count();
 const Font& listed_font(int16_t n);   // 0 <= n < font_list_count()
 
-// The built-in font images (static, writable).
+// The built-in font images as compiled (empty for another n), and writable
+// copies of all three, as the Workstation holds them.
+std::span<const uint8_t> builtin_font_as_compiled(int n);   // 0: 8x8, 1: 8x16, 2: 6x6
+using BuiltinFontImages = std::array<std::vector<uint8_t>, BUILTIN_FONT_COUNT>;
+BuiltinFontImages builtin_fonts_as_compiled();
+// The Workstation's writable copies.
 uint8_t* builtin_font_image(int n);   // 0: 8x8, 1: 8x16, 2: 6x6
 size_t builtin_font_size(int n);
 // Puts the pristine bytes back into the three built-in images.

@@ -92,6 +92,8 @@ struct GfxState {
     std::array<Font, FONT_LIST_SIZE> font_list{};
     int16_t listed_count = 0;
     int16_t current_font_index = 0;
+    // The built-in fonts' images, which fonts 0 to 2 point into once listed.
+    BuiltinFontImages builtin_fonts = builtin_fonts_as_compiled();
 
     bool operator==(const GfxState&) const = default;
 };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <utility>
 #include <string>
 #include <vector>
@@ -284,11 +285,11 @@ void filesel_seeds() {
 
 // The built-in fonts as files.
 void font_seeds() {
-    restore_builtin_fonts();
-    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n)
+    for (int n = 0; n < BUILTIN_FONT_COUNT; ++n) {
+        const std::span<const uint8_t> image = builtin_font_as_compiled(n);
         write_seed("font", "builtin-" + std::to_string(n),
-                   std::string(reinterpret_cast<const char*>(builtin_font_image(n)),
-                               builtin_font_size(n)));
+                   std::string(reinterpret_cast<const char*>(image.data()), image.size()));
+    }
 }
 
 // Pictures as the editor writes them, as PCX (also for the picture target)
