@@ -180,7 +180,7 @@ bool save_current_picture(Editor& editor) {
 void show_switched(Editor& editor, const ButtonLabel& label, const char* text) {
     set_cursor(CURSOR_HIDE);
     select_font(gfx->current_handle, LABEL_FONT);
-    set_text_colour(gfx->current_handle, 1);
+    set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
     draw_label(label, text);
     select_font(gfx->current_handle, editor.panels.current_font);
     set_text_colour(gfx->current_handle, editor.panels.first_colour);
@@ -329,7 +329,7 @@ bool act_on_key(Editor& editor, int16_t key, int16_t shift) {
 }   // namespace
 
 void draw_static_screen(const Editor& editor) {
-    set_text_colour(gfx->current_handle, 1);
+    set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
     for (int16_t i = 0; i < BUILTIN_FONT_COUNT; ++i) {
         select_font(gfx->current_handle, i);
         draw_text(gfx->current_handle, SAMPLE_X, editor.panels.sample_y[i], SAMPLE_TEXT);

@@ -207,7 +207,7 @@ Result<int16_t> add_font_file(Editor& editor, const char* name, int size,
 
     select_font(gfx->current_handle, n);
     set_cursor(CURSOR_HIDE);
-    set_text_colour(gfx->current_handle, 1);
+    set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
     draw_text(gfx->current_handle, SAMPLE_X, panels.sample_y[n], SAMPLE_TEXT);
     set_text_colour(gfx->current_handle, panels.first_colour);
     set_cursor(CURSOR_SHOW);
@@ -288,14 +288,14 @@ void pick_colour(Editor& editor, int16_t colour, bool left) {
             draw_swatch(last_colour);
             last_colour = colour;
         }
-        set_text_colour(gfx->current_handle, 1);
+        set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
         draw_marker(colour, "B");
         first_colour = colour;
     } else if (!left && colour != last_colour) {
         if (last_colour != first_colour) draw_swatch(last_colour);
         last_colour = colour > first_colour ? colour : first_colour;
         // An "E" below the run is drawn in colour 255, the "B" staying put.
-        if (colour > first_colour) set_text_colour(gfx->current_handle, 1);
+        if (colour > first_colour) set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
         draw_marker(colour, "E");
     }
 
@@ -310,13 +310,15 @@ void pick_colour(Editor& editor, int16_t colour, bool left) {
 void draw_edge_mark(const Editor& editor) {
     const int16_t colour = editor.caption.edge_colour;
     select_font(gfx->current_handle, SMALL_FONT);
-    set_text_colour(gfx->current_handle, 1);
+    set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
     draw_text(
         gfx->current_handle, (colour % swatch::columns) * swatch::width + swatch::edge_mark_dx,
         swatch::top + (colour / swatch::columns) * swatch::height + swatch::mark_baseline, "O");
     select_font(gfx->current_handle, editor.panels.current_font);
     set_text_colour(gfx->current_handle, editor.panels.first_colour);
 }
+
+namespace {
 
 void erase_edge_mark(const Editor& editor) {
     // Only the mark's half of the swatch: a "B" or "E" there stays.
@@ -329,6 +331,8 @@ void erase_edge_mark(const Editor& editor) {
                                     static_cast<int16_t>(y + swatch::height - 1)});
     set_fill_colour(gfx->current_handle, 0);
 }
+
+}   // namespace
 
 void pick_edge_colour(Editor& editor, int16_t colour) {
     CaptionLine& line = editor.caption;

@@ -95,4 +95,3 @@ void pick_colour(Editor& editor, int16_t colour, bool left);
 // caption has an edge or not, as it is picked before the edge is on.
 void pick_edge_colour(Editor& editor, int16_t colour);
 void draw_edge_mark(const Editor& editor);
-void erase_edge_mark(const Editor& editor);

@@ -15,6 +15,7 @@
 
 #include "app/caption_line.h"
 #include "app/editor.h"
+#include "app/layout.h"
 #include "app/other_pictures.h"
 #include "app/panels.h"
 #include "app/user_files.h"
@@ -43,7 +44,7 @@ void show_picture(Editor& editor) {
                 gfx->screen_form);
     for (int16_t c = FIRST_PICTURE_COLOUR; c < PALETTE_SIZE; ++c) draw_swatch(c);
     select_font(gfx->current_handle, SMALL_FONT);
-    set_text_colour(gfx->current_handle, 1);
+    set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
     draw_text(gfx->current_handle, 6, 232, "B");
     draw_edge_mark(editor);
     choose_font(editor, LABEL_FONT);
