@@ -62,14 +62,20 @@ const QuestionCase question_cases[] = {
       "Its first frame comes in.", "Fit: black margins; Fill: cut."}},
 };
 
+// An alert's lines as given, each within the alert's width and no more of
+// them than it holds, and its buttons.
+void expect_alert(const std::string& spec, const std::vector<std::string>& lines,
+                  const std::string& buttons) {
+    EXPECT_EQ(lines_of(spec), lines);
+    for (const std::string& line : lines_of(spec)) EXPECT_LE(line.size(), ALERT_LINE_LENGTH);
+    EXPECT_LE(lines_of(spec).size(), ALERT_MAX_LINES);
+    EXPECT_EQ(spec.substr(spec.rfind('[')), buttons);
+}
+
 TEST(BringInQuestion, SaysWhatThePictureIsAndWhatFitAndFillDo) {
     for (const QuestionCase& c : question_cases) {
         SCOPED_TRACE(c.name);
-        const std::string spec = bring_in_question("photo.jpg", c.facts);
-        EXPECT_EQ(lines_of(spec), c.lines);
-        for (const std::string& line : lines_of(spec)) EXPECT_LE(line.size(), ALERT_LINE_LENGTH);
-        EXPECT_LE(lines_of(spec).size(), ALERT_MAX_LINES);
-        EXPECT_EQ(spec.substr(spec.rfind('[')), "[Fit|Fill|Cancel]");
+        expect_alert(bring_in_question("photo.jpg", c.facts), c.lines, "[Fit|Fill|Cancel]");
     }
 }
 
@@ -104,10 +110,8 @@ TEST(ReplaceQuestion, NamesWhatABroughtInPictureCameFrom) {
     for (const ReplaceCase& c : replace_cases) {
         SCOPED_TRACE(c.name);
         const std::string spec = replace_question("out.png", c.from);
-        EXPECT_EQ(lines_of(spec), c.lines);
-        for (const std::string& line : lines_of(spec)) EXPECT_LE(line.size(), ALERT_LINE_LENGTH);
+        expect_alert(spec, c.lines, "[Replace|Cancel]");
         EXPECT_EQ(spec.substr(0, 4), "[2][");
-        EXPECT_EQ(spec.substr(spec.rfind('[')), "[Replace|Cancel]");
     }
 }
 

@@ -30,6 +30,12 @@
 
 namespace {
 
+// A name as given (UTF-8) and as the screen shows it (Latin-1).
+struct ShownName {
+    const char* given;
+    const char* shown;
+};
+
 using fake_device::Step;
 using Steps = std::vector<Step>;
 using Bytes = std::vector<uint8_t>;
@@ -323,10 +329,7 @@ TEST_F(RefusalTest, TheHeaderIsKeptAndWrittenBackAsRead) {
 }
 
 TEST(FileNames, AnAlertLineIsShortenedInTheMiddleAndCannotEndItsPart) {
-    const struct {
-        const char* name;
-        const char* line;
-    } cases[] = {
+    const ShownName cases[] = {
         {"lake.pcx", "lake.pcx"},
         {"a|b].pcx", "a?b?.pcx"},
         {"[x].pcx", "?x?.pcx"},
@@ -344,7 +347,7 @@ TEST(FileNames, AnAlertLineIsShortenedInTheMiddleAndCannotEndItsPart) {
     };
     for (const auto& c : cases) {
         char out[64];
-        EXPECT_STREQ(alert_line_for(c.name, out, sizeof out), c.line) << c.name;
+        EXPECT_STREQ(alert_line_for(c.given, out, sizeof out), c.shown) << c.given;
     }
 }
 
@@ -597,21 +600,18 @@ TEST_F(RefusalTest, TheStatusLineShowsAUtf8NameAsItsCharacters) {
             for (int x = 0; x < PICTURE_WIDTH; ++x) pixels.push_back(pixel(x, y));
         return pixels;
     };
-    const struct {
-        const char* utf8;
-        const char* latin1;
-    } cases[] = {
+    const ShownName cases[] = {
         {"Saved caf\xC3\xA9.pcx", "Saved caf\xE9.pcx"},
         {"Saved \xE6\x97\xA5\xE6\x9C\xAC.png", "Saved ??.png"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.latin1);
-        show_status(editor, c.utf8);
+        SCOPED_TRACE(c.shown);
+        show_status(editor, c.given);
         const std::vector<int> shown = status_pixels();
         clear_status(editor.caption);
         select_font(gfx->current_handle, SMALL_FONT);
         set_text_colour(gfx->current_handle, INTERFACE_TEXT_COLOUR);
-        draw_text(gfx->current_handle, STATUS_X, STATUS_BASELINE, c.latin1);
+        draw_text(gfx->current_handle, STATUS_X, STATUS_BASELINE, c.shown);
         EXPECT_EQ(shown, status_pixels());
     }
 }
